@@ -1,0 +1,35 @@
+#pragma once
+// The errors that dozor raises. Expected outcomes (an unknown file) are
+// returned; every fault is one of these.
+
+#include <stdexcept>
+#include <string>
+
+namespace dozor {
+
+class DozorError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// An index outside the image, a buffer or a table; a negative value where an
+// unsigned one is stored; a byte value outside 0 ... 255.
+class RangeError : public DozorError {
+ public:
+  RangeError() : DozorError("Range check error") {}
+};
+
+// 32-bit arithmetic that overflowed.
+class OverflowError : public DozorError {
+ public:
+  OverflowError() : DozorError("Integer overflow") {}
+};
+
+// A file that cannot be opened, created, written or replaced. The message
+// always names the path.
+class FileError : public DozorError {
+ public:
+  using DozorError::DozorError;
+};
+
+}  // namespace dozor

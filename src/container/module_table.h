@@ -1,0 +1,55 @@
+#pragma once
+// The module table: the object file's CTIM module and OBJ3 modules in memory,
+// its reader (from the file image) and its writer (into the table buffer).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "container/pt_const.h"
+
+namespace dozor {
+
+struct TState;
+
+// Ordered list of module entries that owns them. Indexes are checked.
+class TSVList {
+ public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  TRecModl& Item(std::int64_t index);
+  const TRecModl& Item(std::int64_t index) const;
+  void Add(std::unique_ptr<TRecModl> entry);
+  void Delete(std::int64_t index);
+  void Clear() { items_.clear(); }
+  // First entry whose KeyA and KeyB both equal the pair, or nullptr.
+  TRecModl* FindModule(std::uint32_t keyA, std::uint32_t keyB);
+
+ private:
+  std::vector<std::unique_ptr<TRecModl>> items_;
+};
+
+std::uint32_t Swap32(std::uint32_t value);
+
+// Rebuilds the module table from the file image; returns TablesEnd, or 0 when
+// the image does not begin with "STO3" or has no "CTIM" at 8 + 2*N.
+std::int32_t ReadTables(TState& st);
+
+// Parses one module at `position` and appends it; nullptr when a tag is
+// missing (position as the format rules leave it).
+TRecModl* ReadModule(TState& st, std::uint32_t index, std::uint32_t keyA, std::uint32_t keyB, std::uint32_t valueC,
+                     std::int32_t& position);
+
+// Appends a copy of the sections with the four numbers (negative ones raise
+// RangeError).
+TRecModl* AddModule(TState& st, std::int64_t index, std::int64_t keyA, std::int64_t keyB, std::int64_t valueC,
+                    const TRecSymb& symb, const TRecVars& vars);
+
+// Removes every entry with the key pair; returns true when any was removed.
+bool RemoveModules(TState& st, std::int64_t keyA, std::int64_t keyB);
+
+void WriteModule(TState& st, std::int64_t index, std::int32_t& position);
+
+// Regenerates the tables into the table buffer; returns their length.
+std::int32_t WriteTables(TState& st, std::int32_t stamp);
+
+}  // namespace dozor

@@ -1,0 +1,32 @@
+#pragma once
+// The code forms dozor reads and writes in the game's script code: 16-bit
+// big-endian code words, small-number words (value + 9), constant words
+// (00 01 hi lo), long constant words (00 02 + 32 bits), jumps (00 31 + index)
+// and the code-word index of a byte offset.
+
+#include <cstdint>
+#include <span>
+
+namespace dozor {
+
+inline constexpr std::uint8_t kOpConst = 0x01;
+inline constexpr std::uint8_t kOpLongConst = 0x02;
+inline constexpr std::uint8_t kOpJump = 0x31;
+inline constexpr std::uint8_t kOpEntry = 0x55;
+
+// Code-word index of byte offset x: (x div 2) - 4. A negative result is a
+// RangeError.
+std::int32_t Target(std::int32_t x);
+
+// Each writer writes at `offset` into `buf` (checked) and returns the offset
+// just past what it wrote.
+std::int64_t PutSmallNumber(std::span<std::uint8_t> buf, std::int64_t offset, std::int32_t v);  // 00 (v+9)
+std::int64_t PutConstWord(std::span<std::uint8_t> buf, std::int64_t offset, std::int32_t v);    // 00 01 + low 16 bits
+std::int64_t PutLongConst(std::span<std::uint8_t> buf, std::int64_t offset, std::uint32_t v);   // 00 02 + 32 bits
+std::int64_t PutJump(std::span<std::uint8_t> buf, std::int64_t offset, std::int32_t byteTarget);  // 00 31 + Target(x)
+std::int64_t PutOpWithIndex(std::span<std::uint8_t> buf, std::int64_t offset, std::uint8_t op, std::uint32_t v);
+
+// Value of the small-number word at offset: both bytes count, minus 9.
+std::int32_t GetSmallNumber(std::span<const std::uint8_t> buf, std::int64_t offset);
+
+}  // namespace dozor

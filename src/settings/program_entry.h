@@ -1,0 +1,37 @@
+#pragma once
+// The program entry: chooses between the window and batch mode from the
+// command line and gives the exit code.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dozor {
+
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitNoSettings = 1,
+  kExitNotRecognised = 2,
+  kExitSaveFailed = 3,
+  kExitBadArguments = 4,
+  kExitError = 5,
+};
+
+struct TEntryHooks {
+  // Runs the window until it closes; returns its exit code. Empty when the
+  // program was built without the window.
+  std::function<int()> RunWindow;
+  // Shows the usage text; returns false when no display can be opened (the
+  // entry then writes the text to standard output).
+  std::function<bool(const std::string&)> ShowUsage;
+};
+
+// The usage text: two lines separated by a lone CR, 108 characters.
+std::string UsageText();
+
+// args are the arguments after the executable's own path.
+int RunProgram(const std::filesystem::path& executable, const std::vector<std::string>& args,
+               const TEntryHooks& hooks);
+
+}  // namespace dozor
