@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,10 +21,22 @@ std::filesystem::path SettingsPathFor(const std::filesystem::path& executable);
 void GenerateIni(const TState& st, const std::filesystem::path& iniPath);
 
 // Applies the settings file to the loaded file, in memory only. A missing
-// file gives every key its default.
+// file gives every key its default; a missing or non-numeric key takes the
+// value that an unpatched file holds. A file that exists but cannot be read
+// raises FileError.
 void ApplyIni(TState& st, const std::filesystem::path& iniPath);
 
+// Cuts the text to 255 characters, drops everything from the first ";", every
+// double quote and every space, then trims blanks and control characters.
 std::string CleanIniValue(std::string_view text);
+
+// The index as four upper-case hexadecimal digits; outside 0 ... 65535 is a
+// RangeError.
 std::string HexWord(std::int32_t n);
+
+// A number of the settings file: decimal, or hexadecimal after "$", "0x" or
+// "0X", with an optional sign, fitting 32 signed bits. Anything else (a
+// trailing comment included) is no number.
+std::optional<std::int32_t> ParseIniNumber(std::string_view text);
 
 }  // namespace dozor

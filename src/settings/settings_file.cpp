@@ -1,0 +1,201 @@
+// The settings file: written from the loaded file, read back and applied.
+
+#include "settings/settings_file.h"
+
+// 8-bit text only: no wide-character reader is needed.
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "catalogue/ships.h"
+#include "container/errors.h"
+#include "container/safe_file.h"
+#include "patches/patch_plan.h"
+#include "patches/rules.h"
+
+namespace dozor {
+namespace {
+
+constexpr const char* kSection = "PATCH";
+constexpr const char* kLineEnd = "\r\n";
+constexpr std::size_t kMaxValueLength = 255;
+
+// What a missing or non-numeric key gives: the settings of an unpatched file,
+// so that an incomplete settings file leaves those settings as the game has
+// them.
+constexpr std::int32_t kDefaultCount = kGameLineCount;
+constexpr std::int32_t kDefaultMissiles = 8;
+constexpr std::int32_t kDefaultLasers = 24;
+
+struct TShieldKeys {
+  ShieldKind Kind;
+  const char* NumKey;
+  const char* TypeKey;
+  std::int32_t DefaultNum;
+  std::int32_t DefaultType;
+};
+
+constexpr TShieldKeys kShieldKeys[] = {
+    {ShieldKind::OrbitalLaser, "OL_S_N", "OL_S_T", 1, 2},
+    {ShieldKind::Satellite, "SAT_S_N", "SAT_S_T", 1, 0},
+    {ShieldKind::Station, "ST_S_N", "ST_S_T", 5, 3},
+};
+
+const char* Flag(bool on) { return on ? "1" : "0"; }
+
+// The settings file's text; a missing file is an empty one.
+std::string ReadSettingsText(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw FileError("Cannot open file \"" + path.string() + "\"");
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw FileError("Cannot read file \"" + path.string() + "\"");
+  return text;
+}
+
+// Keys and the section match in any letter case; of duplicate keys the
+// first in the file wins.
+class TSettingsReader {
+ public:
+  explicit TSettingsReader(const std::string& text) : ini_(false, true, false) {
+    if (!text.empty() && ini_.LoadData(text.data(), text.size()) < 0) throw FileError("Cannot read the settings file");
+  }
+
+  std::optional<std::string> Text(const std::string& key) const {
+    CSimpleIniA::TNamesDepend values;
+    if (!ini_.GetAllValues(kSection, key.c_str(), values) || values.empty()) return std::nullopt;
+    values.sort(CSimpleIniA::Entry::LoadOrder());
+    return std::string(values.front().pItem);
+  }
+
+  std::int32_t Number(const std::string& key, std::int32_t fallback) const {
+    const auto text = Text(key);
+    if (!text) return fallback;
+    return ParseIniNumber(*text).value_or(fallback);
+  }
+
+  bool Flag(const std::string& key) const { return Number(key, 0) != 0; }
+
+ private:
+  CSimpleIniA ini_;
+};
+
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::filesystem::path SettingsPathFor(const std::filesystem::path& executable) {
+  std::filesystem::path ini = executable;
+  ini.replace_extension(".ini");
+  return ini;
+}
+
+std::string HexWord(std::int32_t n) {
+  if (n < 0 || n > 0xFFFF) throw RangeError();
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out(4, '0');
+  for (int i = 3; i >= 0; --i, n >>= 4) out[static_cast<std::size_t>(i)] = kDigits[n & 0xF];
+  return out;
+}
+
+std::string CleanIniValue(std::string_view text) {
+  text = text.substr(0, kMaxValueLength);
+  text = text.substr(0, text.find(';'));
+  std::string out;
+  std::copy_if(text.begin(), text.end(), std::back_inserter(out), [](char c) { return c != '"' && c != ' '; });
+  const auto first = std::find_if_not(out.begin(), out.end(), IsBlankOrControl);
+  const auto last = std::find_if_not(out.rbegin(), out.rend(), IsBlankOrControl).base();
+  return first < last ? std::string(first, last) : std::string();
+}
+
+std::optional<std::int32_t> ParseIniNumber(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (text.starts_with('$')) {
+    base = 16;
+    text.remove_prefix(1);
+  } else if (text.starts_with("0x") || text.starts_with("0X")) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty()) return std::nullopt;
+  const std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + (negative ? 1 : 0);
+  std::int64_t value = 0;
+  for (char c : text) {
+    const int digit = HexDigit(c);
+    if (digit < 0 || digit >= base) return std::nullopt;
+    value = value * base + digit;
+    if (value > limit) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+void GenerateIni(const TState& st, const std::filesystem::path& iniPath) {
+  std::string text;
+  auto line = [&text](const std::string& content) { text += content + kLineEnd; };
+  auto number = [&line](const char* key, std::int32_t v) { line(std::string(key) + " = " + std::to_string(v)); };
+
+  line("[PATCH]");
+  number("Count", st.Cur.Lines);
+  for (std::int32_t i = 0; i < st.Cur.Lines; ++i) {
+    const TShipLine& ship = st.Ships.Line(i);
+    line("$" + HexWord(i) + " = " + ClassNameOf(ship.CurClass) + " ; " + ship.Ident + " (" + std::to_string(i) + ")");
+  }
+  for (const TShieldKeys& k : kShieldKeys) {
+    number(k.TypeKey, GetShieldType(st, k.Kind));
+    number(k.NumKey, GetShieldNum(st, k.Kind));
+  }
+  line(std::string("M2 = ") + Flag(GetM2Dock(st)));
+  line(std::string("M6 = ") + Flag(GetM6Dock(st)));
+  number("Missiles", GetMissileCount(st));
+  line(std::string("AstDestroy = ") + Flag(GetAsteroidRule(st)));
+  number("Lasers", GetLaserCount(st));
+
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  WriteFileSafely(iniPath, {std::span<const std::uint8_t>(bytes, text.size())});
+}
+
+void ApplyIni(TState& st, const std::filesystem::path& iniPath) {
+  RequireLoaded(st);
+  const TSettingsReader ini(ReadSettingsText(iniPath));
+
+  st.Cur.Lines = std::clamp(ini.Number("Count", kDefaultCount), kGameLineCount, kShipLineCount);
+  for (std::int32_t i = 0; i < st.Cur.Lines; ++i) {
+    const std::string name = CleanIniValue(ini.Text("$" + HexWord(i)).value_or("<empty>"));
+    const std::int32_t id = ClassIdOf(name);
+    st.Ships.Line(i).CurClass = IsKnownClass(id) ? id : 0;
+  }
+  for (const TShieldKeys& k : kShieldKeys) {
+    SetShieldNum(st, k.Kind, ini.Number(k.NumKey, k.DefaultNum));
+    SetShieldType(st, k.Kind, ini.Number(k.TypeKey, k.DefaultType));
+  }
+  SetM2Dock(st, ini.Flag("M2"));
+  SetM6Dock(st, ini.Flag("M6"));
+  SetMissileCount(st, ini.Number("Missiles", kDefaultMissiles));
+  SetAsteroidRule(st, ini.Flag("AstDestroy"));
+  SetLaserCount(st, ini.Number("Lasers", kDefaultLasers));
+}
+
+}  // namespace dozor
