@@ -1,12 +1,30 @@
 // dozor: patches the compiled script object files of the game.
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "container/state.h"
 #include "settings/program_entry.h"
 
+#ifdef DOZOR_WITH_GUI
+#include "ui/run_window.h"
+#endif
+
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  dozor::TEntryHooks hooks;
-  return dozor::RunProgram(argv[0], args, hooks);
+  try {
+    // The one state of the run, shared by batch mode and the window.
+    auto st = std::make_unique<dozor::TState>();
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    dozor::TEntryHooks hooks;
+#ifdef DOZOR_WITH_GUI
+    hooks.RunWindow = [&] { return dozor::RunMainWindow(argc, argv, *st); };
+    hooks.ShowUsage = [](const std::string& text) { return dozor::ShowUsageBox(text); };
+#endif
+    return dozor::RunProgram(*st, dozor::RunningExecutablePath(argc > 0 ? argv[0] : nullptr), args, hooks);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dozor: %s\n", e.what());
+    return dozor::kExitError;
+  }
 }

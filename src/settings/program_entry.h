@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "container/state.h"
+
 namespace dozor {
 
 enum ExitCode : int {
@@ -23,15 +25,20 @@ struct TEntryHooks {
   // program was built without the window.
   std::function<int()> RunWindow;
   // Shows the usage text; returns false when no display can be opened (the
-  // entry then writes the text to standard output).
+  // entry then writes the text to standard output). Empty without the window.
   std::function<bool(const std::string&)> ShowUsage;
 };
 
 // The usage text: two lines separated by a lone CR, 108 characters.
 std::string UsageText();
 
-// args are the arguments after the executable's own path.
-int RunProgram(const std::filesystem::path& executable, const std::vector<std::string>& args,
+// The running executable's real full path: the system's own record of it,
+// or else argv[0] made absolute.
+std::filesystem::path RunningExecutablePath(const char* argv0);
+
+// args are the arguments after the executable's own path; st is the one
+// state of the run, shared with the window.
+int RunProgram(TState& st, const std::filesystem::path& executable, const std::vector<std::string>& args,
                const TEntryHooks& hooks);
 
 }  // namespace dozor
