@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "container/pt_const.h"
@@ -26,6 +28,19 @@ struct SynthLayout {
   std::int32_t codeEnd = 0;    // offset of "CTIM"
   std::int32_t tablesEnd = 0;  // offset just past the tables
 };
+
+// One place in the code area that a patch reads, tests or rewrites. `bytes`
+// holds the unpatched contents placed there; an empty `bytes` marks an area
+// that is rewritten without being read (it holds filler).
+struct PatchRegion {
+  std::string_view what;
+  std::int32_t offset = 0;
+  std::int32_t length = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Every patch region of a row of the known-files table.
+std::vector<PatchRegion> PatchRegions(int row);
 
 std::vector<std::uint8_t> MakeKnownFile(int row, const SynthOptions& opt = {}, SynthLayout* layout = nullptr);
 
