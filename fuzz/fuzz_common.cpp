@@ -1,0 +1,138 @@
+#include "fuzz_common.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "catalogue/ships.h"
+#include "container/object_file.h"
+#include "patches/rules.h"
+#include "settings/settings_file.h"
+
+namespace dozor::fuzz {
+
+namespace fs = std::filesystem;
+
+void Fail(const std::string& what) {
+  std::fprintf(stderr, "dozor fuzz check failed: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+namespace {
+
+fs::path MakeWorkDir() {
+  const fs::path dir = fs::temp_directory_path() / ("dozor-fuzz-" + std::to_string(::getpid()));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  return dir;
+}
+
+void RemoveWorkDir() {
+  std::error_code ec;
+  fs::remove_all(WorkDir(), ec);
+}
+
+}  // namespace
+
+const fs::path& WorkDir() {
+  static const fs::path dir = [] {
+    fs::path d = MakeWorkDir();
+    std::atexit(RemoveWorkDir);
+    return d;
+  }();
+  return dir;
+}
+
+void WriteFile(const fs::path& path, const std::uint8_t* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) Fail("cannot write " + path.string());
+}
+
+std::vector<std::uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string SettingsText(int variant) {
+  struct Values {
+    int count, olT, olN, satT, satN, stT, stN, m2, m6, missiles, ast, lasers;
+  };
+  static constexpr Values kValues[kSettingsVariants] = {
+      {200, 2, 3, 1, 2, 3, 6, 1, 0, 12, 1, 20},
+      {114, 2, 1, 0, 1, 3, 5, 0, 1, 8, 0, 24},
+      {314, 246, -9, 0, 246, 7, 0, 1, 1, 31, 1, 31},
+  };
+  const Values& v = kValues[variant % kSettingsVariants];
+  std::string text = "[PATCH]\r\nCount = " + std::to_string(v.count) + "\r\n";
+  for (int i = 0; i < v.count; ++i) {
+    // Walk through every class; variant 0 gives line 150 class 2020.
+    std::int32_t id = kShipTypes[static_cast<std::size_t>((i * 7 + variant) % kShipTypeCount)].ClassId;
+    if (variant == 0 && i == 150) id = kClassM0;
+    if (variant == 2 && id == kClassM0) id = 0;
+    text += "$" + HexWord(i) + " = " + ClassNameOf(id) + " ; line " + std::to_string(i) + "\r\n";
+  }
+  auto add = [&text](const char* key, int value) { text += std::string(key) + " = " + std::to_string(value) + "\r\n"; };
+  add("OL_S_T", v.olT);
+  add("OL_S_N", v.olN);
+  add("SAT_S_T", v.satT);
+  add("SAT_S_N", v.satN);
+  add("ST_S_T", v.stT);
+  add("ST_S_N", v.stN);
+  add("M2", v.m2);
+  add("M6", v.m6);
+  add("Missiles", v.missiles);
+  add("AstDestroy", v.ast);
+  add("Lasers", v.lasers);
+  return text;
+}
+
+TSettingsView ReadSettings(const TState& st) {
+  TSettingsView v;
+  v.Lines = st.Cur.Lines;
+  for (std::int32_t i = 0; i < v.Lines; ++i) v.Classes.push_back(st.Ships.Line(i).CurClass);
+  const ShieldKind kinds[] = {ShieldKind::OrbitalLaser, ShieldKind::Satellite, ShieldKind::Station};
+  for (int k = 0; k < 3; ++k) {
+    v.Shield[2 * k] = GetShieldNum(st, kinds[k]);
+    v.Shield[2 * k + 1] = GetShieldType(st, kinds[k]);
+  }
+  v.M2 = GetM2Dock(st);
+  v.M6 = GetM6Dock(st);
+  v.Asteroid = GetAsteroidRule(st);
+  v.Missiles = GetMissileCount(st);
+  v.Lasers = GetLaserCount(st);
+  return v;
+}
+
+void ExpectOnly(const fs::path& dir, const std::vector<std::string>& keep) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(keep.begin(), keep.end(), name) == keep.end()) Fail("stray file left behind: " + name);
+  }
+}
+
+bool SaveChecked(TState& st, const fs::path& out, const std::vector<std::string>& keep) {
+  bool returned = false;
+  if (!Guarded([&] { returned = SaveObjectFile(st, out); })) {
+    Check(!fs::exists(out), "a failed save left its output file");
+    ExpectOnly(out.parent_path(), keep);
+    return false;
+  }
+  Check(returned, "SaveObjectFile returned false without raising");
+  Check(fs::is_regular_file(out), "SaveObjectFile returned true but wrote no file");
+  std::vector<std::string> withOut = keep;
+  withOut.push_back(out.filename().string());
+  ExpectOnly(out.parent_path(), withOut);
+  return true;
+}
+
+}  // namespace dozor::fuzz
