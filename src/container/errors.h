@@ -2,6 +2,7 @@
 // The errors that dozor raises. Expected outcomes (an unknown file) are
 // returned; every fault is one of these.
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -31,5 +32,12 @@ class FileError : public DozorError {
  public:
   using DozorError::DozorError;
 };
+
+// A path as UTF-8 text for messages; never throws for names that the
+// narrow code page cannot show.
+inline std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
 
 }  // namespace dozor

@@ -31,8 +31,10 @@ class TSVList {
 std::uint32_t Swap32(std::uint32_t value);
 
 // Rebuilds the module table from the file image; returns TablesEnd, or 0 when
-// the image does not begin with "STO3" or has no "CTIM" at 8 + 2*N.
-std::int32_t ReadTables(TState& st);
+// the image does not begin with "STO3" or has no "CTIM" at 8 + 2*N. A module
+// whose SYMB or VAR2 tag is missing is skipped; `refused`, when given,
+// receives how many were, so that the load can refuse such a file.
+std::int32_t ReadTables(TState& st, std::int32_t* refused = nullptr);
 
 // Parses one module at `position` and appends it; nullptr when a tag is
 // missing (position as the format rules leave it).

@@ -26,6 +26,12 @@ std::int64_t PutLongConst(std::span<std::uint8_t> buf, std::int64_t offset, std:
 std::int64_t PutJump(std::span<std::uint8_t> buf, std::int64_t offset, std::int32_t byteTarget);  // 00 31 + Target(x)
 std::int64_t PutOpWithIndex(std::span<std::uint8_t> buf, std::int64_t offset, std::uint8_t op, std::uint32_t v);
 
+// True when the word at offset is a jump instruction (00 31).
+bool IsJumpAt(std::span<const std::uint8_t> buf, std::int64_t offset);
+// Byte offset that the jump at offset leads to: 8 + 2 * its 32-bit operand
+// (OverflowError when that leaves 32 bits).
+std::int32_t JumpTargetAt(std::span<const std::uint8_t> buf, std::int64_t offset);
+
 // Value of the small-number word at offset: both bytes count, minus 9.
 std::int32_t GetSmallNumber(std::span<const std::uint8_t> buf, std::int64_t offset);
 

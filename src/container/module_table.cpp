@@ -1,0 +1,210 @@
+// The module table: reading it from the file image and writing it anew into
+// the table buffer.
+
+#include "container/module_table.h"
+
+#include <span>
+#include <utility>
+
+#include "container/coding.h"
+#include "container/state.h"
+
+namespace dozor {
+
+namespace {
+
+constexpr std::uint32_t kCtimKeyB = 0xFFFFFFFF;
+
+// A count read from the file, checked before its entries array is sized:
+// a count with the top bit set, or one whose entries would run past the end
+// of the image, is a RangeError, never a huge allocation.
+std::size_t EntryCount(std::span<const std::uint8_t> img, std::int32_t countPos, std::int64_t entrySize) {
+  const std::int32_t count = ToSigned31(GetBE32(img, countPos));
+  CheckRange(std::int64_t{countPos} + 4, std::int64_t{count} * entrySize, img.size());
+  return static_cast<std::size_t>(count);
+}
+
+std::uint32_t ToKey(std::int64_t value) {
+  if (value < 0 || value > 0xFFFFFFFF) throw RangeError();
+  return static_cast<std::uint32_t>(value);
+}
+
+// Writes one big-endian number into the table buffer and advances.
+void Emit(TState& st, std::int32_t& position, std::uint32_t value) {
+  PutBE32(st.TableBuf, position, value);
+  position += 4;
+}
+
+}  // namespace
+
+TRecModl& TSVList::Item(std::int64_t index) {
+  if (index < 0 || index >= Count()) throw RangeError();
+  return *items_[static_cast<std::size_t>(index)];
+}
+
+const TRecModl& TSVList::Item(std::int64_t index) const {
+  if (index < 0 || index >= Count()) throw RangeError();
+  return *items_[static_cast<std::size_t>(index)];
+}
+
+void TSVList::Add(std::unique_ptr<TRecModl> entry) { items_.push_back(std::move(entry)); }
+
+void TSVList::Delete(std::int64_t index) {
+  if (index < 0 || index >= Count()) throw RangeError();
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+TRecModl* TSVList::FindModule(std::uint32_t keyA, std::uint32_t keyB) {
+  for (auto& entry : items_) {
+    if (entry->KeyA == keyA && entry->KeyB == keyB) return entry.get();
+  }
+  return nullptr;
+}
+
+std::uint32_t Swap32(std::uint32_t value) {
+  return (value >> 24) | ((value >> 8) & 0x0000FF00u) | ((value << 8) & 0x00FF0000u) | (value << 24);
+}
+
+std::int32_t ReadTables(TState& st, std::int32_t* refused) {
+  st.Modules.Clear();
+  std::int32_t missing = 0;
+  if (refused != nullptr) *refused = 0;
+  const std::span<const std::uint8_t> img(st.Image);
+  if (GetBE32(img, 0) != kTagSto3) return 0;
+  const std::int32_t codeEnd = Checked32(8 + 2 * std::int64_t{GetBE32(img, 4)});
+  if (GetBE32(img, codeEnd) != kTagCtim) return 0;
+
+  std::int32_t position = CheckedAdd(codeEnd, 8);  // past the tag and the stamp
+  if (ReadModule(st, 0, 0, kCtimKeyB, 0, position) == nullptr) ++missing;
+
+  if (GetBE32(img, position) == kTagObj3) {
+    const std::int32_t modules = ToSigned31(GetBE32(img, CheckedAdd(position, 4)));
+    position = CheckedAdd(position, 8);
+    for (std::int32_t i = 0; i < modules; ++i) {
+      const std::uint32_t keyA = GetBE32(img, position);
+      const std::uint32_t keyB = GetBE32(img, CheckedAdd(position, 4));
+      const std::uint32_t valueC = GetBE32(img, CheckedAdd(position, 8));
+      position = CheckedAdd(position, 12);
+      if (ReadModule(st, static_cast<std::uint32_t>(i), keyA, keyB, valueC, position) == nullptr) ++missing;
+    }
+  }
+
+  // The class-2020 module of an earlier save is made afresh at the next one.
+  RemoveModules(st, kM0KeyA, kM0KeyB);
+  if (refused != nullptr) *refused = missing;
+  return position;
+}
+
+TRecModl* ReadModule(TState& st, std::uint32_t index, std::uint32_t keyA, std::uint32_t keyB, std::uint32_t valueC,
+                     std::int32_t& position) {
+  const std::span<const std::uint8_t> img(st.Image);
+  if (GetBE32(img, position) != kTagSymb) return nullptr;
+
+  auto entry = std::make_unique<TRecModl>();
+  entry->Index = index;
+  entry->KeyA = keyA;
+  entry->KeyB = keyB;
+  entry->ValueC = valueC;
+
+  std::int32_t p = position;
+  entry->Symb.Tag = kTagSymb;
+  entry->Symb.Items.resize(EntryCount(img, CheckedAdd(p, 4), 12));
+  entry->Symb.Count = static_cast<std::uint32_t>(entry->Symb.Items.size());
+  p = CheckedAdd(p, 8);
+  for (auto& item : entry->Symb.Items) {
+    item.S1 = GetBE32(img, p);
+    item.S2 = GetBE32(img, p + 4);
+    item.S3 = GetBE32(img, p + 8);
+    p += 12;  // inside the image: EntryCount checked the whole run
+  }
+  position = p;
+
+  if (GetBE32(img, p) != kTagVar2) return nullptr;
+  entry->Vars.Tag = kTagVar2;
+  entry->Vars.Items.resize(EntryCount(img, CheckedAdd(p, 4), 16));
+  entry->Vars.Count = static_cast<std::uint32_t>(entry->Vars.Items.size());
+  p = CheckedAdd(p, 8);
+  for (auto& item : entry->Vars.Items) {
+    item.V1 = GetBE32(img, p);
+    item.V2 = GetBE32(img, p + 4);
+    item.V3 = GetBE32(img, p + 8);
+    item.V4 = GetBE32(img, p + 12);
+    p += 16;
+  }
+  position = p;
+
+  TRecModl* added = entry.get();
+  st.Modules.Add(std::move(entry));
+  return added;
+}
+
+TRecModl* AddModule(TState& st, std::int64_t index, std::int64_t keyA, std::int64_t keyB, std::int64_t valueC,
+                    const TRecSymb& symb, const TRecVars& vars) {
+  auto entry = std::make_unique<TRecModl>();
+  entry->Index = ToKey(index);
+  entry->KeyA = ToKey(keyA);
+  entry->KeyB = ToKey(keyB);
+  entry->ValueC = ToKey(valueC);
+  entry->Symb = symb;
+  entry->Vars = vars;
+  TRecModl* added = entry.get();
+  st.Modules.Add(std::move(entry));
+  return added;
+}
+
+bool RemoveModules(TState& st, std::int64_t keyA, std::int64_t keyB) {
+  const std::uint32_t a = ToKey(keyA);
+  const std::uint32_t b = ToKey(keyB);
+  bool removed = false;
+  for (std::int32_t i = 0; i < st.Modules.Count();) {
+    const TRecModl& entry = st.Modules.Item(i);
+    if (entry.KeyA == a && entry.KeyB == b) {
+      st.Modules.Delete(i);
+      removed = true;
+    } else {
+      ++i;
+    }
+  }
+  return removed;
+}
+
+void WriteModule(TState& st, std::int64_t index, std::int32_t& position) {
+  const TRecModl& entry = st.Modules.Item(index);
+  Emit(st, position, entry.Symb.Tag);
+  Emit(st, position, entry.Symb.Count);
+  for (const auto& item : entry.Symb.Items) {
+    Emit(st, position, item.S1);
+    Emit(st, position, item.S2);
+    Emit(st, position, item.S3);
+  }
+  Emit(st, position, entry.Vars.Tag);
+  Emit(st, position, entry.Vars.Count);
+  for (const auto& item : entry.Vars.Items) {
+    Emit(st, position, item.V1);
+    Emit(st, position, item.V2);
+    Emit(st, position, item.V3);
+    Emit(st, position, item.V4);
+  }
+}
+
+std::int32_t WriteTables(TState& st, std::int32_t stamp) {
+  st.TableBuf.resize(kTableBufSize);
+  std::int32_t position = 0;
+  Emit(st, position, kTagCtim);
+  Emit(st, position, static_cast<std::uint32_t>(stamp));
+  const std::int32_t further = st.Modules.Count() - 1;
+  if (further < 0) throw RangeError();
+  WriteModule(st, 0, position);
+  Emit(st, position, kTagObj3);
+  Emit(st, position, static_cast<std::uint32_t>(further));
+  for (std::int32_t i = 1; i <= further; ++i) {
+    const TRecModl& entry = st.Modules.Item(i);
+    Emit(st, position, entry.KeyA);
+    Emit(st, position, entry.KeyB);
+    Emit(st, position, entry.ValueC);
+    WriteModule(st, i, position);
+  }
+  return position;
+}
+
+}  // namespace dozor
