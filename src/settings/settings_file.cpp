@@ -2,8 +2,10 @@
 
 #include "settings/settings_file.h"
 
-// 8-bit text only: no wide-character reader is needed.
+// 8-bit text only: no wide-character reader is needed. The reader is used as
+// a header alone, so nothing needs to be linked for it.
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <algorithm>
