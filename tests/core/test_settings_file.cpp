@@ -1,0 +1,255 @@
+// The settings file: its text, its number and cleaning rules, and applying it.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/ships.h"
+#include "container/errors.h"
+#include "patches/rules.h"
+#include "settings/settings_file.h"
+#include "test_rules_fixture.h"
+
+namespace dozor {
+namespace {
+
+using test::LoadedFile;
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  const auto bytes = test::ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Every setting that the settings file carries, read from a state.
+struct Settings {
+  std::int32_t lines;
+  std::vector<std::int32_t> classes;  // CurClass of all 314 lines
+  std::vector<std::int32_t> shields;  // num, type of each kind
+  bool m2, m6, asteroids;
+  std::int32_t missiles, lasers;
+  bool operator==(const Settings&) const = default;
+};
+
+Settings Read(const TState& st) {
+  Settings s{st.Cur.Lines, {}, {}, GetM2Dock(st), GetM6Dock(st), GetAsteroidRule(st), GetMissileCount(st),
+             GetLaserCount(st)};
+  for (int i = 0; i < kShipLineCount; ++i) s.classes.push_back(st.Ships.Line(i).CurClass);
+  for (ShieldKind k : {ShieldKind::OrbitalLaser, ShieldKind::Satellite, ShieldKind::Station}) {
+    s.shields.push_back(GetShieldNum(st, k));
+    s.shields.push_back(GetShieldType(st, k));
+  }
+  return s;
+}
+
+// Applies a settings file with the given text to a fresh unpatched file.
+struct Applied {
+  explicit Applied(const std::string& text) {
+    WriteText(f.Dir() / "dozor.ini", text);
+    ApplyIni(f.st, f.Dir() / "dozor.ini");
+  }
+  LoadedFile f;
+};
+
+// ---- small rules --------------------------------------------------------------
+
+TEST(SettingsRules, HexWordGivesFourUpperCaseDigits) {
+  EXPECT_EQ(HexWord(0), "0000");
+  EXPECT_EQ(HexWord(10), "000A");
+  EXPECT_EQ(HexWord(313), "0139");
+  EXPECT_EQ(HexWord(65535), "FFFF");
+  EXPECT_THROW(HexWord(-1), RangeError);
+  EXPECT_THROW(HexWord(65536), RangeError);
+}
+
+TEST(SettingsRules, CleanIniValueDropsCommentsQuotesSpacesAndControls) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"m3", "m3"},
+      {"M 3", "M3"},
+      {"\"M3\"", "M3"},
+      {"  M3 ; SS_SH_A_M3 (4)", "M3"},
+      {"\tM3\x01\r", "M3"},
+      {"; M3", ""},
+      {"<empty>", "<empty>"},
+      {std::string(254, 'x') + "M3", std::string(254, 'x') + "M"},  // cut to 255 first
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(CleanIniValue(in), out) << in;
+}
+
+TEST(SettingsRules, NumbersAreDecimalOrHexadecimal) {
+  const std::pair<const char*, std::optional<std::int32_t>> cases[] = {
+      {"128", 128},         {"$80", 128},          {"0x80", 128},        {"0X80", 128},
+      {"$fF", 255},         {"-5", -5},            {"+7", 7},            {"-$10", -16},
+      {"0", 0},             {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"$7FFFFFFF", INT32_MAX},
+      {"2147483648", {}},   {"$80000000", {}},     {"120 ; note", {}},   {"", {}},
+      {"$", {}},            {"0x", {}},            {"-", {}},            {"12.5", {}},
+      {"1e3", {}},          {"$G1", {}},           {"0x-1", {}},         {"ten", {}},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(ParseIniNumber(text), value) << '"' << text << '"';
+}
+
+TEST(SettingsRules, SettingsFileLiesBesideTheExecutable) {
+  namespace fs = std::filesystem;
+  EXPECT_EQ(SettingsPathFor(fs::path("/opt/x/dozor.exe")), fs::path("/opt/x/dozor.ini"));
+  EXPECT_EQ(SettingsPathFor(fs::path("/opt/x/dozor")), fs::path("/opt/x/dozor.ini"));
+  EXPECT_EQ(SettingsPathFor(fs::path("/opt/x.y/dozor")), fs::path("/opt/x.y/dozor.ini"));
+}
+
+// ---- GenerateIni --------------------------------------------------------------
+
+TEST(GenerateIni, WritesTheExactTextOfAnUnpatchedFile) {
+  LoadedFile f;
+  GenerateIni(f.st, f.Dir() / "dozor.ini");
+  std::string expected = "[PATCH]\r\nCount = 114\r\n";
+  for (int i = 0; i < kGameLineCount; ++i) {
+    const TShipLine& line = f.st.Ships.Line(i);
+    expected += "$" + HexWord(i) + " = " + ClassNameOf(line.OrigClass) + " ; " + line.Ident + " (" +
+                std::to_string(i) + ")\r\n";
+  }
+  expected +=
+      "OL_S_T = 2\r\nOL_S_N = 1\r\nSAT_S_T = 0\r\nSAT_S_N = 1\r\nST_S_T = 3\r\nST_S_N = 5\r\n"
+      "M2 = 0\r\nM6 = 0\r\nMissiles = 8\r\nAstDestroy = 0\r\nLasers = 24\r\n";
+  const std::string text = ReadText(f.Dir() / "dozor.ini");
+  EXPECT_EQ(text, expected);
+  EXPECT_NE(text.find("\r\n$0000 = TL ; SS_SH_A_TL (0)\r\n"), std::string::npos);
+}
+
+TEST(GenerateIni, WritesAddedLinesAndChangedRules) {
+  LoadedFile f;
+  f.st.Cur.Lines = 314;
+  f.st.Ships.Line(114).CurClass = 2023;
+  f.st.Ships.Line(313).CurClass = 12345;  // no class
+  SetShieldNum(f.st, ShieldKind::Satellite, -3);
+  SetM6Dock(f.st, true);
+  SetAsteroidRule(f.st, true);
+  SetLaserCount(f.st, 31);
+  GenerateIni(f.st, f.Dir() / "dozor.ini");
+  const std::string text = ReadText(f.Dir() / "dozor.ini");
+  for (const char* line : {"\r\nCount = 314\r\n", "\r\n$0072 = M3 ; SS_SH_000 (114)\r\n",
+                           "\r\n$0139 = <empty> ; SS_SH_199 (313)\r\n", "\r\nSAT_S_N = -3\r\n", "\r\nM6 = 1\r\n",
+                           "\r\nAstDestroy = 1\r\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+  EXPECT_TRUE(text.ends_with("\r\nLasers = 31\r\n"));
+}
+
+TEST(GenerateIni, AFolderThatDoesNotExistRaises) {
+  LoadedFile f;
+  EXPECT_THROW(GenerateIni(f.st, f.Dir() / "missing" / "dozor.ini"), FileError);
+}
+
+// ---- ApplyIni --------------------------------------------------------------------
+
+TEST(ApplyIni, GeneratedFileAppliedAgainChangesNothing) {
+  LoadedFile source;
+  source.st.Cur.Lines = 200;
+  for (int i = 0; i < 200; ++i) source.st.Ships.Line(i).CurClass = kShipTypes[i % kShipTypeCount].ClassId;
+  SetShieldNum(source.st, ShieldKind::OrbitalLaser, 10);
+  SetShieldType(source.st, ShieldKind::Station, 0);
+  SetM2Dock(source.st, true);
+  SetMissileCount(source.st, 17);
+  SetAsteroidRule(source.st, true);
+  SetLaserCount(source.st, 27);
+  const Settings want = Read(source.st);
+  const auto image = source.st.Image;
+
+  GenerateIni(source.st, source.Dir() / "dozor.ini");
+  ApplyIni(source.st, source.Dir() / "dozor.ini");
+  EXPECT_EQ(Read(source.st), want);
+  EXPECT_EQ(source.st.Image, image);
+
+  // The same file applied to another, unpatched file gives it the same settings.
+  LoadedFile other(0);
+  ApplyIni(other.st, source.Dir() / "dozor.ini");
+  EXPECT_EQ(Read(other.st), want);
+}
+
+TEST(ApplyIni, MissingKeysKeepTheSettingsOfAnUnpatchedFile) {
+  for (const char* text : {"[PATCH]\r\n", "", "[OTHER]\r\nMissiles = 20\r\n"}) {
+    SCOPED_TRACE(text);
+    LoadedFile f;
+    const Settings unpatched = Read(f.st);
+    WriteText(f.Dir() / "dozor.ini", text);
+    ApplyIni(f.st, f.Dir() / "dozor.ini");
+    Settings want = unpatched;
+    for (int i = 0; i < kGameLineCount; ++i) want.classes[i] = 0;  // ship-line keys default to "<empty>"
+    EXPECT_EQ(Read(f.st), want);
+    EXPECT_FALSE(f.ModdedAfterReload());
+  }
+}
+
+TEST(ApplyIni, NoSettingsFileIsAnEmptyOne) {
+  LoadedFile f;
+  f.st.Ships.Line(3).CurClass = 2060;
+  ApplyIni(f.st, f.Dir() / "absent.ini");
+  EXPECT_EQ(f.st.Cur.Lines, 114);
+  EXPECT_EQ(f.st.Ships.Line(3).CurClass, 0);
+  EXPECT_EQ(GetLaserCount(f.st), 24);
+}
+
+TEST(ApplyIni, CountIsClampedAndReadByTheNumberRules) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"50", 114}, {"400", 314}, {"$80", 128}, {"0x80", 128}, {"120 ; note", 114}, {"-5", 114}, {"200", 200},
+  };
+  for (const auto& [value, lines] : cases) {
+    Applied a(std::string("[PATCH]\r\nCount = ") + value + "\r\n");
+    EXPECT_EQ(a.f.st.Cur.Lines, lines) << value;
+  }
+}
+
+TEST(ApplyIni, ShipLineValuesAreCleanedAndLookedUp) {
+  Applied a(
+      "[PATCH]\r\nCount = 120\r\n"
+      "$0000 = m3\r\n$0001 = M 3\r\n$0002 = \"M3\"\r\n$0003 = <EMPTY>\r\n$0004 = FRIGATE\r\n"
+      "$0005 = M0 ; SS_SH_A_M5 (5)\r\n$0006 = orbitallaser\r\n$0077 = TS\r\n$0078 = TS\r\n");
+  const std::pair<int, std::int32_t> cases[] = {{0, 2023}, {1, 2023}, {2, 2023}, {3, 0},   {4, 0},
+                                                {5, 2020}, {6, 2011}, {7, 0},    {119, 2031}};
+  for (const auto& [line, id] : cases) EXPECT_EQ(a.f.st.Ships.Line(line).CurClass, id) << line;
+}
+
+TEST(ApplyIni, LinesFromCountOnKeepTheirClasses) {
+  LoadedFile f;
+  f.st.Ships.Line(120).CurClass = 2025;
+  f.st.Ships.Line(313).CurClass = 2064;
+  WriteText(f.Dir() / "dozor.ini", "[PATCH]\r\nCount = 120\r\n$0078 = TS\r\n$0139 = TS\r\n$0077 = M6\r\n");
+  ApplyIni(f.st, f.Dir() / "dozor.ini");
+  EXPECT_EQ(f.st.Ships.Line(119).CurClass, 2026);
+  EXPECT_EQ(f.st.Ships.Line(120).CurClass, 2025);
+  EXPECT_EQ(f.st.Ships.Line(313).CurClass, 2064);
+}
+
+TEST(ApplyIni, NamesMatchInAnyCaseAndTheFirstDuplicateWins) {
+  Applied a(
+      "; written by hand\r\n[patch]\r\ncount = 130\r\nMISSILES = 9\r\nMissiles = 10\r\n"
+      "lasers=$1A\r\nm2 = 2\r\nM6 = yes\r\nastdestroy = -1\r\n[PATCH]\r\nOL_S_N = 4\r\n");
+  EXPECT_EQ(a.f.st.Cur.Lines, 130);
+  EXPECT_EQ(GetMissileCount(a.f.st), 9);
+  EXPECT_EQ(GetLaserCount(a.f.st), 26);
+  EXPECT_TRUE(GetM2Dock(a.f.st));
+  EXPECT_FALSE(GetM6Dock(a.f.st));  // not a number: default 0
+  EXPECT_TRUE(GetAsteroidRule(a.f.st));
+  EXPECT_EQ(GetShieldNum(a.f.st, ShieldKind::OrbitalLaser), 4);
+}
+
+TEST(ApplyIni, ValuesAreNotClampedAndRefusedOnesRaise) {
+  for (const char* line : {"Missiles = 300", "Lasers = 48", "OL_S_T = 247", "ST_S_N = -10", "SAT_S_N = $100"}) {
+    SCOPED_TRACE(line);
+    LoadedFile f;
+    WriteText(f.Dir() / "dozor.ini", std::string("[PATCH]\r\n") + line + "\r\n");
+    EXPECT_THROW(ApplyIni(f.st, f.Dir() / "dozor.ini"), RangeError);
+  }
+  Applied a("[PATCH]\r\nMissiles = 0\r\nLasers = 45\r\nST_S_N = 200\r\n");
+  EXPECT_EQ(GetMissileCount(a.f.st), 0);
+  EXPECT_EQ(GetLaserCount(a.f.st), 45);
+  EXPECT_EQ(GetShieldNum(a.f.st, ShieldKind::Station), 200);
+}
+
+}  // namespace
+}  // namespace dozor
