@@ -60,9 +60,9 @@ std::string ReadSettingsText(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return {};
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileError("Cannot open file \"" + path.string() + "\"");
+  if (!in || std::filesystem::is_directory(path, ec)) throw FileError("Cannot open file \"" + PathText(path) + "\".");
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw FileError("Cannot read file \"" + path.string() + "\"");
+  if (in.bad()) throw FileError("Cannot read file \"" + PathText(path) + "\".");
   return text;
 }
 
@@ -70,8 +70,10 @@ std::string ReadSettingsText(const std::filesystem::path& path) {
 // first in the file wins.
 class TSettingsReader {
  public:
-  explicit TSettingsReader(const std::string& text) : ini_(false, true, false) {
-    if (!text.empty() && ini_.LoadData(text.data(), text.size()) < 0) throw FileError("Cannot read the settings file");
+  TSettingsReader(const std::string& text, const std::filesystem::path& path) : ini_(false, true, false) {
+    if (!text.empty() && ini_.LoadData(text.data(), text.size()) < 0) {
+      throw FileError("Cannot read file \"" + PathText(path) + "\".");
+    }
   }
 
   std::optional<std::string> Text(const std::string& key) const {
@@ -181,7 +183,7 @@ void GenerateIni(const TState& st, const std::filesystem::path& iniPath) {
 
 void ApplyIni(TState& st, const std::filesystem::path& iniPath) {
   RequireLoaded(st);
-  const TSettingsReader ini(ReadSettingsText(iniPath));
+  const TSettingsReader ini(ReadSettingsText(iniPath), iniPath);
 
   st.Cur.Lines = std::clamp(ini.Number("Count", kDefaultCount), kGameLineCount, kShipLineCount);
   for (std::int32_t i = 0; i < st.Cur.Lines; ++i) {

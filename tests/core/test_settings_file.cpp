@@ -194,6 +194,12 @@ TEST(ApplyIni, NoSettingsFileIsAnEmptyOne) {
   EXPECT_EQ(GetLaserCount(f.st), 24);
 }
 
+TEST(ApplyIni, ASettingsPathThatCannotBeReadRaises) {
+  LoadedFile f;
+  std::filesystem::create_directory(f.Dir() / "dozor.ini");
+  EXPECT_THROW(ApplyIni(f.st, f.Dir() / "dozor.ini"), FileError);
+}
+
 TEST(ApplyIni, CountIsClampedAndReadByTheNumberRules) {
   const std::pair<const char*, std::int32_t> cases[] = {
       {"50", 114}, {"400", 314}, {"$80", 128}, {"0x80", 128}, {"120 ; note", 114}, {"-5", 114}, {"200", 200},
