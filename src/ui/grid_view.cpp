@@ -1,0 +1,386 @@
+#include "ui/grid_view.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <cstdlib>
+
+namespace dozor {
+
+// The model only forwards every question to the grid's events.
+class TGridModel : public QAbstractTableModel {
+ public:
+  explicit TGridModel(TGridView& view) : QAbstractTableModel(&view), view_(view) {}
+
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(view_.Columns().size());
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    const int col = index.column();
+    const int row = index.row();
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::EditRole:
+        return view_.OnGetCellText ? view_.OnGetCellText(col, row) : QString();
+      case Qt::TextAlignmentRole:
+        return QVariant::fromValue(view_.Columns().at(static_cast<std::size_t>(col)).Alignment);
+      case Qt::BackgroundRole: {
+        QColor brush;
+        if (view_.OnGetCellColors) view_.OnGetCellColors(col, row, brush);
+        return brush.isValid() ? QVariant(brush) : QVariant();
+      }
+      default:
+        return {};
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+    if (role == Qt::DisplayRole) return view_.Columns().at(static_cast<std::size_t>(section)).Caption;
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    return {};
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled;
+    if (view_.AcceptsCursor(index)) f |= Qt::ItemIsSelectable;
+    const bool readOnly = view_.OnGetCellReadOnly && view_.OnGetCellReadOnly(index.column(), index.row());
+    if (!readOnly) f |= Qt::ItemIsEditable;
+    return f;
+  }
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (!index.isValid() || role != Qt::EditRole) return false;
+    QString text = value.toString();
+    if (view_.OnSetEditText) view_.OnSetEditText(index.column(), index.row(), text);
+    lastAppliedText_ = text;
+    // The single-cell notice refreshes the open editor; the row notice
+    // repaints the other cells, whose colours may follow the new value.
+    emit dataChanged(index, index);
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+  }
+
+  void SetRows(int rows) {
+    if (rows == rows_) return;
+    if (rows > rows_) {
+      beginInsertRows({}, rows_, rows - 1);
+      rows_ = rows;
+      endInsertRows();
+    } else {
+      beginRemoveRows({}, rows, rows_ - 1);
+      rows_ = rows;
+      endRemoveRows();
+    }
+  }
+
+  void Refresh() {
+    if (rows_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+  }
+
+  void ColumnsChanged() {
+    beginResetModel();
+    endResetModel();
+  }
+
+  const QString& LastAppliedText() const { return lastAppliedText_; }
+
+ private:
+  TGridView& view_;
+  int rows_ = 0;
+  QString lastAppliedText_;
+};
+
+// Builds the editor of the focused cell: a plain line edit, or an editable
+// drop-down list filled from the grid's pick list of the column.
+class TGridDelegate : public QStyledItemDelegate {
+ public:
+  explicit TGridDelegate(TGridView& view) : QStyledItemDelegate(&view), view_(view) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    const int col = index.column();
+    const int row = index.row();
+    const bool canModify = !view_.OnEditCanModify || view_.OnEditCanModify(col, row);
+    const TEditStyle style = view_.OnGetEditStyle ? view_.OnGetEditStyle(col, row) : TEditStyle::Simple;
+    if (style == TEditStyle::PickList) {
+      auto* box = new QComboBox(parent);
+      box->setEditable(true);
+      box->setInsertPolicy(QComboBox::NoInsert);
+      box->setFrame(false);
+      box->addItems(view_.PickList(col));
+      box->setMaxVisibleItems(24);
+      box->lineEdit()->setReadOnly(!canModify);
+      // A choice from the list is a complete edit: apply it at once.
+      connect(box, &QComboBox::activated, box, [this, box](int) {
+        auto* self = const_cast<TGridDelegate*>(this);
+        emit self->commitData(box);
+      });
+      return box;
+    }
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    edit->setReadOnly(!canModify);
+    return edit;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+      box->setEditText(text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+      edit->setText(text);
+    }
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    QString text;
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+      text = box->currentText();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+      text = edit->text();
+    }
+    model->setData(index, text, Qt::EditRole);
+  }
+
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    editor->setGeometry(option.rect);
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const bool alt = key->modifiers() & Qt::AltModifier;
+      switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+          view_.ApplyEdit();
+          return true;
+        case Qt::Key_Escape:
+          view_.CancelEdit();
+          return true;
+        case Qt::Key_Up:
+          if (alt) break;
+          view_.StepRow(-1);
+          return true;
+        case Qt::Key_Down:
+          if (alt) break;
+          view_.StepRow(1);
+          return true;
+        case Qt::Key_PageUp:
+          view_.StepRow(-view_.PageRows());
+          return true;
+        case Qt::Key_PageDown:
+          view_.StepRow(view_.PageRows());
+          return true;
+        default:
+          break;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
+ private:
+  TGridView& view_;
+};
+
+TGridView::TGridView(QWidget* parent) : QTableView(parent), model_(new TGridModel(*this)) {
+  setModel(model_);
+  setItemDelegate(new TGridDelegate(*this));
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);
+  setShowGrid(true);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  verticalHeader()->hide();
+  horizontalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionsMovable(false);
+  horizontalHeader()->setStretchLastSection(true);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+}
+
+TGridView::~TGridView() = default;
+
+void TGridView::SetColumns(const std::vector<TGridColumn>& columns) {
+  columns_ = columns;
+  model_->ColumnsChanged();
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    horizontalHeader()->resizeSection(static_cast<int>(i), columns_[i].Width);
+  }
+}
+
+int TGridView::RowCount() const { return model_->rowCount(); }
+
+void TGridView::SetRowCount(int rows) {
+  if (rows < 0) rows = 0;
+  if (editing_.isValid() && editing_.row() >= rows) {
+    // The editor's row disappears: its text is dropped, not applied.
+    closePersistentEditor(editing_);
+    editing_ = QPersistentModelIndex();
+  }
+  model_->SetRows(rows);
+  if (!currentIndex().isValid() && rows > 0) FocusCell(-1, rows - 1);
+}
+
+void TGridView::SetPickList(int col, const QStringList& items) {
+  pickLists_[col] = items;
+  if (auto* box = qobject_cast<QComboBox*>(Editor()); box && editing_.column() == col) {
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(items);
+    box->setEditText(text);
+  }
+}
+
+QStringList TGridView::PickList(int col) const {
+  const auto it = pickLists_.find(col);
+  return it == pickLists_.end() ? QStringList() : it->second;
+}
+
+QWidget* TGridView::Editor() const { return editing_.isValid() ? indexWidget(editing_) : nullptr; }
+
+void TGridView::ApplyEdit() {
+  if (QWidget* editor = Editor()) commitData(editor);
+}
+
+void TGridView::CancelEdit() {
+  if (QWidget* editor = Editor()) itemDelegate()->setEditorData(editor, editing_);
+}
+
+void TGridView::Repaint() {
+  model_->Refresh();
+  viewport()->update();
+}
+
+int TGridView::PageRows() const {
+  const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+  return std::max(1, viewport()->height() / rowHeight - 1);
+}
+
+bool TGridView::AcceptsCursor(const QModelIndex& index) const {
+  if (!index.isValid()) return false;
+  return !OnCellAcceptCursor || OnCellAcceptCursor(index.column(), index.row());
+}
+
+QModelIndex TGridView::NearestAccepted(const QModelIndex& index) const {
+  if (!index.isValid()) return {};
+  const int cols = model_->columnCount();
+  for (int distance = 0; distance < cols; ++distance) {
+    for (const int col : {index.column() + distance, index.column() - distance}) {
+      if (col < 0 || col >= cols) continue;
+      const QModelIndex candidate = model_->index(index.row(), col);
+      if (AcceptsCursor(candidate)) return candidate;
+    }
+  }
+  return {};
+}
+
+bool TGridView::FocusCell(int col, int row) {
+  if (row < 0 || row >= model_->rowCount()) return false;
+  QModelIndex target;
+  if (col < 0) {
+    target = NearestAccepted(model_->index(row, 0));
+  } else {
+    target = model_->index(row, col);
+    if (!AcceptsCursor(target)) return false;
+  }
+  if (!target.isValid()) return false;
+  setCurrentIndex(target);
+  return currentIndex() == target;
+}
+
+void TGridView::StepRow(int delta) {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid() || model_->rowCount() == 0) return;
+  const int row = std::clamp(current.row() + delta, 0, model_->rowCount() - 1);
+  if (row == current.row()) return;
+  const bool hadFocus = Editor() && Editor()->hasFocus();
+  FocusCell(current.column(), row);
+  if (hadFocus && Editor()) Editor()->setFocus();
+}
+
+void TGridView::CommitEditor(const QModelIndex& index) {
+  if (!editing_.isValid() || editing_ != index) return;
+  if (QWidget* editor = Editor()) commitData(editor);
+}
+
+void TGridView::OpenEditor() {
+  const QModelIndex current = currentIndex();
+  if (!isEnabled() || !AcceptsCursor(current)) return;
+  if (editing_.isValid() && editing_ == current && Editor()) return;
+  if (editing_.isValid()) closePersistentEditor(editing_);
+  openPersistentEditor(current);
+  editing_ = current;
+}
+
+void TGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (current.isValid() && !AcceptsCursor(current)) {
+    // The cell refuses the cursor: stay where it was, or go to a cell of the
+    // same row that takes it.
+    const QModelIndex back = AcceptsCursor(previous) ? previous : NearestAccepted(current);
+    if (back.isValid()) {
+      selectionModel()->setCurrentIndex(back, QItemSelectionModel::NoUpdate);
+      return;
+    }
+  }
+  const bool hadFocus = hasFocus() || (Editor() && Editor()->hasFocus());
+  // The edit of the cell that is left is applied before the cursor moves on.
+  if (editing_.isValid() && editing_ == previous) {
+    CommitEditor(previous);
+    closePersistentEditor(previous);
+    editing_ = QPersistentModelIndex();
+  }
+  QTableView::currentChanged(current, previous);
+  OpenEditor();
+  if (hadFocus && Editor()) Editor()->setFocus();
+  if (OnChange) OnChange();
+}
+
+QModelIndex TGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex next = QTableView::moveCursor(action, modifiers);
+  if (!next.isValid() || AcceptsCursor(next)) return next;
+  const QModelIndex accepted = NearestAccepted(next);
+  return accepted.isValid() ? accepted : currentIndex();
+}
+
+void TGridView::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex hit = indexAt(event->position().toPoint());
+  if (hit.isValid() && !AcceptsCursor(hit)) {
+    // A cell that refuses the cursor keeps it where it is.
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+    return;
+  }
+  QTableView::mousePressEvent(event);
+}
+
+void TGridView::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  if (event->type() != QEvent::EnabledChange) return;
+  if (!isEnabled()) {
+    if (editing_.isValid()) closePersistentEditor(editing_);
+    editing_ = QPersistentModelIndex();
+  } else if (!currentIndex().isValid()) {
+    if (model_->rowCount() > 0) FocusCell(-1, 0);
+  } else {
+    OpenEditor();
+  }
+}
+
+void TGridView::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  if (QWidget* editor = Editor()) editor->setFocus(event->reason());
+}
+
+}  // namespace dozor

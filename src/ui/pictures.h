@@ -1,0 +1,26 @@
+#pragma once
+// The pictures of the window, drawn in code: the five toolbar pictures, the
+// about box's picture and the resampling that fits a picture to a control.
+
+#include <QIcon>
+#include <QImage>
+
+namespace dozor {
+
+enum class TToolPicture { Open, Save, Restore, Generate, About };
+
+// A toolbar picture, 16 x 16 at normal density and sharp at higher ones.
+QIcon ToolPicture(TToolPicture which);
+
+// The about box's picture: 128 x 128 with an alpha channel.
+QImage AboutPicture();
+
+// The application icon (the picture under assets/).
+QIcon ApplicationIcon();
+
+// Resamples an image to the given size with the Mitchell-Netravali filter
+// (B = C = 1/3), working on premultiplied colours so that transparent pixels
+// do not bleed into the edges.
+QImage ResampleMitchell(const QImage& source, int width, int height);
+
+}  // namespace dozor

@@ -1,0 +1,33 @@
+#include "ui/spin_edit.h"
+
+#include <algorithm>
+
+namespace dozor {
+
+TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) {
+  setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  setAccelerated(true);
+}
+
+QValidator::State TSpinEdit::validate(QString& input, int& pos) const {
+  const QValidator::State state = QSpinBox::validate(input, pos);
+  if (state != QValidator::Invalid) return state;
+  // A whole number beyond the range is kept while the user types; fixup()
+  // brings it into the range when the edit ends.
+  bool ok = false;
+  locale().toLongLong(input.trimmed(), &ok);
+  return ok ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+void TSpinEdit::fixup(QString& input) const {
+  bool ok = false;
+  const qlonglong typed = locale().toLongLong(input.trimmed(), &ok);
+  if (!ok) {
+    QSpinBox::fixup(input);
+    return;
+  }
+  const qlonglong bounded = std::clamp<qlonglong>(typed, minimum(), maximum());
+  input = textFromValue(static_cast<int>(bounded));
+}
+
+}  // namespace dozor

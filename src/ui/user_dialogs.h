@@ -1,0 +1,45 @@
+#pragma once
+// Everything the window asks of the person in front of it goes through this
+// interface: choosing a file and reading a message. The desktop version shows
+// dialogs; tests put in their own answers.
+
+#include <QString>
+
+class QWidget;
+
+namespace dozor {
+
+class TUserDialogs {
+ public:
+  virtual ~TUserDialogs() = default;
+  // The file to open, or an empty text when the person cancelled. The name
+  // of a file that does not exist is accepted.
+  virtual QString ChooseOpenFile(QWidget* parent, const QString& startFolder) = 0;
+  // The file to save to, or an empty text when cancelled. An existing file is
+  // replaced without asking.
+  virtual QString ChooseSaveFile(QWidget* parent, const QString& startFolder) = 0;
+  // A plain message with an OK button.
+  virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+  // The text of an error raised while the window did something.
+  virtual void ShowError(QWidget* parent, const QString& text) = 0;
+};
+
+// The object-file filter of both file dialogs: object files, then all files.
+QStringList ObjectFileFilters();
+
+// The real dialogs and message boxes.
+class TDesktopDialogs : public TUserDialogs {
+ public:
+  QString ChooseOpenFile(QWidget* parent, const QString& startFolder) override;
+  QString ChooseSaveFile(QWidget* parent, const QString& startFolder) override;
+  void ShowMessage(QWidget* parent, const QString& text) override;
+  void ShowError(QWidget* parent, const QString& text) override;
+};
+
+// "Zevi " and the version: the title of the application and of its message
+// boxes.
+QString ApplicationTitle();
+// "Hullforge Tarv, V" and the version: the caption of the main window.
+QString MainCaption();
+
+}  // namespace dozor
