@@ -1,0 +1,267 @@
+// The real dozor executable, run as a subprocess in batch mode. Each test
+// copies the built executable into a fresh folder, writes its settings file
+// beside it, runs it without any display and checks the exit code and the
+// files it leaves.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include "container/object_file.h"
+#include "container/pt_const.h"
+#include "container/state.h"
+#include "patches/rules.h"
+#include "support/synth_obj.h"
+
+namespace dozor {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+#ifdef _WIN32
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+#else
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+#endif
+
+// Runs `exe args` in `cwd` with no display, capturing both output streams.
+RunResult RunDozor(const fs::path& exe, const std::vector<std::string>& args, const fs::path& cwd,
+              const fs::path& scratch) {
+  const fs::path out = scratch / "stdout.txt";
+  const fs::path err = scratch / "stderr.txt";
+  std::string cmd = "cd " + Quote(cwd.string()) + " && ";
+#ifndef _WIN32
+  cmd += "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
+#endif
+  cmd += Quote(exe.string());
+  for (const auto& a : args) cmd += " " + Quote(a);
+  cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+  RunResult r;
+#ifdef _WIN32
+  r.code = std::system(("\"" + cmd + "\"").c_str());
+#else
+  const int status = std::system(cmd.c_str());
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  r.out = ReadText(out);
+  r.err = ReadText(err);
+  return r;
+}
+
+class BatchRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    exe_ = dir_ / fs::path(DOZOR_EXE).filename().string();
+    fs::copy_file(DOZOR_EXE, exe_);
+    fs::create_directory(work());
+  }
+
+  fs::path work() const { return dir_ / "work"; }
+  fs::path ini() const { return fs::path(exe_).replace_extension(".ini"); }
+  void WriteSettings(const std::string& text) const { std::ofstream(ini(), std::ios::binary) << text; }
+
+  fs::path WriteInput(const std::string& name, int row = 3) const {
+    const fs::path p = work() / name;
+    test::WriteBytes(p, test::MakeKnownFile(row));
+    return p;
+  }
+
+  RunResult Dozor(const std::vector<std::string>& args) const { return RunDozor(exe_, args, work(), dir_.path()); }
+
+  test::TempDir dir_;
+  fs::path exe_;
+};
+
+// Loads a file as a fresh run would.
+std::unique_ptr<TState> Load(const fs::path& path) {
+  auto st = std::make_unique<TState>();
+  EXPECT_TRUE(LoadObjectFile(*st, path)) << path;
+  return st;
+}
+
+std::string UsageOnConsole() {
+  return std::string(13, ' ') + "Use : dozor.exe <in_file.obj> <ou_file.obj>" + std::string(7, ' ') + "\n" +
+         std::string(15, ' ') + "More info - read \"readme.txt\"\n";
+}
+
+TEST_F(BatchRun, WithoutSettingsFileEveryArgumentListEndsWithOne) {
+  const fs::path in = WriteInput("in.obj");
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {in.string(), (work() / "out.obj").string()}, {"/?"}, {"a", "b", "c"}}) {
+    const RunResult r = Dozor(args);
+    EXPECT_EQ(r.code, 1) << args[0];
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(fs::exists(work() / "out.obj"));
+}
+
+TEST_F(BatchRun, SettingsFileInTheWorkingFolderDoesNotCount) {
+  std::ofstream(work() / "dozor.ini") << "[PATCH]\r\n";
+  EXPECT_EQ(Dozor({"/?"}).code, 1);
+}
+
+TEST_F(BatchRun, HelpPrintsTheUsageWithoutADisplay) {
+  WriteSettings("[PATCH]\r\n");
+  for (const auto& args : std::vector<std::vector<std::string>>{{"/?"}, {"/?", "x", "y"}}) {
+    const RunResult r = Dozor(args);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, UsageOnConsole());
+  }
+}
+
+#ifndef _WIN32
+TEST_F(BatchRun, SettingsAreFoundBesideTheRealExecutableNotBesideALink) {
+  WriteSettings("[PATCH]\r\n");
+  const fs::path other = dir_ / "links";
+  fs::create_directory(other);
+  fs::create_symlink(exe_, other / "dozor");
+  const RunResult r = RunDozor(other / "dozor", {"/?"}, work(), dir_.path());
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, UsageOnConsole());
+}
+#endif
+
+TEST_F(BatchRun, WrongArgumentCountsEndWithFour) {
+  WriteSettings("[PATCH]\r\n");
+  const std::string in = WriteInput("in.obj").string();
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {in}, {"-h"}, {"/help"}, {in, (work() / "out.obj").string(), "extra"}}) {
+    const RunResult r = Dozor(args);
+    EXPECT_EQ(r.code, 4) << args[0];
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(fs::exists(work() / "out.obj"));
+}
+
+TEST_F(BatchRun, InputsThatAreNotKnownFilesEndWithTwo) {
+  WriteSettings("[PATCH]\r\nMissiles = 300\r\n");  // never reached
+  test::SynthLayout layout;
+  auto unknown = test::MakeKnownFile(3, {}, &layout);
+  unknown[layout.codeEnd + 7] ^= 0x01;  // a stamp of no known file
+  test::WriteBytes(work() / "unknown.obj", unknown);
+  test::WriteBytes(work() / "text.obj", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
+  for (const char* name : {"missing.obj", "unknown.obj", "text.obj"}) {
+    const RunResult r = Dozor({name, "out.obj"});
+    EXPECT_EQ(r.code, 2) << name;
+  }
+  EXPECT_FALSE(fs::exists(work() / "out.obj"));
+}
+
+TEST_F(BatchRun, FaultsWhileLoadingApplyingOrSavingEndWithFiveAndLeaveNoOutput) {
+  const auto file = test::MakeKnownFile(3);
+  test::WriteBytes(work() / "truncated.obj", std::vector<std::uint8_t>(file.begin(), file.begin() + file.size() / 2));
+  test::WriteBytes(work() / "empty.obj", {});
+  WriteInput("in.obj");
+  struct Case {
+    const char* settings;
+    const char* in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"[PATCH]\r\n", "truncated.obj", "out.obj"},
+      {"[PATCH]\r\n", "empty.obj", "out.obj"},
+      {"[PATCH]\r\nMissiles = 300\r\n", "in.obj", "out.obj"},
+      {"[PATCH]\r\nLasers = 48\r\n", "in.obj", "out.obj"},
+      {"[PATCH]\r\n", "in.obj", (fs::path("no-such-folder") / "out.obj").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.in) + " " + c.settings);
+    WriteSettings(c.settings);
+    const RunResult r = Dozor({c.in, c.out});
+    EXPECT_EQ(r.code, 5);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(work() / c.out));
+  }
+  EXPECT_FALSE(fs::exists(work() / "no-such-folder"));
+  // Nothing but the inputs is left in the folder: no temporary files either.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(work())) ++entries;
+  EXPECT_EQ(entries, 3);
+}
+
+TEST_F(BatchRun, EmptySettingsFileWritesAFileWithTheGameSettings) {
+  WriteSettings("");
+  const fs::path in = WriteInput("in.obj", 8);
+  const RunResult r = Dozor({"in.obj", "out.obj"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(test::ReadBytes(in), test::MakeKnownFile(8));  // the input is never written
+  const auto st = Load(work() / "out.obj");
+  EXPECT_EQ(st->Cur.KnownIndex, 8);
+  EXPECT_EQ(st->Cur.Lines, 114);
+  EXPECT_EQ(st->Ships.Line(0).CurClass, 0);
+  EXPECT_EQ(GetMissileCount(*st), 8);
+  EXPECT_EQ(GetLaserCount(*st), 24);
+  EXPECT_EQ(GetShieldNum(*st, ShieldKind::OrbitalLaser), 1);
+  EXPECT_EQ(GetShieldType(*st, ShieldKind::OrbitalLaser), 2);
+  EXPECT_FALSE(GetM2Dock(*st));
+}
+
+TEST_F(BatchRun, OutputReloadsWithTheSettingsAndCanBePatchedAgain) {
+  WriteSettings(
+      "[PATCH]\r\nCount = 200\r\n$0000 = M6 ; SS_SH_A_TL (0)\r\n$00C7 = M0\r\n"
+      "OL_S_N = 3\r\nSAT_S_T = 2\r\nST_S_N = 12\r\nM2 = 1\r\nMissiles = 20\r\nAstDestroy = 1\r\nLasers = 28\r\n");
+  WriteInput("in.obj", 0);
+  RunResult r = Dozor({"in.obj", "first.obj"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  {
+    const auto st = Load(work() / "first.obj");
+    EXPECT_EQ(st->Cur.Modded, 1);
+    EXPECT_EQ(st->Cur.Lines, 200);
+    EXPECT_EQ(st->Ships.Line(0).CurClass, 2026);
+    EXPECT_EQ(st->Ships.Line(1).CurClass, 0);
+    EXPECT_EQ(st->Ships.Line(199).CurClass, 2020);
+    EXPECT_EQ(GetShieldNum(*st, ShieldKind::OrbitalLaser), 3);
+    EXPECT_EQ(GetShieldType(*st, ShieldKind::Satellite), 2);
+    EXPECT_EQ(GetShieldNum(*st, ShieldKind::Station), 12);
+    EXPECT_TRUE(GetM2Dock(*st));
+    EXPECT_FALSE(GetM6Dock(*st));
+    EXPECT_EQ(GetMissileCount(*st), 20);
+    EXPECT_TRUE(GetAsteroidRule(*st));
+    EXPECT_EQ(GetLaserCount(*st), 28);
+  }
+
+  // The patched output patched again, in place of itself.
+  fs::copy_file(work() / "first.obj", work() / "second.obj");
+  WriteSettings("[PATCH]\r\nCount = 150\r\n$0095 = TP\r\nM6 = 1\r\nMissiles = 9\r\nLasers = 24\r\n");
+  r = Dozor({"second.obj", "second.obj"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto st = Load(work() / "second.obj");
+  EXPECT_EQ(st->Cur.Lines, 150);
+  EXPECT_EQ(st->Ships.Line(149).CurClass, 2030);
+  EXPECT_EQ(st->Ships.Line(0).CurClass, 0);
+  EXPECT_FALSE(GetM2Dock(*st));
+  EXPECT_TRUE(GetM6Dock(*st));
+  EXPECT_EQ(GetMissileCount(*st), 9);
+  EXPECT_EQ(GetLaserCount(*st), 24);
+  EXPECT_FALSE(GetAsteroidRule(*st));
+  EXPECT_EQ(GetShieldNum(*st, ShieldKind::Station), 5);
+  EXPECT_EQ(st->Modules.FindModule(kM0KeyA, kM0KeyB), nullptr);  // no line of class M0 any more
+}
+
+}  // namespace
+}  // namespace dozor
