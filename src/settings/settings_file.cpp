@@ -4,9 +4,20 @@
 
 // 8-bit text only: no wide-character reader is needed. The reader is used as
 // a header alone, so nothing needs to be linked for it.
+#ifndef SI_NO_CONVERSION
 #define SI_NO_CONVERSION
+#endif
+#ifndef SI_IMPLEMENTATION
 #define SI_IMPLEMENTATION
+#endif
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"
+#endif
 #include <SimpleIni.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 #include <algorithm>
 #include <cstdint>

@@ -54,9 +54,10 @@ RunResult RunDozor(const fs::path& exe, const std::vector<std::string>& args, co
               const fs::path& scratch) {
   const fs::path out = scratch / "stdout.txt";
   const fs::path err = scratch / "stderr.txt";
-  std::string cmd = "cd " + Quote(cwd.string()) + " && ";
-#ifndef _WIN32
-  cmd += "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
+#ifdef _WIN32
+  std::string cmd = "cd /d " + Quote(cwd.string()) + " && ";
+#else
+  std::string cmd = "cd " + Quote(cwd.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
 #endif
   cmd += Quote(exe.string());
   for (const auto& a : args) cmd += " " + Quote(a);
