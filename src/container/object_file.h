@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "container/errors.h"
 #include "container/state.h"
 
 namespace dozor {

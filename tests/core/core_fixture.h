@@ -2,6 +2,7 @@
 // Small helpers shared by the core tests.
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,19 @@ using Bytes = std::vector<std::uint8_t>;
 inline bool LoadBytes(TState& st, const TempDir& dir, const Bytes& bytes, const std::string& name = "in.obj") {
   WriteBytes(dir / name, bytes);
   return LoadObjectFile(st, dir / name);
+}
+
+// Loads the synthetic known file of the row; fails the test when it is not
+// recognised.
+inline void LoadRow(TState& st, const TempDir& dir, int row, SynthLayout* layout = nullptr,
+                    const SynthOptions& opt = {}) {
+  if (!LoadBytes(st, dir, MakeKnownFile(row, opt, layout))) throw std::runtime_error("known file not recognised");
+}
+
+// Writes the laser count word as a saved file with that count holds it.
+inline void PutLaserCountWord(TState& st, std::int32_t n) {
+  PutByte(st.Image, st.Cur.CodePos[17], 0x00);
+  PutByte(st.Image, st.Cur.CodePos[17] + 1, n + 9);
 }
 
 inline void Poke(Bytes& bytes, std::int64_t offset, std::initializer_list<std::uint8_t> values) {

@@ -1,0 +1,35 @@
+// Saving the loaded and patched file.
+
+#include <span>
+
+#include "container/coding.h"
+#include "container/object_file.h"
+#include "container/safe_file.h"
+#include "patches/line_block.h"
+
+namespace dozor {
+
+bool SaveObjectFile(TState& st, const std::filesystem::path& path) {
+  if (!st.Loaded) throw DozorError("No object file is loaded.");
+  const TCurFile& cur = st.Cur;
+
+  // Everything that can fail on the data runs before any file is touched.
+  const std::int32_t blockLength = BuildLineBlock(st, cur.Lines);
+  CheckRange(0, cur.FileSize, st.Image.size());
+  const std::span<const std::uint8_t> img(st.Image.data(), static_cast<std::size_t>(cur.FileSize));
+  CheckRange(0, cur.HeadEnd, img.size());
+  CheckRange(cur.TablesEnd, std::int64_t{cur.FileSize} - cur.TablesEnd, img.size());
+  const std::int32_t tablesLength = WriteTables(st, cur.Stamp);
+
+  const std::span<const std::uint8_t> noCode;
+  WriteFileSafely(path, {
+                            img.first(static_cast<std::size_t>(cur.HeadEnd)),
+                            std::span<const std::uint8_t>(st.BlockBuf).first(static_cast<std::size_t>(blockLength)),
+                            st.NeedM0Block ? std::span<const std::uint8_t>(st.M0CodeBlock) : noCode,
+                            std::span<const std::uint8_t>(st.TableBuf).first(static_cast<std::size_t>(tablesLength)),
+                            img.subspan(static_cast<std::size_t>(cur.TablesEnd)),
+                        });
+  return true;
+}
+
+}  // namespace dozor
