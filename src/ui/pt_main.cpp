@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalBlocker>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -188,6 +189,12 @@ void TForm1::BuildShipsPage() {
       {QStringLiteral("Type ship"), std::max(80, fm.horizontalAdvance(QStringLiteral("ORBITALLASER")) + 3 * pad),
        Qt::AlignLeft | Qt::AlignVCenter},
   });
+  // Wide enough for all three columns next to the vertical scroll bar.
+  int columnsWidth = 0;
+  for (const TGridColumn& column : gvShips->Columns()) columnsWidth += column.Width;
+  gvShips->setMinimumWidth(columnsWidth + gvShips->verticalScrollBar()->sizeHint().width() +
+                           2 * gvShips->frameWidth() + 2);
+  gvShips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The grid's background is the menu colour of the system.
   QPalette pal = gvShips->palette();
   pal.setColor(QPalette::Base, pal.color(QPalette::Window));

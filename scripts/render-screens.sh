@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Renders the window's three pages and the about box to PNG files for review.
+# Usage: scripts/render-screens.sh [BUILD-FOLDER]   (default: build)
+# The pictures land in BUILD-FOLDER/screens. They are drawn on Qt's offscreen
+# platform; set DOZOR_SCREENS_XVFB=1 to draw them on a virtual X display.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$here/build}"
+
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$here" -B "$build" -G Ninja -DDOZOR_WITH_GUI=ON
+fi
+cmake --build "$build" --target dozor_ui_screens -j2
+
+out="$build/screens"
+if [[ "${DOZOR_SCREENS_XVFB:-0}" == 1 ]]; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$build/tests/ui/dozor_ui_screens" "$out"
+else
+  QT_QPA_PLATFORM=offscreen "$build/tests/ui/dozor_ui_screens" "$out"
+fi
+echo "render-screens: pictures in $out"

@@ -1,0 +1,77 @@
+// Renders the window's three pages and the about box to PNG files, so that
+// the look can be reviewed without a display:
+//   dozor_ui_screens OUTPUT-FOLDER
+// Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen) or under
+// xvfb-run.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QTabWidget>
+#include <cstdio>
+
+#include "ui/pictures.h"
+#include "ui/pt_about.h"
+#include "window_harness.h"
+
+using namespace dozor;
+using namespace dozor::test;
+
+namespace {
+
+bool Save(const QPixmap& shot, const QDir& out, const QString& name) {
+  const QString path = out.filePath(name);
+  if (!shot.save(path)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(path));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setWindowIcon(ApplicationIcon());
+  const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens"));
+  if (!QDir().mkpath(out.path())) return 1;
+  bool ok = true;
+
+  WindowHarness h;
+  TForm1& f = *h.form;
+  f.show();
+  QApplication::processEvents();
+  ok &= Save(f.grab(), out, QStringLiteral("0-start.png"));
+
+  h.Open(h.Write("tarvmission11.obj", MakeKnownFile(3)));
+  // A few changes so that the marks of changed lines show.
+  f.edLines->setValue(120);
+  f.gvShips->FocusCell(2, 0);
+  if (auto* editor = qobject_cast<QComboBox*>(f.gvShips->Editor())) {
+    editor->setEditText(QStringLiteral("m5"));
+    f.gvShips->ApplyEdit();
+  }
+  f.gvShips->FocusCell(2, 2);
+  f.stPanel0->setText(QStringLiteral("Open file"));
+  QApplication::processEvents();
+  const QStringList pages = {"1-ships.png", "2-weapon.png", "3-misc.png"};
+  for (int i = 0; i < pages.size(); ++i) {
+    f.PgCtrl->setCurrentIndex(i);
+    QApplication::processEvents();
+    ok &= Save(f.grab(), out, pages[i]);
+  }
+
+  TAboutBox box(&f);
+  box.show();
+  QApplication::processEvents();
+  ok &= Save(box.grab(), out, QStringLiteral("4-about-picture.png"));
+  while (box.FadeLevel > 128) box.FadeOnce();
+  ok &= Save(box.grab(), out, QStringLiteral("5-about-fading.png"));
+  while (box.Fading()) box.FadeOnce();
+  for (int i = 0; i < 200; ++i) box.List->Tick();
+  ok &= Save(box.grab(), out, QStringLiteral("6-about-credits.png"));
+  ok &= ApplicationIcon().pixmap(256, 256).save(out.filePath(QStringLiteral("7-icon.png")));
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,630 @@
+// The main window, driven as a person would use it: open, change, restore,
+// save, generate the settings file, and the ways each of these can fail.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QUrl>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "catalogue/ships.h"
+#include "container/object_file.h"
+#include "patches/rules.h"
+#include "window_harness.h"
+
+using namespace dozor;
+using namespace dozor::test;
+
+namespace {
+
+// The image of a known file after `patch` ran on it: a file that carries
+// changes, written without saving (so no ship-line block).
+std::vector<std::uint8_t> PatchedImage(int row, const std::function<void(TState&)>& patch) {
+  TempDir d;
+  WriteBytes(d / "in.obj", MakeKnownFile(row));
+  TState s;
+  if (!LoadObjectFile(s, d / "in.obj")) throw std::runtime_error("synthetic file not recognised");
+  patch(s);
+  return s.Image;
+}
+
+// Types into a spin edit as a person would and presses Enter.
+void Type(QSpinBox* box, const QString& text) {
+  box->selectAll();
+  QTest::keyClicks(box, text);
+  QTest::keyClick(box, Qt::Key_Return);
+}
+
+QString StatusPanel(const TForm1& form, int panel) {
+  return panel == 0 ? form.stPanel0->text() : form.stPanel1->text();
+}
+
+struct ControlValues {
+  bool m2, m6;
+  int tOrb, nOrb, tSat, nSat, tStt, nStt, missiles;
+  bool aster;
+  int lasers;
+};
+
+ControlValues Shown(const TForm1& f) {
+  return {f.cbxAllowM2->isChecked(), f.cbxAllowM6->isChecked(), f.edTShOrb->value(), f.edNShOrb->value(),
+          f.edTShSat->value(),       f.edNShSat->value(),       f.edTShStt->value(), f.edNShStt->value(),
+          f.edNMissile->value(),     f.cbAster->isChecked(),    f.edNLaser->value()};
+}
+
+ControlValues InImage(const TState& st) {
+  return {GetM2Dock(st),
+          GetM6Dock(st),
+          GetShieldType(st, ShieldKind::OrbitalLaser),
+          GetShieldNum(st, ShieldKind::OrbitalLaser),
+          GetShieldType(st, ShieldKind::Satellite),
+          GetShieldNum(st, ShieldKind::Satellite),
+          GetShieldType(st, ShieldKind::Station),
+          GetShieldNum(st, ShieldKind::Station),
+          GetMissileCount(st),
+          GetAsteroidRule(st),
+          GetLaserCount(st)};
+}
+
+QString Describe(const ControlValues& v) {
+  return QStringLiteral("M2 %1 M6 %2 orb %3/%4 sat %5/%6 stt %7/%8 missiles %9 aster %10 lasers %11")
+      .arg(v.m2)
+      .arg(v.m6)
+      .arg(v.tOrb)
+      .arg(v.nOrb)
+      .arg(v.tSat)
+      .arg(v.nSat)
+      .arg(v.tStt)
+      .arg(v.nStt)
+      .arg(v.missiles)
+      .arg(v.aster)
+      .arg(v.lasers);
+}
+
+const ControlValues kUnpatched{false, false, 2, 1, 0, 1, 3, 5, 8, false, 24};
+
+QList<QWidget*> OptionControls(const TForm1& f) {
+  return {f.edNMissile, f.cbAster,  f.edNLaser, f.edNShOrb,   f.edTShOrb,  f.edNShSat,
+          f.edTShSat,   f.edNShStt, f.edTShStt, f.cbxAllowM6, f.cbxAllowM2};
+}
+
+bool AnyClassChanged(const TState& st) {
+  for (int i = 0; i < kShipLineCount; ++i) {
+    if (st.Ships.Line(i).CurClass != st.Ships.Line(i).OrigClass) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startsWithNothingLoaded();
+  void hintsGoToTheirStatusPanel();
+  void opensAnUnpatchedFile_data();
+  void opensAnUnpatchedFile();
+  void opensAPatchedFileAndShowsItsValues();
+  void valuesOutsideTheRangesAreShownAndWrittenAtTheBound();
+  void typedValuesAreBroughtIntoRange_data();
+  void typedValuesAreBroughtIntoRange();
+  void handlersClampToTheirOwnRange();
+  void checkBoxesSwitchTheRules();
+  void restoreDefaultKeepsTheLineCount();
+  void saveThenReloadKeepsEverySetting();
+  void saveAppliesTheEditInProgress();
+  void cancelledDialogsChangeNothing();
+  void unrecognisedFileIsReported();
+  void failedOpenDisablesEverythingUntilTheNextOpen();
+  void errorsAreShownAndTheWindowStaysUsable();
+  void generateWritesTheSettingsFile();
+  void dialogsStartInTheFolderOfTheLoadedFile();
+  void droppedFileIsOpened();
+  void closingEmptiesTheImage();
+};
+
+void WindowTest::startsWithNothingLoaded() {
+  WindowHarness h;
+  TForm1& f = *h.form;
+  QCOMPARE(f.windowTitle(), QStringLiteral("Hullforge Tarv, V0.15.10.661"));
+  QCOMPARE(f.PgCtrl->currentWidget(), f.tbShips);
+  QCOMPARE(f.PgCtrl->count(), 3);
+  QCOMPARE(f.PgCtrl->tabText(0), QStringLiteral("Ships"));
+  QCOMPARE(f.PgCtrl->tabText(1), QStringLiteral("Weapon"));
+  QCOMPARE(f.PgCtrl->tabText(2), QStringLiteral("Misc"));
+
+  // The spec's names are the object names, so the controls can be found.
+  for (const char* name : {"btnOpen", "btnSave", "btnClear", "btnGen", "btnAbout"}) {
+    QVERIFY2(f.findChild<QAction*>(QLatin1String(name)) != nullptr, name);
+  }
+  for (const char* name : {"stBar", "PgCtrl", "tbShips", "tbWapon", "tbMisc", "edLines", "gvShips", "edNMissile",
+                           "cbAster", "edNLaser", "edNShOrb", "edTShOrb", "edNShSat", "edTShSat", "edNShStt",
+                           "edTShStt", "cbxAllowM6", "cbxAllowM2"}) {
+    QVERIFY2(f.findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
+  }
+
+  QVERIFY(f.btnOpen->isEnabled());
+  QVERIFY(f.btnAbout->isEnabled());
+  QVERIFY(!f.btnSave->isEnabled());
+  QVERIFY(!f.btnClear->isEnabled());
+  QVERIFY(!f.btnGen->isEnabled());
+  QVERIFY(!f.edLines->isEnabled());
+  QVERIFY(!f.gvShips->isEnabled());
+  for (QWidget* w : OptionControls(f)) QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+
+  // The controls show the values of an unpatched file, in their ranges.
+  QCOMPARE(Describe(Shown(f)), Describe(kUnpatched));
+  QCOMPARE(f.edLines->value(), 114);
+  const std::vector<std::tuple<QSpinBox*, int, int>> ranges = {
+      {f.edLines, 114, 314}, {f.edNMissile, 8, 31}, {f.edNLaser, 24, 31}, {f.edNShOrb, 1, 10},
+      {f.edTShOrb, 0, 3},    {f.edNShSat, 1, 10},   {f.edTShSat, 0, 3},   {f.edNShStt, 1, 30},
+      {f.edTShStt, 0, 3}};
+  for (const auto& [box, lo, hi] : ranges) {
+    QCOMPARE(box->minimum(), lo);
+    QCOMPARE(box->maximum(), hi);
+  }
+  QVERIFY(f.edTShStt->isHidden());
+  QVERIFY(f.lbTShStt->isHidden());
+  QCOMPARE(f.cbAster->text(), QStringLiteral("Allow destroy asteroids for Hornet and above"));
+  QCOMPARE(f.cbxAllowM6->text(), QStringLiteral("Allow M5,M4,M3 dock to M6"));
+  QCOMPARE(f.cbxAllowM2->text(), QStringLiteral("Allow TS,TP dock to M2"));
+  QCOMPARE(f.btnOpen->shortcut(), QKeySequence(QKeySequence::Open));
+  QCOMPARE(f.btnSave->shortcut(), QKeySequence(QKeySequence::Save));
+
+  // The whole content fits: the window is never smaller than what its
+  // layout needs.
+  QVERIFY(f.width() >= f.minimumSizeHint().width());
+  QVERIFY(f.height() >= f.minimumSizeHint().height());
+}
+
+void WindowTest::hintsGoToTheirStatusPanel() {
+  WindowHarness h;
+  TForm1& f = *h.form;
+  const std::vector<std::pair<QAction*, QString>> hints = {{f.btnOpen, "Open file"},
+                                                           {f.btnSave, "Save file"},
+                                                           {f.btnClear, "Restore default"},
+                                                           {f.btnGen, "Generate ini-file"},
+                                                           {f.btnAbout, "About"}};
+  f.stPanel1->setText(QStringLiteral("file state"));
+  for (const auto& [action, text] : hints) {
+    QCOMPARE(action->toolTip(), text);
+    QCOMPARE(action->statusTip(), text);
+    action->showStatusText(&f);
+    QCOMPARE(StatusPanel(f, 0), text);
+    QCOMPARE(StatusPanel(f, 1), QStringLiteral("file state"));
+  }
+}
+
+void WindowTest::opensAnUnpatchedFile_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("editor file") << 0 << "tarvgaledit.obj";
+  QTest::newRow("story") << 1 << "tarvstory.obj";
+  QTest::newRow("row with lower offsets") << 8 << "tarvmission23.obj";
+}
+
+void WindowTest::opensAnUnpatchedFile() {
+  QFETCH(int, row);
+  QFETCH(QString, name);
+  WindowHarness h;
+  TForm1& f = *h.form;
+  const auto bytes = MakeKnownFile(row);
+  h.Open(h.Write("Some Name.OBJ", bytes));
+
+  QVERIFY2(h.script->errors.isEmpty(), qPrintable(h.script->errors.join('\n')));
+  QVERIFY(h.script->messages.isEmpty());
+  QCOMPARE(StatusPanel(f, 1), name + QStringLiteral(" (original)"));
+  QCOMPARE(Describe(Shown(f)), Describe(kUnpatched));
+  QCOMPARE(f.edLines->value(), 114);
+  QCOMPARE(h.st.Cur.Lines, 114);
+  QCOMPARE(f.gvShips->RowCount(), 114);
+  for (QAction* a : {f.btnSave, f.btnClear, f.btnGen}) QVERIFY(a->isEnabled());
+  QVERIFY(f.edLines->isEnabled());
+  QVERIFY(f.gvShips->isEnabled());
+  for (QWidget* w : OptionControls(f)) QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+  QVERIFY(f.edTShStt->isHidden());
+  // Opening and showing the file writes nothing into it.
+  QVERIFY(h.st.Image == bytes);
+  QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void WindowTest::opensAPatchedFileAndShowsItsValues() {
+  const auto image = PatchedImage(3, [](TState& s) {
+    SetM2Dock(s, true);
+    SetM6Dock(s, true);
+    SetShieldType(s, ShieldKind::OrbitalLaser, 1);
+    SetShieldNum(s, ShieldKind::OrbitalLaser, 7);
+    SetShieldType(s, ShieldKind::Satellite, 3);
+    SetShieldNum(s, ShieldKind::Satellite, 4);
+    SetShieldType(s, ShieldKind::Station, 2);
+    SetShieldNum(s, ShieldKind::Station, 20);
+    SetMissileCount(s, 20);
+    SetAsteroidRule(s, true);
+    SetLaserCount(s, 27);
+  });
+  WindowHarness h;
+  TForm1& f = *h.form;
+  h.Open(h.Write("mission.obj", image));
+
+  QVERIFY2(h.script->errors.isEmpty(), qPrintable(h.script->errors.join('\n')));
+  QCOMPARE(StatusPanel(f, 1), QStringLiteral("tarvmission11.obj (mod)"));
+  const ControlValues expected{true, true, 1, 7, 3, 4, 2, 20, 20, true, 27};
+  QCOMPARE(Describe(Shown(f)), Describe(expected));
+  QCOMPARE(Describe(InImage(h.st)), Describe(expected));
+  QVERIFY(h.st.Image == image);
+  // A file changed without a ship-line block has no line count of its own:
+  // the window shows the smallest and the record takes it.
+  QCOMPARE(f.edLines->value(), 114);
+  QCOMPARE(h.st.Cur.Lines, 114);
+  QCOMPARE(f.gvShips->RowCount(), 114);
+}
+
+void WindowTest::valuesOutsideTheRangesAreShownAndWrittenAtTheBound() {
+  const auto image = PatchedImage(0, [](TState& s) {
+    SetShieldNum(s, ShieldKind::OrbitalLaser, 12);
+    SetShieldNum(s, ShieldKind::Satellite, 0);
+    SetShieldType(s, ShieldKind::Satellite, 9);
+    SetShieldNum(s, ShieldKind::Station, 40);
+    SetMissileCount(s, 5);
+    SetLaserCount(s, 40);
+  });
+  WindowHarness h;
+  TForm1& f = *h.form;
+  h.Open(h.Write("odd.obj", image));
+
+  QVERIFY2(h.script->errors.isEmpty(), qPrintable(h.script->errors.join('\n')));
+  const ControlValues expected{false, false, 2, 10, 3, 1, 3, 30, 8, false, 31};
+  QCOMPARE(Describe(Shown(f)), Describe(expected));
+  QCOMPARE(Describe(InImage(h.st)), Describe(expected));
+}
+
+void WindowTest::typedValuesAreBroughtIntoRange_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("expected");
+  QTest::newRow("orbital shields above") << "edNShOrb" << "12" << 10;
+  QTest::newRow("orbital shields inside") << "edNShOrb" << "6" << 6;
+  QTest::newRow("orbital shields zero") << "edNShOrb" << "0" << 1;
+  QTest::newRow("orbital type above") << "edTShOrb" << "7" << 3;
+  QTest::newRow("satellite shields above") << "edNShSat" << "99" << 10;
+  QTest::newRow("satellite type") << "edTShSat" << "2" << 2;
+  QTest::newRow("station shields above") << "edNShStt" << "45" << 30;
+  QTest::newRow("station shields inside") << "edNShStt" << "17" << 17;
+  QTest::newRow("missiles above") << "edNMissile" << "45" << 31;
+  QTest::newRow("missiles inside") << "edNMissile" << "19" << 19;
+  QTest::newRow("missiles below the control") << "edNMissile" << "0" << 8;
+  QTest::newRow("lasers above") << "edNLaser" << "45" << 31;
+  QTest::newRow("lasers below the control") << "edNLaser" << "3" << 24;
+  QTest::newRow("lasers inside") << "edNLaser" << "26" << 26;
+}
+
+void WindowTest::typedValuesAreBroughtIntoRange() {
+  QFETCH(QString, control);
+  QFETCH(QString, typed);
+  QFETCH(int, expected);
+  WindowHarness h;
+  TForm1& f = *h.form;
+  h.Open(h.Write("f.obj", MakeKnownFile(2)));
+  auto* box = f.findChild<QSpinBox*>(control);
+  QVERIFY(box);
+  Type(box, typed);
+
+  QCOMPARE(box->value(), expected);
+  const std::map<QString, std::function<int()>> read = {
+      {"edNShOrb", [&] { return GetShieldNum(h.st, ShieldKind::OrbitalLaser); }},
+      {"edTShOrb", [&] { return GetShieldType(h.st, ShieldKind::OrbitalLaser); }},
+      {"edNShSat", [&] { return GetShieldNum(h.st, ShieldKind::Satellite); }},
+      {"edTShSat", [&] { return GetShieldType(h.st, ShieldKind::Satellite); }},
+      {"edNShStt", [&] { return GetShieldNum(h.st, ShieldKind::Station); }},
+      {"edNMissile", [&] { return GetMissileCount(h.st); }},
+      {"edNLaser", [&] { return GetLaserCount(h.st); }},
+  };
+  QCOMPARE(read.at(control)(), expected);
+  QVERIFY(h.script->errors.isEmpty());
+}
+
+void WindowTest::handlersClampToTheirOwnRange() {
+  // The handlers of the missile and laser counts accept 1 ... 31 and write
+  // a corrected value back into the control; the control then shows it at
+  // its own bound, and the image takes what the control shows.
+  WindowHarness h;
+  TForm1& f = *h.form;
+  h.Open(h.Write("f.obj", MakeKnownFile(4)));
+  f.edNMissileChange(45);
+  QCOMPARE(f.edNMissile->value(), 31);
+  QCOMPARE(GetMissileCount(h.st), 31);
+  f.edNMissileChange(0);
+  QCOMPARE(f.edNMissile->value(), 8);
+  QCOMPARE(GetMissileCount(h.st), 8);
+  f.edNLaserChange(-3);
+  QCOMPARE(f.edNLaser->value(), 24);
+  QCOMPARE(GetLaserCount(h.st), 24);
+  f.edNShSttChange(31);
+  QCOMPARE(f.edNShStt->value(), 30);
+  QCOMPARE(GetShieldNum(h.st, ShieldKind::Station), 30);
+  f.edLinesChange(50);
+  QCOMPARE(f.edLines->value(), 114);
+  QCOMPARE(h.st.Cur.Lines, 114);
+  QVERIFY(h.script->errors.isEmpty());
+}
+
+void WindowTest::checkBoxesSwitchTheRules() {
+  WindowHarness h;
+  TForm1& f = *h.form;
+  h.Open(h.Write("f.obj", MakeKnownFile(5)));
+  const std::vector<std::pair<QCheckBox*, std::function<bool()>>> boxes = {
+      {f.cbxAllowM2, [&] { return GetM2Dock(h.st); }},
+      {f.cbxAllowM6, [&] { return GetM6Dock(h.st); }},
+      {f.cbAster, [&] { return GetAsteroidRule(h.st); }},
+  };
+  for (const auto& [box, rule] : boxes) {
+    QVERIFY(!rule());
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
+    QVERIFY2(rule(), qPrintable(box->objectName()));
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QVERIFY(!rule());
+  }
+}
+
+void WindowTest::restoreDefaultKeepsTheLineCount() {
+  WindowHarness h;
+  TForm1& f = *h.form;
+  const auto bytes = MakeKnownFile(6);
+  h.Open(h.Write("f.obj", bytes));
+  f.cbxAllowM2->setChecked(true);
+  f.cbxAllowM6->setChecked(true);
+  f.cbAster->setChecked(true);
+  Type(f.edNShOrb, "9");
+  Type(f.edTShOrb, "0");
+  Type(f.edNShSat, "3");
+  Type(f.edTShSat, "3");
+  Type(f.edNShStt, "12");
+  Type(f.edNMissile, "30");
+  Type(f.edNLaser, "29");
+  Type(f.edLines, "200");
+  h.st.Ships.Line(0).CurClass = 2025;
+  h.st.Ships.Line(150).CurClass = 2023;
+  QVERIFY(Describe(InImage(h.st)) != Describe(kUnpatched));
+
+  f.btnDefaultClick();
+
+  QCOMPARE(Describe(Shown(f)), Describe(kUnpatched));
+  QCOMPARE(Describe(InImage(h.st)), Describe(kUnpatched));
+  QVERIFY(!AnyClassChanged(h.st));
+  QCOMPARE(f.edLines->value(), 200);
+  QCOMPARE(h.st.Cur.Lines, 200);
+  QCOMPARE(f.gvShips->RowCount(), 200);
+  // Every rule is back at its unpatched bytes: the file counts as unpatched.
+  const auto path = h.dir / "restored.obj";
+  WriteBytes(path, h.st.Image);
+  TState again;
+  QVERIFY(LoadObjectFile(again, path));
+  QCOMPARE(int(again.Cur.Modded), 0);
+}
+
+void WindowTest::saveThenReloadKeepsEverySetting() {
+  WindowHarness h;
+  TForm1& f = *h.form;
+  h.Open(h.Write("f.obj", MakeKnownFile(1)));
+  f.cbxAllowM6->setChecked(true);
+  Type(f.edNShSat, "6");
+  Type(f.edNMissile, "12");
+  Type(f.edNLaser, "28");
+  Type(f.edLines, "200");
+  h.st.Ships.Line(0).CurClass = 2025;
+  h.st.Ships.Line(9).CurClass = 2020;
+  h.st.Ships.Line(150).CurClass = 2023;
+  const QString saved = ToQString(h.dir / "saved.obj");
+  h.Save(saved);
+  QVERIFY2(h.script->errors.isEmpty(), qPrintable(h.script->errors.join('\n')));
+  QVERIFY(QFile::exists(saved));
+  // The window keeps its state after a save.
+  QVERIFY(f.btnSave->isEnabled());
+  QCOMPARE(f.edLines->value(), 200);
+
+  WindowHarness r;
+  r.Open(saved);
+  QVERIFY2(r.script->errors.isEmpty(), qPrintable(r.script->errors.join('\n')));
+  QCOMPARE(StatusPanel(*r.form, 1), QStringLiteral("tarvstory.obj (mod)"));
+  QCOMPARE(r.form->edLines->value(), 200);
+  QCOMPARE(r.form->gvShips->RowCount(), 200);
+  const ControlValues expected{false, true, 2, 1, 0, 6, 3, 5, 12, false, 28};
+  QCOMPARE(Describe(Shown(*r.form)), Describe(expected));
+  QCOMPARE(r.form->gvShipsGetCellText(2, 0), QStringLiteral("M5"));
+  QCOMPARE(r.form->gvShipsGetCellText(2, 9), QStringLiteral("M0"));
+  QCOMPARE(r.form->gvShipsGetCellText(2, 150), QStringLiteral("M3"));
+  QCOMPARE(r.form->gvShipsGetCellText(1, 150), QStringLiteral("SS_SH_036"));
+}
+
+void WindowTest::saveAppliesTheEditInProgress() {
+  WindowHarness h;
+  TForm1& f = *h.form;
+  h.Open(h.Write("f.obj", MakeKnownFile(0)));
+  QVERIFY(f.gvShips->FocusCell(2, 9));
+  auto* editor = qobject_cast<QComboBox*>(f.gvShips->Editor());
+  QVERIFY(editor);
+  editor->setEditText(QStringLiteral("m0"));  // typed, not yet applied
+  QCOMPARE(h.st.Ships.Line(9).CurClass, 0);
+
+  h.Save(QString());  // the edit is applied even when the save is cancelled
+  QCOMPARE(h.st.Ships.Line(9).CurClass, 2020);
+  QCOMPARE(editor->currentText(), QStringLiteral("M0"));
+}
+
+void WindowTest::cancelledDialogsChangeNothing() {
+  WindowHarness h;
+  TForm1& f = *h.form;
+  h.Open(QString());
+  QCOMPARE(h.script->openDialogs, 1);
+  QVERIFY(h.st.Image.empty());
+  QVERIFY(!f.btnSave->isEnabled());
+  QVERIFY(StatusPanel(f, 1).isEmpty());
+
+  const auto bytes = MakeKnownFile(7);
+  h.Open(h.Write("f.obj", bytes));
+  Type(f.edNMissile, "22");
+  const auto image = h.st.Image;
+  const QString status = StatusPanel(f, 1);
+
+  h.Open(QString());
+  h.Save(QString());
+  QCOMPARE(h.script->saveDialogs, 1);
+  QVERIFY(h.st.Image == image);
+  QCOMPARE(StatusPanel(f, 1), status);
+  QCOMPARE(f.edNMissile->value(), 22);
+  QVERIFY(f.btnSave->isEnabled());
+  QVERIFY(h.script->messages.isEmpty());
+  QVERIFY(h.script->errors.isEmpty());
+  // Only the file that was opened is in the folder: nothing was saved.
+  QCOMPARE(std::distance(std::filesystem::directory_iterator(h.dir.path()), {}), 1);
+}
+
+void WindowTest::unrecognisedFileIsReported() {
+  WindowHarness h;
+  auto wrongStamp = MakeKnownFile(0);
+  wrongStamp[0] = 'X';  // no "STO3" tag
+  const std::vector<QString> paths = {ToQString(h.dir / "missing.obj"), h.Write("wrong.obj", wrongStamp)};
+  for (const QString& path : paths) {
+    h.script->messages.clear();
+    h.Open(path);
+    QCOMPARE(h.script->messages, QStringList{QStringLiteral("Unrecognized input file.")});
+    QVERIFY(h.script->errors.isEmpty());
+    QVERIFY(!h.form->btnSave->isEnabled());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+}
+
+void WindowTest::failedOpenDisablesEverythingUntilTheNextOpen() {
+  WindowHarness h;
+  TForm1& f = *h.form;
+  const QString good = h.Write("good.obj", MakeKnownFile(9));
+  const QString empty = h.Write("empty.obj", {});
+  const QString missing = ToQString(h.dir / "missing.obj");
+  for (const QString& bad : {missing, empty}) {
+    h.Open(good);
+    QVERIFY(f.btnSave->isEnabled());
+    h.Open(bad);
+    QCOMPARE(h.script->messages.size() + h.script->errors.size(), 1);
+    h.script->messages.clear();
+    h.script->errors.clear();
+    for (QAction* a : {f.btnSave, f.btnClear, f.btnGen}) QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    for (QWidget* w : OptionControls(f)) QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    QVERIFY(!f.edLines->isEnabled());
+    QVERIFY(!f.gvShips->isEnabled());
+    QCOMPARE(f.gvShipsGetCellText(1, 0), QString());
+    QCOMPARE(f.gvShipsGetCellText(2, 0), QStringLiteral("<empty>"));
+    QVERIFY(StatusPanel(f, 1).isEmpty());
+    QVERIFY(f.btnOpen->isEnabled());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+  h.Open(good);
+  QCOMPARE(StatusPanel(f, 1), QStringLiteral("tarvmission31.obj (original)"));
+  QVERIFY(f.btnSave->isEnabled());
+  QVERIFY(f.gvShips->isEnabled());
+  for (QWidget* w : OptionControls(f)) QVERIFY(w->isEnabled());
+}
+
+void WindowTest::errorsAreShownAndTheWindowStaysUsable() {
+  WindowHarness h;
+  TForm1& f = *h.form;
+  // An empty file raises the range error while loading.
+  h.Open(h.Write("empty.obj", {}));
+  QCOMPARE(h.script->errors, QStringList{QStringLiteral("Range check error")});
+  QVERIFY(QApplication::overrideCursor() == nullptr);
+  QVERIFY(f.isEnabled());
+
+  // A save target that cannot be created: the message names it.
+  h.script->errors.clear();
+  h.Open(h.Write("f.obj", MakeKnownFile(10)));
+  const QString target = ToQString(h.dir / "no such folder" / "out.obj");
+  h.Save(target);
+  QCOMPARE(h.script->errors.size(), 1);
+  QVERIFY2(h.script->errors.first().contains(QStringLiteral("out.obj")), qPrintable(h.script->errors.first()));
+  QVERIFY(QApplication::overrideCursor() == nullptr);
+  QVERIFY(f.btnSave->isEnabled());
+  h.script->errors.clear();
+  h.Save(ToQString(h.dir / "out.obj"));
+  QVERIFY(h.script->errors.isEmpty());
+  QVERIFY(std::filesystem::exists(h.dir / "out.obj"));
+}
+
+void WindowTest::generateWritesTheSettingsFile() {
+  WindowHarness h;
+  TForm1& f = *h.form;
+  h.Open(h.Write("f.obj", MakeKnownFile(11)));
+  Type(f.edNMissile, "17");
+  f.btnGenClick();
+  QVERIFY(h.script->errors.isEmpty());
+  QVERIFY(h.script->messages.isEmpty());
+  std::ifstream in(h.dir / "dozor.ini", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  QVERIFY(text.str().rfind("[PATCH]\r\nCount = 114\r\n", 0) == 0);
+  QVERIFY(text.str().find("Missiles = 17\r\n") != std::string::npos);
+
+  WindowHarness blocked("no such folder/dozor.ini");
+  blocked.Open(blocked.Write("f.obj", MakeKnownFile(11)));
+  blocked.form->btnGenClick();
+  QCOMPARE(blocked.script->errors.size(), 1);
+  QVERIFY(blocked.form->btnGen->isEnabled());
+}
+
+void WindowTest::dialogsStartInTheFolderOfTheLoadedFile() {
+  WindowHarness h;
+  std::filesystem::create_directory(h.dir / "games");
+  const auto path = h.dir / "games" / "f.obj";
+  WriteBytes(path, MakeKnownFile(0));
+  h.Open(ToQString(path));
+  h.Open(QString());
+  h.Save(QString());
+  const QString folder = QFileInfo(ToQString(path)).absolutePath();
+  QCOMPARE(h.script->startFolders.mid(1), (QStringList{folder, folder}));
+}
+
+void WindowTest::droppedFileIsOpened() {
+  WindowHarness h;
+  TForm1& f = *h.form;
+  const QString path = h.Write("dropped.obj", MakeKnownFile(2));
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(path)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&f, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&f, &drop);
+  QCOMPARE(StatusPanel(f, 1), QStringLiteral("tarvmission00.obj (original)"));
+  QCOMPARE(h.script->openDialogs, 0);
+
+  QMimeData two;
+  two.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)});
+  QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+  refused.setAccepted(false);
+  QApplication::sendEvent(&f, &refused);
+  QVERIFY(!refused.isAccepted());
+}
+
+void WindowTest::closingEmptiesTheImage() {
+  WindowHarness h;
+  h.Open(h.Write("f.obj", MakeKnownFile(0)));
+  QVERIFY(!h.st.Image.empty());
+  h.form->show();
+  QVERIFY(h.form->close());
+  QVERIFY(h.st.Image.empty());
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
