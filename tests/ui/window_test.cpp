@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "catalogue/ships.h"
 #include "container/object_file.h"
 #include "patches/rules.h"
+#include "ui/pt_about.h"
 #include "window_harness.h"
 
 using namespace dozor;
@@ -134,6 +136,7 @@ class WindowTest : public QObject {
   void dialogsStartInTheFolderOfTheLoadedFile();
   void droppedFileIsOpened();
   void closingEmptiesTheImage();
+  void aboutOpensModallyAndClosesOnAClick();
 };
 
 void WindowTest::startsWithNothingLoaded() {
@@ -624,6 +627,25 @@ void WindowTest::closingEmptiesTheImage() {
   h.form->show();
   QVERIFY(h.form->close());
   QVERIFY(h.st.Image.empty());
+}
+
+void WindowTest::aboutOpensModallyAndClosesOnAClick() {
+  WindowHarness h;
+  h.form->show();
+  TAboutBox* seen = nullptr;
+  bool wasModal = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<TAboutBox*>(w); box && box->isVisible()) seen = box;
+    }
+    if (!seen) return;
+    wasModal = QApplication::activeModalWidget() == seen;
+    QTest::mouseClick(seen->Dst, Qt::LeftButton, {}, seen->Dst->rect().center());
+  });
+  h.form->btnAboutClick();  // returns once the box has closed
+  QVERIFY(seen != nullptr);
+  QVERIFY(wasModal);
+  for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(qobject_cast<TAboutBox*>(w) == nullptr);
 }
 
 QTEST_MAIN(WindowTest)
