@@ -98,7 +98,10 @@ void WriteFileSafely(const fs::path& target, std::initializer_list<std::span<con
   fs::path temp;
   bool created = false;
   for (int attempt = 0; attempt < 64 && !created; ++attempt) {
-    temp = folder / ("." + target.filename().string() + "." + std::to_string(gen() % 100000000) + ".tmp");
+    fs::path leaf(".");
+    leaf += target.filename().native();  // no narrowing of the name on any system
+    leaf += "." + std::to_string(gen() % 100000000) + ".tmp";
+    temp = folder / leaf;
     try {
       created = file.Create(temp);
     } catch (const std::system_error& e) {
