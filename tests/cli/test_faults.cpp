@@ -1,0 +1,288 @@
+// Batch runs on failing disks and with broken settings files. In every case
+// the run must end with a clear code (5 for an error), the input and an old
+// target must stay as they were, and no temporary file may be left behind.
+// The executable is copied into a fresh folder with its settings file, as a
+// user installs it; the failing disks are a tiny tmpfs that fills up, a
+// read-only mount, a file-size limit and a folder the run may not write.
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue/ships.h"
+#include "container/object_file.h"
+#include "core/test_faults_env.h"
+#include "support/synth_obj.h"
+
+namespace dozor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+
+struct RunOptions {
+  rlim_t fileSizeLimit = RLIM_INFINITY;  // RLIMIT_FSIZE of the child
+  bool unprivileged = false;             // run as uid/gid 65534 (needs root)
+};
+
+// Runs the executable and returns its exit code, or 128 + the signal that
+// ended it.
+int RunDozor(const fs::path& exe, const std::vector<std::string>& args, const RunOptions& opt) {
+  std::vector<std::string> all = {exe.string()};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (opt.fileSizeLimit != RLIM_INFINITY) {
+      // A write past the limit then fails with EFBIG, as on a full disk,
+      // instead of killing the process.
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{opt.fileSizeLimit, opt.fileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(120);
+    }
+    if (opt.unprivileged) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(121);
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+// Settings that change the size of the file: 150 lines, one of class 2020,
+// 27 lasers.
+std::string PatchSettings() {
+  return "[PATCH]\r\nCount = 150\r\n$0005 = " + ClassNameOf(kClassM0) + "\r\nLasers = 27\r\nMissiles = 12\r\n";
+}
+
+class BatchFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(bin_);
+    fs::create_directories(inDir_);
+    fs::copy_file(DOZOR_EXE, exe_);
+    WriteSettings(PatchSettings());
+    inputBytes_ = MakeKnownFile(0);
+    WriteBytes(input_, inputBytes_);
+  }
+
+  void WriteSettings(const std::string& text) {
+    WriteBytes(bin_ / "dozor.ini", std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
+
+  int Batch(const fs::path& output, const RunOptions& opt = {}) { return RunDozor(exe_, {input_.string(), output.string()}, opt); }
+
+  void ExpectInputUnchanged() {
+    EXPECT_EQ(ReadBytes(input_), inputBytes_) << "the input file was changed";
+    EXPECT_EQ(Listing(inDir_), std::vector<std::string>{"game.obj"}) << "something was left beside the input";
+  }
+
+  // Lets uid 65534 run the copied executable and read the input.
+  void OpenForOthers() {
+    for (const fs::path& p : {tmp_.path(), bin_, inDir_}) fs::permissions(p, fs::perms(0755));
+    fs::permissions(bin_ / "dozor.ini", fs::perms(0644));
+    fs::permissions(input_, fs::perms(0644));
+  }
+
+  TempDir tmp_;
+  fs::path bin_ = tmp_ / "bin";
+  fs::path exe_ = bin_ / "dozor";
+  fs::path inDir_ = tmp_ / "in";
+  fs::path input_ = inDir_ / "game.obj";
+  std::vector<std::uint8_t> inputBytes_;
+};
+
+const std::vector<std::uint8_t> kOldTarget = {'o', 'l', 'd', '\n'};
+
+// The batch run as such works here; the faults below are what break it.
+TEST_F(BatchFaults, PlainRunWritesAPatchedFile) {
+  const fs::path out = tmp_ / "out.obj";
+  ASSERT_EQ(Batch(out), 0);
+  TState st;
+  ASSERT_TRUE(LoadObjectFile(st, out));
+  EXPECT_EQ(st.Cur.Lines, 150);
+  EXPECT_EQ(st.Ships.Line(5).CurClass, kClassM0);
+  ExpectInputUnchanged();
+}
+
+TEST_F(BatchFaults, FullFileSystemLeavesNoFileAndKeepsAnOldTarget) {
+  TmpfsMount full(tmp_ / "full", 256 * 1024);
+  if (!full.Mounted()) GTEST_SKIP() << full.Reason() << " (the file-size limit test covers a full disk)";
+
+  EXPECT_EQ(Batch(tmp_ / "full" / "new.obj"), 5);
+  EXPECT_TRUE(Listing(tmp_ / "full").empty()) << "a partial or temporary file was left";
+
+  WriteBytes(tmp_ / "full" / "out.obj", kOldTarget);
+  EXPECT_EQ(Batch(tmp_ / "full" / "out.obj"), 5);
+  EXPECT_EQ(ReadBytes(tmp_ / "full" / "out.obj"), kOldTarget);
+  EXPECT_EQ(Listing(tmp_ / "full"), std::vector<std::string>{"out.obj"});
+  ExpectInputUnchanged();
+}
+
+// A file-size limit fails the writes the same way a full disk does, with no
+// mount needed.
+TEST_F(BatchFaults, FileSizeLimitLeavesNoFileAndKeepsAnOldTarget) {
+  const fs::path dir = tmp_ / "limited";
+  fs::create_directories(dir);
+  WriteBytes(dir / "out.obj", kOldTarget);
+  RunOptions opt;
+  opt.fileSizeLimit = 200 * 1024;
+  EXPECT_EQ(Batch(dir / "out.obj", opt), 5);
+  EXPECT_EQ(ReadBytes(dir / "out.obj"), kOldTarget);
+  EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"});
+  ExpectInputUnchanged();
+}
+
+TEST_F(BatchFaults, ReadOnlyMountIsRefused) {
+  const fs::path dir = tmp_ / "ro";
+  TmpfsMount ro(dir, 64 * 1024);
+  if (!ro.Mounted()) GTEST_SKIP() << ro.Reason() << " (the unprivileged-user test covers a read-only folder)";
+  WriteBytes(dir / "out.obj", kOldTarget);
+  ASSERT_TRUE(ro.MakeReadOnly());
+
+  EXPECT_EQ(Batch(dir / "out.obj"), 5);
+  EXPECT_EQ(Batch(dir / "new.obj"), 5);
+  EXPECT_EQ(ReadBytes(dir / "out.obj"), kOldTarget);
+  EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"});
+  ExpectInputUnchanged();
+}
+
+// A folder without write permission, for a user that is not root (root
+// ignores permission bits, so the child drops to uid 65534).
+TEST_F(BatchFaults, FolderWithoutWritePermissionIsRefused) {
+  const bool root = ::geteuid() == 0;
+  const fs::path dir = tmp_ / "locked";
+  fs::create_directories(dir);
+  WriteBytes(dir / "out.obj", kOldTarget);
+  fs::permissions(dir / "out.obj", fs::perms(0644));
+  fs::permissions(dir, fs::perms(0555));
+  OpenForOthers();
+  RunOptions opt;
+  opt.unprivileged = root;
+
+  EXPECT_EQ(Batch(dir / "out.obj", opt), 5);
+  EXPECT_EQ(Batch(dir / "new.obj", opt), 5);
+  fs::permissions(dir, fs::perms(0755));
+  EXPECT_EQ(ReadBytes(dir / "out.obj"), kOldTarget);
+  EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"});
+  ExpectInputUnchanged();
+}
+
+TEST_F(BatchFaults, TargetThatIsAFolderIsRefused) {
+  const fs::path dir = tmp_ / "outdir";
+  fs::create_directories(dir / "target.obj");
+  WriteBytes(dir / "target.obj" / "inside", kOldTarget);
+
+  EXPECT_EQ(Batch(dir / "target.obj"), 5);
+  EXPECT_TRUE(fs::is_directory(dir / "target.obj"));
+  EXPECT_EQ(ReadBytes(dir / "target.obj" / "inside"), kOldTarget);
+  EXPECT_EQ(Listing(dir), std::vector<std::string>{"target.obj"});
+  ExpectInputUnchanged();
+}
+
+// Output path equal to the input path: the input is replaced only by a whole
+// patched file; when the disk is full the input stays as it was.
+TEST_F(BatchFaults, OutputOverInputOnAFullDiskKeepsTheInput) {
+  TmpfsMount disk(tmp_ / "disk", inputBytes_.size() + 128 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+  const fs::path same = tmp_ / "disk" / "game.obj";
+  WriteBytes(same, inputBytes_);
+
+  EXPECT_EQ(RunDozor(exe_, {same.string(), same.string()}, {}), 5);
+  EXPECT_EQ(ReadBytes(same), inputBytes_);
+  EXPECT_EQ(Listing(tmp_ / "disk"), std::vector<std::string>{"game.obj"});
+}
+
+TEST_F(BatchFaults, OutputOverInputWithAFileSizeLimitKeepsTheInput) {
+  RunOptions opt;
+  opt.fileSizeLimit = inputBytes_.size() / 2;
+  EXPECT_EQ(RunDozor(exe_, {input_.string(), input_.string()}, opt), 5);
+  ExpectInputUnchanged();
+}
+
+TEST_F(BatchFaults, OutputOverInputReplacesItWithThePatchedFile) {
+  ASSERT_EQ(RunDozor(exe_, {input_.string(), input_.string()}, {}), 0);
+  EXPECT_EQ(Listing(inDir_), std::vector<std::string>{"game.obj"});
+  TState st;
+  ASSERT_TRUE(LoadObjectFile(st, input_));
+  EXPECT_EQ(st.Cur.Lines, 150);
+  EXPECT_EQ(st.Cur.Modded, 1);
+}
+
+// Settings files that cannot be applied: the run ends with code 5 before
+// anything is written.
+TEST_F(BatchFaults, RefusedSettingsLeaveNoOutput) {
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"shield number too large", "[PATCH]\r\nOL_S_N = 247\r\n"},
+      {"shield type below -9", "[PATCH]\r\nST_S_T = -10\r\n"},
+      {"missile count too large", "[PATCH]\r\nMissiles = 300\r\n"},
+      {"laser count the mask refuses", "[PATCH]\r\nLasers = 48\r\n"},
+      {"laser count beyond a byte", "[PATCH]\r\nLasers = $7FFFFFFF\r\n"},
+  };
+  const fs::path out = tmp_ / "out.obj";
+  for (const auto& c : cases) {
+    WriteSettings(c.text);
+    EXPECT_EQ(Batch(out), 5) << c.what;
+    EXPECT_FALSE(fs::exists(out)) << c.what;
+  }
+  EXPECT_EQ(Listing(tmp_.path()), (std::vector<std::string>{"bin", "in"}));
+  ExpectInputUnchanged();
+}
+
+// A settings file that cannot be read is an error, not a set of defaults.
+TEST_F(BatchFaults, UnreadableSettingsFileIsAnError) {
+  const fs::path out = tmp_ / "out.obj";
+  fs::remove(bin_ / "dozor.ini");
+  fs::create_directories(bin_ / "dozor.ini");
+  EXPECT_EQ(Batch(out), 5) << "settings file that is a folder";
+  EXPECT_FALSE(fs::exists(out));
+
+  fs::remove(bin_ / "dozor.ini");
+  WriteSettings(PatchSettings());
+  fs::permissions(bin_ / "dozor.ini", fs::perms::none);
+  OpenForOthers();
+  fs::permissions(bin_ / "dozor.ini", fs::perms::none);
+  RunOptions opt;
+  opt.unprivileged = ::geteuid() == 0;
+  EXPECT_EQ(Batch(out, opt), 5) << "settings file without read permission";
+  EXPECT_FALSE(fs::exists(out));
+  ExpectInputUnchanged();
+}
+
+// Bytes that are no INI text at all: every key takes its default, and the
+// output is a whole file.
+TEST_F(BatchFaults, GarbageSettingsFileGivesTheDefaults) {
+  using namespace std::string_literals;
+  std::string garbage = "\x00\xFF[PATCH\r\n==\r\n\x01\x02;;\"\r\n[PATCH]]\r\nCount\r\n= 5\r\n\0\0\0\x80"s;
+  for (int i = 0; i < 256; ++i) garbage.push_back(static_cast<char>(i * 37));
+  WriteSettings(garbage);
+  const fs::path out = tmp_ / "out.obj";
+  ASSERT_EQ(Batch(out), 0);
+  TState st;
+  ASSERT_TRUE(LoadObjectFile(st, out));
+  EXPECT_EQ(st.Cur.Lines, kGameLineCount);
+  EXPECT_EQ(st.Ships.Line(0).CurClass, 0);
+}
+
+}  // namespace
+}  // namespace dozor::test
