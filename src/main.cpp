@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     dozor::TEntryHooks hooks;
 #ifdef DOZOR_WITH_GUI
-    hooks.RunWindow = [&] { return dozor::RunMainWindow(argc, argv, *st); };
+    // Without a display the window cannot open: the entry then says so
+    // instead of the toolkit ending the process.
+    if (dozor::DisplayAvailable()) hooks.RunWindow = [&] { return dozor::RunMainWindow(argc, argv, *st); };
     hooks.ShowUsage = [](const std::string& text) { return dozor::ShowUsageBox(text); };
 #endif
     return dozor::RunProgram(*st, dozor::RunningExecutablePath(argc > 0 ? argv[0] : nullptr), args, hooks);

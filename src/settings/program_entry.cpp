@@ -90,7 +90,9 @@ int RunProgram(TState& st, const std::filesystem::path& executable, const std::v
 
   if (args.empty()) {
     if (hooks.RunWindow) return hooks.RunWindow();
-    std::fputs("dozor: this build has no window; batch mode: dozor IN.obj OUT.obj\n", stderr);
+    std::fputs("dozor: no window can be opened here (no display, or built without the window); "
+               "batch mode: dozor IN.obj OUT.obj\n",
+               stderr);
     return kExitOk;
   }
 

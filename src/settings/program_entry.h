@@ -22,7 +22,7 @@ enum ExitCode : int {
 
 struct TEntryHooks {
   // Runs the window until it closes; returns its exit code. Empty when the
-  // program was built without the window.
+  // program was built without the window or no display can be opened.
   std::function<int()> RunWindow;
   // Shows the usage text; returns false when no display can be opened (the
   // entry then writes the text to standard output). Empty without the window.
