@@ -167,6 +167,12 @@ class TGridDelegate : public QStyledItemDelegate {
         case Qt::Key_Escape:
           view_.CancelEdit();
           return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+          // Tab leaves the grid, as from any other control.
+          view_.ApplyEdit();
+          view_.LeaveGrid(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+          return true;
         case Qt::Key_Up:
           if (alt) break;
           view_.StepRow(-1);
@@ -266,6 +272,19 @@ void TGridView::Repaint() {
 int TGridView::PageRows() const {
   const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
   return std::max(1, viewport()->height() / rowHeight - 1);
+}
+
+void TGridView::LeaveGrid(bool forward) {
+  QWidget* w = this;
+  for (int guard = 0; guard < 1000; ++guard) {
+    w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (w == nullptr || w == this) return;
+    if (isAncestorOf(w)) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) {
+      w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return;
+    }
+  }
 }
 
 bool TGridView::AcceptsCursor(const QModelIndex& index) const {

@@ -78,6 +78,7 @@ class TGridView : public QTableView {
   void CommitEditor(const QModelIndex& index);
   void StepRow(int delta);
   int PageRows() const;
+  void LeaveGrid(bool forward);
 
   TGridModel* model_;
   std::vector<TGridColumn> columns_;

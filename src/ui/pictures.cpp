@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 // The resources of a static library are registered by hand, once.
@@ -75,7 +76,7 @@ void DrawTool(QPainter& p, TToolPicture which) {
       p.setBrush(QColor(255, 200, 30));
       QPolygonF star;
       for (int i = 0; i < 10; ++i) {
-        const double a = -M_PI / 2 + i * M_PI / 5;
+        const double a = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
         const double r = (i % 2) ? 1.6 : 3.9;
         star << QPointF(12 + r * std::cos(a), 11.5 + r * std::sin(a));
       }

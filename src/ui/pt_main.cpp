@@ -300,7 +300,7 @@ void TForm1::Guard(F&& body) {
     body();
     return;
   } catch (const std::exception& e) {
-    error = QString::fromLocal8Bit(e.what());
+    error = QString::fromUtf8(e.what());  // messages name paths in UTF-8
   } catch (...) {
     error = QStringLiteral("Unknown error");
   }

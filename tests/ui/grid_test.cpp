@@ -1,6 +1,7 @@
 // The ships grid: a view over the ship-line table whose class column is the
 // only one that takes the cursor, with its editor always open there.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -66,6 +67,7 @@ class GridTest : public QObject {
   void leavingACellAppliesItsEdit();
   void escapeAndLineCountChangesDropTheEdit();
   void cursorStaysInTheClassColumn();
+  void tabLeavesTheGridAndAppliesTheEdit();
   void lineCountIsBroughtIntoRange_data();
   void lineCountIsBroughtIntoRange();
   void hiddenLinesKeepTheirClasses();
@@ -245,6 +247,24 @@ void GridTest::cursorStaysInTheClassColumn() {
     QCOMPARE(f.gvShipsGetCellReadOnly(col, 0), col != 2);
     QCOMPARE(f.gvShipsGetEditStyle(col, 0) == TEditStyle::PickList, col == 2);
   }
+}
+
+void GridTest::tabLeavesTheGridAndAppliesTheEdit() {
+  LoadedWindow h;
+  TForm1& f = *h.form;
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  f.activateWindow();
+  QVERIFY(f.gvShips->FocusCell(2, 6));
+  QComboBox* editor = EditorOf(f);
+  editor->setFocus();
+  editor->setEditText(QStringLiteral("ufo"));
+  QTest::keyClick(editor->lineEdit(), Qt::Key_Tab);
+  QCOMPARE(h.st.Ships.Line(6).CurClass, 2068);
+  QWidget* focus = QApplication::focusWidget();
+  QVERIFY(focus != nullptr);
+  QVERIFY2(!f.gvShips->isAncestorOf(focus) && focus != f.gvShips, qPrintable(focus->objectName()));
+  QCOMPARE(f.gvShips->currentIndex().row(), 6);
 }
 
 void GridTest::lineCountIsBroughtIntoRange_data() {
