@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "container/object_file.h"
 #include "container/state.h"
+#include "core_fixture.h"
 #include "support/synth_obj.h"
 
 namespace dozor::test {
@@ -20,8 +20,7 @@ using ByteList = std::vector<std::uint8_t>;
 class LoadedFile {
  public:
   explicit LoadedFile(int row = 3) : row_(row), original_(MakeKnownFile(row)) {
-    WriteBytes(dir_ / "in.obj", original_);
-    if (!LoadObjectFile(st, dir_ / "in.obj")) throw std::runtime_error("synthetic file not recognised");
+    if (!LoadBytes(st, dir_, original_)) throw std::runtime_error("synthetic file not recognised");
   }
 
   TState st;
@@ -38,9 +37,8 @@ class LoadedFile {
 
   // Modded as a fresh load of the current image reports it.
   bool ModdedAfterReload() const {
-    WriteBytes(dir_ / "reload.obj", st.Image);
     auto again = std::make_unique<TState>();
-    if (!LoadObjectFile(*again, dir_ / "reload.obj")) throw std::runtime_error("patched image not recognised");
+    if (!LoadBytes(*again, dir_, st.Image, "reload.obj")) throw std::runtime_error("patched image not recognised");
     return again->Cur.Modded != 0;
   }
 
