@@ -218,6 +218,17 @@ TGridView::TGridView(QWidget* parent) : QTableView(parent), model_(new TGridMode
 
 TGridView::~TGridView() = default;
 
+void TGridView::DetachEvents() {
+  OnGetCellText = nullptr;
+  OnGetCellReadOnly = nullptr;
+  OnGetEditStyle = nullptr;
+  OnEditCanModify = nullptr;
+  OnCellAcceptCursor = nullptr;
+  OnSetEditText = nullptr;
+  OnGetCellColors = nullptr;
+  OnChange = nullptr;
+}
+
 void TGridView::SetColumns(const std::vector<TGridColumn>& columns) {
   columns_ = columns;
   model_->ColumnsChanged();

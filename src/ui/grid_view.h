@@ -44,6 +44,10 @@ class TGridView : public QTableView {
   // The focused cell changed.
   std::function<void()> OnChange;
 
+  // Forgets every event callback; for an owner that goes away before the
+  // grid does.
+  void DetachEvents();
+
   void SetColumns(const std::vector<TGridColumn>& columns);
   const std::vector<TGridColumn>& Columns() const { return columns_; }
   int RowCount() const;

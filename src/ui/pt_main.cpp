@@ -126,7 +126,11 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   resize(hint.expandedTo(QSize(312, 412)));
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The grid outlives this part of the window while the base class takes
+  // down its children; it must not call the handlers any more.
+  gvShips->DetachEvents();
+}
 
 void TForm1::BuildToolBar() {
   ToolBar = new QToolBar(this);

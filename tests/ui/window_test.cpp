@@ -143,6 +143,8 @@ void WindowTest::startsWithNothingLoaded() {
   WindowHarness h;
   TForm1& f = *h.form;
   QCOMPARE(f.windowTitle(), QStringLiteral("Hullforge Tarv, V0.15.10.661"));
+  QCOMPARE(ApplicationTitle(), QStringLiteral("Zevi 0.15.10.661"));
+  QVERIFY(f.windowIcon().availableSizes().contains(QSize(256, 256)));
   QCOMPARE(f.PgCtrl->currentWidget(), f.tbShips);
   QCOMPARE(f.PgCtrl->count(), 3);
   QCOMPARE(f.PgCtrl->tabText(0), QStringLiteral("Ships"));
