@@ -9,6 +9,10 @@
 
 namespace dozor {
 
+namespace {
+constexpr int kFadeStepMs = 8;  // 256 steps: about two seconds
+}  // namespace
+
 QStringList AboutCredits() {
   return {
       QStringLiteral("Zevi Tarv Obj. Version ") + QStringLiteral(DOZOR_VERSION),
@@ -191,9 +195,10 @@ void TAboutBox::FormDestroy() {
 void TAboutBox::ScheduleFade() {
   if (stepPending_) return;
   stepPending_ = true;
-  // A zero timer fires once the event queue has been emptied: the idle time
-  // of the application.
-  QTimer::singleShot(0, this, [this] {
+  // The step runs at idle time, once the repaint of the previous step is
+  // done; the short wait keeps the fade at about two seconds on any machine
+  // instead of a flash on a fast one.
+  QTimer::singleShot(kFadeStepMs, Qt::PreciseTimer, this, [this] {
     stepPending_ = false;
     FadeOnce();
   });
