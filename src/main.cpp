@@ -12,11 +12,45 @@
 #include "ui/run_window.h"
 #endif
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <shellapi.h>
+
+namespace {
+
+// The arguments after the program's own name, as UTF-8 from the wide command
+// line: the narrow argv holds only what the ANSI code page can spell, so a
+// file name in another script would arrive as question marks.
+std::vector<std::string> WideArguments() {
+  std::vector<std::string> args;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return args;
+  for (int i = 1; i < count; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string arg(size > 0 ? static_cast<std::size_t>(size - 1) : 0, '\0');
+    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
+    args.push_back(std::move(arg));
+  }
+  LocalFree(wide);
+  return args;
+}
+
+}  // namespace
+#endif
+
 int main(int argc, char** argv) {
   try {
     // The one state of the run, shared by batch mode and the window.
     auto st = std::make_unique<dozor::TState>();
+#ifdef _WIN32
+    const std::vector<std::string> args = WideArguments();
+#else
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
     dozor::TEntryHooks hooks;
 #ifdef DOZOR_WITH_GUI
     // Without a display the window cannot open: the entry then says so

@@ -26,6 +26,12 @@
 namespace dozor {
 namespace {
 
+// Arguments are UTF-8 on Windows (main takes them from the wide command line)
+// and passed through byte for byte elsewhere.
+std::filesystem::path PathFromArgument(const std::string& arg) {
+  return std::filesystem::path(std::u8string(arg.begin(), arg.end()));
+}
+
 constexpr const char* kHelpSwitch = "/?";
 
 // The usage text as plain lines for a terminal: a lone CR would make the
@@ -105,7 +111,7 @@ int RunProgram(TState& st, const std::filesystem::path& executable, const std::v
     return kExitOk;
   }
   if (args.size() != 2) return kExitBadArguments;
-  return RunBatch(st, iniPath, args[0], args[1]);
+  return RunBatch(st, iniPath, PathFromArgument(args[0]), PathFromArgument(args[1]));
 }
 
 }  // namespace dozor
