@@ -1,0 +1,258 @@
+#!/usr/bin/env bash
+# The Windows build, proved on Linux:
+#  1. the batch-only build (DOZOR_WITH_GUI=OFF) configures with Qt out of
+#     reach, builds with its tests and passes them; the default build has the
+#     window;
+#  2. the MinGW-w64 cross build gives a dozor.exe that needs no DLL of its own
+#     and carries the version resource;
+#  3. under Wine, dozor.exe and the Linux build are run side by side on the
+#     same files and settings files: same exit codes, byte-identical outputs,
+#     the settings file found beside the executable wherever it lies, and the
+#     settings file that GenerateIni writes on Windows identical to the Linux
+#     one (CR LF line ends, no CR CR LF).
+# Build folders: $DOZOR_HEADLESS_BUILD (build/headless) and
+# $DOZOR_WINDOWS_BUILD (build/windows); the Wine prefix lives in the latter.
+set -euo pipefail
+root="${DOZOR_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+headless="${DOZOR_HEADLESS_BUILD:-$root/build/headless}"
+winbuild="${DOZOR_WINDOWS_BUILD:-$root/build/windows}"
+jobs="${DOZOR_JOBS:-$(nproc)}"
+started=$SECONDS
+version="$(sed -n 's/^project(dozor VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+
+fail() {
+  echo "30-windows: FAILED: $*" >&2
+  exit 1
+}
+step() { echo "--- 30-windows: $* ($((SECONDS - started)) s)"; }
+
+# --- 1. Batch-only Linux build --------------------------------------------
+step "batch-only Linux build"
+cmake -S "$root" -B "$headless" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release \
+  -DDOZOR_WITH_GUI=OFF -DDOZOR_BUILD_BENCHMARKS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >/dev/null
+cmake --build "$headless" -j "$jobs"
+ctest --test-dir "$headless" -j "$jobs" --output-on-failure >"$headless/ctest.log" ||
+  { cat "$headless/ctest.log"; fail "tests of the batch-only build"; }
+tail -n 3 "$headless/ctest.log"
+ldd "$headless/src/dozor" | grep -q libQt && fail "the batch-only dozor links Qt"
+if [[ -f "$root/build/test/CMakeCache.txt" && -x "$root/build/test/src/dozor" ]]; then
+  grep -q '^DOZOR_WITH_GUI:BOOL=ON' "$root/build/test/CMakeCache.txt" || fail "the default build has no window"
+  ldd "$root/build/test/src/dozor" | grep -q libQt6Widgets || fail "the default dozor does not link Qt Widgets"
+fi
+cmake --build "$headless" --target release >/dev/null
+
+# --- 2. Cross build ---------------------------------------------------------
+step "MinGW-w64 cross build"
+bash "$root/scripts/build-windows.sh" "$winbuild"
+winrelease="$(ls -d "$winbuild"/release/dozor-*-windows)"
+linrelease="$(ls -d "$headless"/release/dozor-*-linux)"
+exe="$winrelease/dozor.exe"
+[[ -f "$exe" && -f "$winrelease/dozor.ini" && -f "$winrelease/readme.txt" ]] || fail "incomplete release folder $winrelease"
+dlls="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')"
+echo "dozor.exe imports: $dlls"
+for dll in $dlls; do
+  case "$dll" in
+    kernel32.dll | msvcrt.dll | user32.dll | shell32.dll | advapi32.dll | api-ms-win-*) ;;
+    *) fail "dozor.exe needs $dll" ;;
+  esac
+done
+x86_64-w64-mingw32-strings -el "$exe" | grep -qx "$version" || fail "FileVersion $version is not in dozor.exe"
+
+# --- 3. Side by side under Wine ---------------------------------------------
+step "Wine"
+export WINEPREFIX="$winbuild/wine" WINEDEBUG=-all
+winerun="$root/cmake/wine-run.sh"
+"$winerun" cmd /c exit 0 # sets the prefix up once
+wineserver -w
+wineserver -p || true    # one server for all the runs below
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+probe="$("$winerun" "$winbuild/packaging/dozor_version_probe.exe" "$exe" | tr -d '\r')"
+[[ "$probe" == "$version" ]] || fail "the version resource of dozor.exe reads '$probe', not $version"
+echo "FileVersion read by Windows: $probe"
+
+work="$winbuild/cases"
+rm -rf "$work"
+mkdir -p "$work/in" "$work/ini" "$work/expect"
+"$headless/packaging/dozor_write_cases" "$work/in"
+lin="$work/linux" win="$work/windows"
+mkdir -p "$lin" "$win"
+cp "$headless/src/dozor" "$lin/"
+cp "$exe" "$win/"
+
+crlf() { sed 's/$/\r/'; }
+# The settings files of the cases.
+cp "$linrelease/dozor.ini" "$work/ini/example.ini"
+crlf >"$work/ini/full.ini" <<'INI'
+[PATCH]
+Count = 200
+$0000 = M0 ; a comment
+$0001 = "m3"
+$0005 = M 4
+$0071 = TS
+$0072 = M3
+$0073 = ORBITALLASER
+$00C7 = UFO
+OL_S_T = 3
+OL_S_N = 10
+SAT_S_T = 1
+SAT_S_N = 4
+ST_S_T = 0
+ST_S_N = 30
+M2 = 1
+M6 = 1
+Missiles = 20
+AstDestroy = 1
+Lasers = 28
+INI
+tr -d '\r' <"$work/ini/full.ini" >"$work/ini/full-lf.ini"
+sed 's/^ST_S_N = 30/ST_S_N = 300/' "$work/ini/full.ini" >"$work/ini/refused.ini"
+: >"$work/ini/empty.ini"
+
+# GenerateIni on Windows: the example settings file of the Windows release
+# folder was written by the cross-built program under Wine.
+cmp -s "$winrelease/dozor.ini" "$work/ini/example.ini" ||
+  fail "the settings file written on Windows differs from the Linux one"
+# Every line ends in CR LF: no lone LF, no CR before CR LF.
+if LC_ALL=C grep -q $'[^\r]$' "$work/ini/example.ini" || LC_ALL=C grep -q $'\r\r' "$work/ini/example.ini"; then
+  fail "the example settings file has other line ends than CR LF"
+fi
+[[ "$(tail -c 2 "$work/ini/example.ini" | od -An -tx1 | tr -d ' ')" == 0d0a ]] || fail "the settings file does not end in CR LF"
+
+cases=0
+identical=0
+# run_case NAME EXPECTED_CODE INI ARGS...
+#   Runs the Linux and the Windows build with the settings file INI (or
+#   "none") beside them, in fresh working folders $work/run-*/, and compares
+#   exit codes, usage output and the written file out.obj. Before the run,
+#   $setup (if set) is evaluated in each working folder with $dir set.
+run_case() {
+  local name="$1" expect="$2" ini="$3"
+  shift 3
+  cases=$((cases + 1))
+  local side dir rc
+  local -A code
+  local name_exe="${exe_name:-dozor}"
+  for side in linux windows; do
+    dir="$work/run-$side"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    local folder="$work/$side" suffix=""
+    [[ $side == linux ]] && folder="${folder_linux:-$folder}" || folder="${folder_windows:-$folder}"
+    [[ $side == windows ]] && suffix=.exe
+    if [[ "$name_exe" != dozor ]]; then
+      cp "$folder/dozor$suffix" "$folder/$name_exe$suffix"
+    fi
+    if [[ "${keep_ini:-}" != 1 ]]; then
+      rm -f "$folder/$name_exe.ini"
+      [[ "$ini" == none ]] || cp "$work/ini/$ini" "$folder/$name_exe.ini"
+    fi
+    [[ -z "${setup:-}" ]] || (cd "$dir" && eval "$setup")
+    set +e
+    if [[ "${via_path:-}" == 1 && $side == linux ]]; then
+      (cd "$dir" && PATH="$folder:$PATH" "$name_exe" "$@" >stdout 2>stderr)
+    elif [[ "${via_path:-}" == 1 ]]; then
+      (cd "$dir" && WINEPATH="$(winepath -w "$folder")" "$winerun" cmd /c "$name_exe$suffix" "$@" >stdout 2>stderr)
+    elif [[ $side == linux ]]; then
+      (cd "$dir" && "$folder/$name_exe" "$@" >stdout 2>stderr)
+    else
+      (cd "$dir" && "$winerun" "$folder/$name_exe.exe" "$@" >stdout 2>stderr)
+    fi
+    rc=$?
+    set -e
+    code[$side]=$rc
+    [[ "$name_exe" == dozor ]] || rm -f "$folder/$name_exe$suffix" "$folder/$name_exe.ini"
+  done
+  [[ "${code[linux]}" == "$expect" ]] || fail "$name: Linux exit code ${code[linux]}, expected $expect"
+  [[ "${code[windows]}" == "$expect" ]] || fail "$name: Windows exit code ${code[windows]}, expected $expect"
+  # Text on standard output: the same, apart from Windows' CR LF line ends.
+  cmp -s <(tr -d '\r' <"$work/run-linux/stdout") <(tr -d '\r' <"$work/run-windows/stdout") ||
+    fail "$name: different standard output"
+  local out="${out_name:-out.obj}"
+  if [[ "$expect" == 0 && "${no_output:-}" != 1 ]]; then
+    [[ -f "$work/run-linux/$out" && -f "$work/run-windows/$out" ]] || fail "$name: no output file"
+    cmp "$work/run-linux/$out" "$work/run-windows/$out" || fail "$name: outputs differ"
+    identical=$((identical + 1))
+  else
+    [[ ! -e "$work/run-linux/$out" && ! -e "$work/run-windows/$out" ]] || fail "$name: an output file was left"
+  fi
+  echo "ok   $name (exit ${code[linux]})"
+}
+
+known=()
+for f in "$work"/in/tarv*.obj; do known+=("$(basename "$f")"); done
+((${#known[@]} == 12)) || fail "expected twelve known files, found ${#known[@]}"
+
+step "batch runs on the twelve known files"
+for f in "${known[@]}"; do
+  run_case "$f, settings of an unpatched file" 0 example.ini "../in/$f" out.obj
+  run_case "$f, every setting changed" 0 full.ini "../in/$f" out.obj
+  cp "$work/run-linux/out.obj" "$work/expect/full-$f"
+  # The patched file read back and saved again with the unpatched settings.
+  run_case "$f, patched file read back" 0 example.ini "../expect/full-$f" out.obj
+done
+
+step "GenerateIni on Windows from patched files"
+for f in "${known[@]}"; do
+  cases=$((cases + 1))
+  "$headless/packaging/dozor_example_ini" "$work/run-linux/gen.ini" "$work/expect/full-$f"
+  (cd "$work/run-windows" && "$winerun" "$winbuild/packaging/dozor_example_ini.exe" gen.ini "../expect/full-$f")
+  cmp "$work/run-linux/gen.ini" "$work/run-windows/gen.ini" || fail "$f: generated settings files differ"
+  grep -q '^Count = 200'$'\r''$' "$work/run-windows/gen.ini" || fail "$f: generated settings lack the line count"
+  identical=$((identical + 1))
+  echo "ok   $f, settings file generated from the patched file"
+done
+
+step "exit codes and edge cases"
+run_case "no settings file, /?" 1 none /?
+run_case "no settings file, batch" 1 none "../in/${known[0]}" out.obj
+no_output=1 run_case "usage text" 0 example.ini /?
+grep -q 'Use : dozor.exe <in_file.obj> <ou_file.obj>' "$work/run-windows/stdout" || fail "no usage text on Windows"
+no_output=1 run_case "/? with more arguments" 0 example.ini /? a b
+run_case "one argument /H" 4 example.ini /H
+run_case "one argument -h" 4 example.ini -h
+run_case "three arguments" 4 example.ini "../in/${known[0]}" out.obj extra
+run_case "missing input" 2 example.ini ../in/no-such-file.obj out.obj
+run_case "not an object file" 2 example.ini ../in/not-an-object.obj out.obj
+run_case "unknown stamp" 2 example.ini ../in/unknown-stamp.obj out.obj
+run_case "empty input" 5 example.ini ../in/empty.obj out.obj
+run_case "truncated input" 5 example.ini ../in/truncated.obj out.obj
+out_name=missing/out.obj run_case "output folder missing" 5 example.ini "../in/${known[1]}" missing/out.obj
+run_case "settings value refused" 5 refused.ini "../in/${known[2]}" out.obj
+run_case "empty settings file" 0 empty.ini "../in/${known[3]}" out.obj
+run_case "settings file with LF line ends" 0 full-lf.ini "../in/${known[4]}" out.obj
+cmp -s "$work/run-windows/out.obj" "$work/expect/full-${known[4]}" || fail "LF settings file read differently"
+setup='printf "old contents\r\n" >out.obj' run_case "existing output replaced" 0 full.ini "../in/${known[5]}" out.obj
+setup='cp "../in/${known[6]}" out.obj' run_case "output onto the input" 0 full.ini out.obj out.obj
+run_case "tail with CR, LF and Ctrl-Z bytes" 0 example.ini ../in/tail-bytes.obj out.obj
+[[ "$(tail -c 11 "$work/run-windows/out.obj" | od -An -tx1 | tr -d ' \n')" == 0d0a1a0a0d0d0a001aff0d ]] ||
+  fail "the tail bytes were not kept"
+setup='cp "$work/ini/refused.ini" dozor.ini' \
+  run_case "settings file in the working folder ignored" 0 example.ini "../in/${known[7]}" out.obj
+nonascii=$'\xd0\xba\xd0\xbe\xd1\x80\xd0\xb0\xd0\xb1\xd0\xbb\xd1\x8c \xc3\xa4'
+setup='cp "../in/${known[8]}" "$nonascii.obj"' out_name="$nonascii-out.obj" \
+  run_case "non-ASCII file names" 0 full.ini "$nonascii.obj" "$nonascii-out.obj"
+via_path=1 run_case "started through PATH from another folder" 0 full.ini "../in/${known[9]}" out.obj
+exe_name=patcher setup='cp "$work/ini/refused.ini" "$folder/dozor.ini"' \
+  run_case "renamed executable reads its own settings file" 0 full.ini "../in/${known[10]}" out.obj
+cmp -s "$work/run-windows/out.obj" "$work/expect/full-${known[10]}" || fail "patcher.exe did not read patcher.ini"
+
+step "release folders copied elsewhere"
+# Each release folder is copied to a new place whose name has a blank and
+# non-ASCII letters; its settings file is changed there. A run must read the
+# copied settings file, not the one of the original folder.
+for side in linux windows; do
+  [[ $side == linux ]] && release="$linrelease" || release="$winrelease"
+  moved="$work/moved $nonascii/$side"
+  mkdir -p "$moved"
+  cp -r "$release" "$moved/dozor"
+  cp "$work/ini/full.ini" "$moved/dozor/dozor.ini"
+done
+folder_linux="$work/moved $nonascii/linux/dozor" folder_windows="$work/moved $nonascii/windows/dozor" \
+  keep_ini=1 run_case "moved release folder" 0 full.ini "../in/${known[11]}" out.obj
+cmp -s "$work/run-windows/out.obj" "$work/expect/full-${known[11]}" || fail "the moved folder did not read its own settings"
+cmp -s "$winrelease/dozor.ini" "$work/ini/example.ini" || fail "the original release folder was changed"
+
+step "done"
+echo "30-windows: $cases cases passed, $identical outputs byte-identical between Linux and Windows," \
+  "$((SECONDS - started)) s"
