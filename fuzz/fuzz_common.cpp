@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "catalogue/ships.h"
@@ -57,10 +57,17 @@ void WriteFile(const fs::path& path, const std::uint8_t* data, std::size_t size)
   if (!out) Fail("cannot write " + path.string());
 }
 
-std::vector<std::uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("cannot read " + path.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+bool SameBytes(const fs::path& a, const fs::path& b) {
+  std::error_code ea, eb;
+  if (fs::file_size(a, ea) != fs::file_size(b, eb) || ea || eb) return false;
+  std::ifstream ia(a, std::ios::binary), ib(b, std::ios::binary);
+  static char bufA[1 << 16], bufB[1 << 16];
+  while (ia && ib) {
+    ia.read(bufA, sizeof bufA);
+    ib.read(bufB, sizeof bufB);
+    if (ia.gcount() != ib.gcount() || std::memcmp(bufA, bufB, static_cast<std::size_t>(ia.gcount())) != 0) return false;
+  }
+  return ia.eof() && ib.eof();
 }
 
 std::string SettingsText(int variant) {

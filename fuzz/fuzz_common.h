@@ -42,7 +42,8 @@ bool Guarded(F&& f) {
 const std::filesystem::path& WorkDir();
 
 void WriteFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size);
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path);
+// True when the two files hold the same bytes.
+bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // Settings texts as GenerateIni would write them. Variant 0 uses 200 lines
 // with a class-2020 line and 20 lasers, variant 1 the game's 114 lines with 24

@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (SaveChecked(st, dir / "out1.obj", keepIn)) {
     keepIn.push_back("out1.obj");
     if (SaveChecked(st, dir / "out2.obj", keepIn)) {
-      Check(ReadFile(dir / "out1.obj") == ReadFile(dir / "out2.obj"), "two saves of one state differ");
+      Check(SameBytes(dir / "out1.obj", dir / "out2.obj"), "two saves of one state differ");
     }
     TState again;
     Guarded([&] { LoadObjectFile(again, dir / "out1.obj"); });

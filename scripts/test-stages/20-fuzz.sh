@@ -28,6 +28,15 @@ mkdir -p "$build/corpus/load" "$build/corpus/settings" "$build/findings"
 largest=$(find "$build/seeds/load" -type f -printf '%s\n' | sort -n | tail -1)
 load_max_len=$((largest + 65536))
 
+# Every run writes and reads several files of about 1.3 MB, and the save syncs
+# them to disk: a tmpfs for the targets' scratch folder keeps that fast.
+scratch="$build/scratch"
+mkdir -p "$scratch"
+if mountpoint -q "$scratch" || mount -t tmpfs -o size=512m tmpfs "$scratch" 2>/dev/null; then
+  trap 'umount "$scratch" 2>/dev/null || true' EXIT
+fi
+export TMPDIR="$scratch"
+
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
