@@ -70,8 +70,11 @@ const char* Flag(bool on) { return on ? "1" : "0"; }
 std::string ReadSettingsText(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return {};
+  // Only a regular file: a folder cannot be read, and a named pipe or a device
+  // would block the open or never end.
+  if (!std::filesystem::is_regular_file(path, ec)) throw FileError("Cannot open file \"" + PathText(path) + "\".");
   std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path, ec)) throw FileError("Cannot open file \"" + PathText(path) + "\".");
+  if (!in) throw FileError("Cannot open file \"" + PathText(path) + "\".");
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) throw FileError("Cannot read file \"" + PathText(path) + "\".");
   return text;

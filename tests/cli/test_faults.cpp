@@ -266,6 +266,31 @@ TEST_F(BatchFaults, UnreadableSettingsFileIsAnError) {
   opt.unprivileged = ::geteuid() == 0;
   EXPECT_EQ(Batch(out, opt), 5) << "settings file without read permission";
   EXPECT_FALSE(fs::exists(out));
+
+  // A named pipe that nobody writes: opening it to read would wait forever.
+  fs::remove(bin_ / "dozor.ini");
+  ASSERT_EQ(::mkfifo((bin_ / "dozor.ini").c_str(), 0644), 0);
+  EXPECT_EQ(Batch(out), 5) << "settings file that is a named pipe";
+  EXPECT_FALSE(fs::exists(out));
+  ExpectInputUnchanged();
+}
+
+// Inputs that cannot be loaded: no regular file is not recognised (code 2),
+// a file that cannot be read is an error (code 5); neither writes anything.
+TEST_F(BatchFaults, UnusableInputsWriteNothing) {
+  const fs::path out = tmp_ / "out.obj";
+  const fs::path pipe = tmp_ / "pipe.obj";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  EXPECT_EQ(RunDozor(exe_, {pipe.string(), out.string()}, {}), 2) << "input that is a named pipe";
+  EXPECT_EQ(RunDozor(exe_, {inDir_.string(), out.string()}, {}), 2) << "input that is a folder";
+
+  OpenForOthers();
+  fs::permissions(input_, fs::perms::owner_write);
+  RunOptions opt;
+  opt.unprivileged = ::geteuid() == 0;
+  EXPECT_EQ(Batch(out, opt), 5) << "input without read permission";
+  EXPECT_FALSE(fs::exists(out));
+  fs::permissions(input_, fs::perms(0644));
   ExpectInputUnchanged();
 }
 
