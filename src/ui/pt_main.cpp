@@ -63,7 +63,7 @@ void SetHint(QAction* action, const QString& hint) {
 TSpinEdit* MakeSpin(QWidget* parent, const char* name, int lo, int hi, int initial) {
   auto* edit = new TSpinEdit(parent);
   edit->setObjectName(QLatin1String(name));
-  edit->setRange(lo, hi);
+  edit->SetRanges(lo, hi);
   edit->setValue(initial);
   edit->setEnabled(false);
   return edit;
@@ -227,11 +227,15 @@ void TForm1::BuildWeaponPage() {
   grid->setColumnStretch(1, 1);
   grid->setVerticalSpacing(10);
 
+  // The counts offer the game's own range on the arrows; their handlers take
+  // any count from 1 to 31, and so does the box when one is typed.
   edNMissile = MakeSpin(tbWapon, "edNMissile", 8, 31, 8);
+  edNMissile->SetRanges(1, 31, 8, 31);
   AddSpinRow(grid, 0, edNMissile, QStringLiteral("Num missiles in TRockets"));
   cbAster = MakeCheck(tbWapon, "cbAster", QStringLiteral("Allow destroy asteroids for Hornet and above"));
   grid->addWidget(cbAster, 1, 0, 1, 2);
   edNLaser = MakeSpin(tbWapon, "edNLaser", 24, 31, 24);
+  edNLaser->SetRanges(1, 31, 24, 31);
   AddSpinRow(grid, 2, edNLaser, QStringLiteral("Num lasers in TLasers"));
   grid->setRowStretch(3, 1);
 

@@ -9,6 +9,27 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) {
   setAccelerated(true);
 }
 
+void TSpinEdit::SetRanges(int acceptLo, int acceptHi, int offerLo, int offerHi) {
+  offerLo_ = offerLo;
+  offerHi_ = offerHi;
+  setRange(acceptLo, acceptHi);
+}
+
+void TSpinEdit::stepBy(int steps) {
+  if ((steps < 0 && value() <= offerLo_) || (steps > 0 && value() >= offerHi_)) return;
+  const long long next = static_cast<long long>(value()) + steps;
+  setValue(static_cast<int>(std::clamp<long long>(next, offerLo_, offerHi_)));
+  selectAll();
+}
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
+  if (isReadOnly()) return StepNone;
+  StepEnabled on = StepNone;
+  if (value() > offerLo_) on |= StepDownEnabled;
+  if (value() < offerHi_) on |= StepUpEnabled;
+  return on;
+}
+
 QValidator::State TSpinEdit::validate(QString& input, int& pos) const {
   const QValidator::State state = QSpinBox::validate(input, pos);
   if (state != QValidator::Invalid) return state;

@@ -173,13 +173,16 @@ void WindowTest::startsWithNothingLoaded() {
   // The controls show the values of an unpatched file, in their ranges.
   QCOMPARE(Describe(Shown(f)), Describe(kUnpatched));
   QCOMPARE(f.edLines->value(), 114);
-  const std::vector<std::tuple<QSpinBox*, int, int>> ranges = {
-      {f.edLines, 114, 314}, {f.edNMissile, 8, 31}, {f.edNLaser, 24, 31}, {f.edNShOrb, 1, 10},
-      {f.edTShOrb, 0, 3},    {f.edNShSat, 1, 10},   {f.edTShSat, 0, 3},   {f.edNShStt, 1, 30},
-      {f.edTShStt, 0, 3}};
-  for (const auto& [box, lo, hi] : ranges) {
-    QCOMPARE(box->minimum(), lo);
-    QCOMPARE(box->maximum(), hi);
+  // Offered range (arrows) and accepted range (typed values) of each box.
+  const std::vector<std::tuple<TSpinEdit*, int, int, int, int>> ranges = {
+      {f.edLines, 114, 314, 114, 314}, {f.edNMissile, 8, 31, 1, 31}, {f.edNLaser, 24, 31, 1, 31},
+      {f.edNShOrb, 1, 10, 1, 10},      {f.edTShOrb, 0, 3, 0, 3},     {f.edNShSat, 1, 10, 1, 10},
+      {f.edTShSat, 0, 3, 0, 3},        {f.edNShStt, 1, 30, 1, 30},   {f.edTShStt, 0, 3, 0, 3}};
+  for (const auto& [box, offerLo, offerHi, acceptLo, acceptHi] : ranges) {
+    QCOMPARE(box->OfferedMinimum(), offerLo);
+    QCOMPARE(box->OfferedMaximum(), offerHi);
+    QCOMPARE(box->minimum(), acceptLo);
+    QCOMPARE(box->maximum(), acceptHi);
   }
   QVERIFY(f.edTShStt->isHidden());
   QVERIFY(f.lbTShStt->isHidden());
@@ -283,7 +286,7 @@ void WindowTest::valuesOutsideTheRangesAreShownAndWrittenAtTheBound() {
     SetShieldNum(s, ShieldKind::Satellite, 0);
     SetShieldType(s, ShieldKind::Satellite, 9);
     SetShieldNum(s, ShieldKind::Station, 40);
-    SetMissileCount(s, 5);
+    SetMissileCount(s, 0);
     SetLaserCount(s, 40);
   });
   WindowHarness h;
@@ -291,7 +294,7 @@ void WindowTest::valuesOutsideTheRangesAreShownAndWrittenAtTheBound() {
   h.Open(h.Write("odd.obj", image));
 
   QVERIFY2(h.script->errors.isEmpty(), qPrintable(h.script->errors.join('\n')));
-  const ControlValues expected{false, false, 2, 10, 3, 1, 3, 30, 8, false, 31};
+  const ControlValues expected{false, false, 2, 10, 3, 1, 3, 30, 1, false, 31};
   QCOMPARE(Describe(Shown(f)), Describe(expected));
   QCOMPARE(Describe(InImage(h.st)), Describe(expected));
 }
@@ -310,9 +313,11 @@ void WindowTest::typedValuesAreBroughtIntoRange_data() {
   QTest::newRow("station shields inside") << "edNShStt" << "17" << 17;
   QTest::newRow("missiles above") << "edNMissile" << "45" << 31;
   QTest::newRow("missiles inside") << "edNMissile" << "19" << 19;
-  QTest::newRow("missiles below the control") << "edNMissile" << "0" << 8;
+  QTest::newRow("missiles zero") << "edNMissile" << "0" << 1;
+  QTest::newRow("missiles below the arrows") << "edNMissile" << "3" << 3;
   QTest::newRow("lasers above") << "edNLaser" << "45" << 31;
-  QTest::newRow("lasers below the control") << "edNLaser" << "3" << 24;
+  QTest::newRow("lasers below the arrows") << "edNLaser" << "3" << 3;
+  QTest::newRow("lasers zero") << "edNLaser" << "0" << 1;
   QTest::newRow("lasers inside") << "edNLaser" << "26" << 26;
 }
 
@@ -352,9 +357,15 @@ void WindowTest::handlersClampToTheirOwnRange() {
   QCOMPARE(f.edNMissile->value(), 31);
   QCOMPARE(GetMissileCount(h.st), 31);
   f.edNMissileChange(0);
-  QCOMPARE(f.edNMissile->value(), 8);
-  QCOMPARE(GetMissileCount(h.st), 8);
+  QCOMPARE(f.edNMissile->value(), 1);
+  QCOMPARE(GetMissileCount(h.st), 1);
   f.edNLaserChange(-3);
+  QCOMPARE(f.edNLaser->value(), 1);
+  QCOMPARE(GetLaserCount(h.st), 1);
+  // From a count below the offered range the arrows lead back into it.
+  f.edNLaser->stepBy(-1);
+  QCOMPARE(f.edNLaser->value(), 1);
+  f.edNLaser->stepBy(1);
   QCOMPARE(f.edNLaser->value(), 24);
   QCOMPARE(GetLaserCount(h.st), 24);
   f.edNShSttChange(31);
