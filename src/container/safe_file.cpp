@@ -98,8 +98,11 @@ void WriteFileSafely(const fs::path& target, std::initializer_list<std::span<con
   fs::path temp;
   bool created = false;
   for (int attempt = 0; attempt < 64 && !created; ++attempt) {
+    // No narrowing of the name on any system; only its first 200 units, so
+    // that the prefix and suffix keep even the longest name within the
+    // 255 that a folder allows.
     fs::path leaf(".");
-    leaf += target.filename().native();  // no narrowing of the name on any system
+    leaf += target.filename().native().substr(0, 200);
     leaf += "." + std::to_string(gen() % 100000000) + ".tmp";
     temp = folder / leaf;
     try {
