@@ -67,9 +67,9 @@ wineserver -w
 wineserver -p || true    # one server for all the runs below
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
-probe="$("$winerun" "$winbuild/packaging/dozor_version_probe.exe" "$exe" | tr -d '\r')"
-[[ "$probe" == "$version" ]] || fail "the version resource of dozor.exe reads '$probe', not $version"
-echo "FileVersion read by Windows: $probe"
+probe="$("$winerun" "$winbuild/packaging/dozor_resource_probe.exe" "$exe" | tr -d '\r')"
+[[ "$probe" == "$version" ]] || fail "the resources of dozor.exe: FileVersion '$probe', not $version, or no icon"
+echo "FileVersion read by Windows: $probe; the application icon loads"
 
 work="$winbuild/cases"
 rm -rf "$work"

@@ -1,7 +1,9 @@
-// Prints the FileVersion string of a Windows executable's version resource,
-// read the way the Windows shell and the window's caption read it.
-//   dozor_version_probe PROGRAM.exe
-// Exit code 0 when it was found, 1 otherwise.
+// Reads the resources of a Windows executable through the system, the way
+// Explorer and the window read them: prints the FileVersion string of the
+// version resource and checks that the application icon IDI_ICON1 loads at
+// 16, 32 and 256 pixels.
+//   dozor_resource_probe PROGRAM.exe
+// Exit code 0 when all was found, 1 otherwise.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -17,7 +19,7 @@ int main() {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argv == nullptr || argc != 2) {
-    std::fputs("usage: dozor_version_probe PROGRAM.exe\n", stderr);
+    std::fputs("usage: dozor_resource_probe PROGRAM.exe\n", stderr);
     return 1;
   }
   DWORD handle = 0;
@@ -50,6 +52,24 @@ int main() {
     return 1;
   }
   const std::wstring text(value, wcsnlen(value, length));
+
+  HMODULE module = LoadLibraryExW(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (module == nullptr) {
+    std::fputs("cannot open the program's resources\n", stderr);
+    return 1;
+  }
+  bool icons = true;
+  for (const int size : {16, 32, 256}) {
+    HANDLE icon = LoadImageW(module, L"IDI_ICON1", IMAGE_ICON, size, size, 0);
+    if (icon == nullptr) {
+      std::fprintf(stderr, "no %d-pixel application icon\n", size);
+      icons = false;
+    } else {
+      DestroyIcon(static_cast<HICON>(icon));
+    }
+  }
+  FreeLibrary(module);
+  if (!icons) return 1;
   std::printf("%ls\n", text.c_str());
   return 0;
 }
