@@ -63,8 +63,10 @@ step "Wine"
 export WINEPREFIX="$winbuild/wine" WINEDEBUG=-all
 winerun="$root/cmake/wine-run.sh"
 "$winerun" cmd /c exit 0 # sets the prefix up once
-wineserver -w
-wineserver -p || true    # one server for all the runs below
+# One server for all the runs below, once the last one has ended; if another
+# one stays (a run of this stage that was killed), the runs go on without.
+timeout 60 wineserver -w || true
+wineserver -p 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 probe="$("$winerun" "$winbuild/packaging/dozor_resource_probe.exe" "$exe" | tr -d '\r')"
