@@ -66,6 +66,19 @@ int RunDozor(const fs::path& exe, const std::vector<std::string>& args, const Ru
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
+// True when this process is no root, or is root and a child can drop to uid
+// 65534 (not so in some containers).
+bool PermissionsApply() {
+  if (::geteuid() != 0) return true;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+    ::_exit(dropped ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Settings that change the size of the file: 150 lines, one of class 2020,
 // 27 lasers.
 std::string PatchSettings() {
@@ -167,6 +180,9 @@ TEST_F(BatchFaults, ReadOnlyMountIsRefused) {
 // A folder without write permission, for a user that is not root (root
 // ignores permission bits, so the child drops to uid 65534).
 TEST_F(BatchFaults, FolderWithoutWritePermissionIsRefused) {
+  if (!PermissionsApply()) {
+    GTEST_SKIP() << "running as root and cannot drop to uid 65534 (the read-only mount test covers this)";
+  }
   const bool root = ::geteuid() == 0;
   const fs::path dir = tmp_ / "locked";
   fs::create_directories(dir);
@@ -258,17 +274,18 @@ TEST_F(BatchFaults, UnreadableSettingsFileIsAnError) {
   EXPECT_FALSE(fs::exists(out));
 
   fs::remove(bin_ / "dozor.ini");
-  WriteSettings(PatchSettings());
-  fs::permissions(bin_ / "dozor.ini", fs::perms::none);
-  OpenForOthers();
-  fs::permissions(bin_ / "dozor.ini", fs::perms::none);
-  RunOptions opt;
-  opt.unprivileged = ::geteuid() == 0;
-  EXPECT_EQ(Batch(out, opt), 5) << "settings file without read permission";
-  EXPECT_FALSE(fs::exists(out));
+  if (PermissionsApply()) {
+    WriteSettings(PatchSettings());
+    OpenForOthers();
+    fs::permissions(bin_ / "dozor.ini", fs::perms::none);
+    RunOptions opt;
+    opt.unprivileged = ::geteuid() == 0;
+    EXPECT_EQ(Batch(out, opt), 5) << "settings file without read permission";
+    EXPECT_FALSE(fs::exists(out));
+    fs::remove(bin_ / "dozor.ini");
+  }
 
   // A named pipe that nobody writes: opening it to read would wait forever.
-  fs::remove(bin_ / "dozor.ini");
   ASSERT_EQ(::mkfifo((bin_ / "dozor.ini").c_str(), 0644), 0);
   EXPECT_EQ(Batch(out), 5) << "settings file that is a named pipe";
   EXPECT_FALSE(fs::exists(out));
@@ -284,13 +301,15 @@ TEST_F(BatchFaults, UnusableInputsWriteNothing) {
   EXPECT_EQ(RunDozor(exe_, {pipe.string(), out.string()}, {}), 2) << "input that is a named pipe";
   EXPECT_EQ(RunDozor(exe_, {inDir_.string(), out.string()}, {}), 2) << "input that is a folder";
 
-  OpenForOthers();
-  fs::permissions(input_, fs::perms::owner_write);
-  RunOptions opt;
-  opt.unprivileged = ::geteuid() == 0;
-  EXPECT_EQ(Batch(out, opt), 5) << "input without read permission";
-  EXPECT_FALSE(fs::exists(out));
-  fs::permissions(input_, fs::perms(0644));
+  if (PermissionsApply()) {
+    OpenForOthers();
+    fs::permissions(input_, fs::perms::owner_write);
+    RunOptions opt;
+    opt.unprivileged = ::geteuid() == 0;
+    EXPECT_EQ(Batch(out, opt), 5) << "input without read permission";
+    EXPECT_FALSE(fs::exists(out));
+    fs::permissions(input_, fs::perms(0644));
+  }
   ExpectInputUnchanged();
 }
 
