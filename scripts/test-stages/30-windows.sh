@@ -34,10 +34,10 @@ cmake --build "$headless" -j "$jobs"
 ctest --test-dir "$headless" -j "$jobs" --output-on-failure >"$headless/ctest.log" ||
   { cat "$headless/ctest.log"; fail "tests of the batch-only build"; }
 tail -n 3 "$headless/ctest.log"
-ldd "$headless/src/dozor" | grep -q libQt && fail "the batch-only dozor links Qt"
+[[ "$(ldd "$headless/src/dozor")" != *libQt* ]] || fail "the batch-only dozor links Qt"
 if [[ -f "$root/build/test/CMakeCache.txt" && -x "$root/build/test/src/dozor" ]]; then
   grep -q '^DOZOR_WITH_GUI:BOOL=ON' "$root/build/test/CMakeCache.txt" || fail "the default build has no window"
-  ldd "$root/build/test/src/dozor" | grep -q libQt6Widgets || fail "the default dozor does not link Qt Widgets"
+  [[ "$(ldd "$root/build/test/src/dozor")" == *libQt6Widgets* ]] || fail "the default dozor does not link Qt Widgets"
 fi
 cmake --build "$headless" --target release >/dev/null
 
@@ -56,7 +56,7 @@ for dll in $dlls; do
     *) fail "dozor.exe needs $dll" ;;
   esac
 done
-x86_64-w64-mingw32-strings -el "$exe" | grep -qx "$version" || fail "FileVersion $version is not in dozor.exe"
+x86_64-w64-mingw32-strings -el "$exe" | grep -x "$version" >/dev/null || fail "FileVersion $version is not in dozor.exe"
 
 # --- 3. Side by side under Wine ---------------------------------------------
 step "Wine"
@@ -124,10 +124,19 @@ fi
 cases=0
 identical=0
 # run_case NAME EXPECTED_CODE INI ARGS...
-#   Runs the Linux and the Windows build with the settings file INI (or
-#   "none") beside them, in fresh working folders $work/run-*/, and compares
-#   exit codes, usage output and the written file out.obj. Before the run,
-#   $setup (if set) is evaluated in each working folder with $dir set.
+#   Runs the Linux and the Windows build with the settings file $work/ini/INI
+#   (or "none") beside them, in fresh working folders $work/run-*/, and
+#   compares exit codes, standard output and the written file. Variables set
+#   for one call change it:
+#     setup         evaluated in each working folder before the run ($folder
+#                   is the folder of the executable)
+#     exe_name      run a copy of the executable under this name (its
+#                   settings file then has this name too)
+#     folder_linux, folder_windows   run the executables of these folders
+#     keep_ini=1    leave the settings file of the folder as it is
+#     via_path=1    start the executable by its name through PATH
+#     out_name      the output file (default out.obj)
+#     no_output=1   a run that ends with 0 but writes no file (usage)
 run_case() {
   local name="$1" expect="$2" ini="$3"
   shift 3

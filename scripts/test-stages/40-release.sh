@@ -32,7 +32,7 @@ done
 grep -q $'^Count = 114\r$' "$release/dozor.ini" || fail "dozor.ini is not the settings of an unpatched file"
 if LC_ALL=C grep -q $'[^\r]$' "$release/dozor.ini"; then fail "dozor.ini has a line without CR LF"; fi
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$release/dozor.desktop"; fi
-if ldd "$release/dozor" | grep -q 'not found'; then fail "the released dozor misses a library"; fi
+[[ "$(ldd "$release/dozor")" != *"not found"* ]] || fail "the released dozor misses a library"
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
