@@ -2,6 +2,7 @@
 //   OUT/load/      synthetic known files, unpatched and as saves patched them,
 //                  and a tiny file with only a header and empty tables
 //   OUT/settings/  settings files as GenerateIni writes them, and odd ones
+//   OUT/edit/      edit lists: each base unchanged, a write and a cut
 // Usage: dozor_fuzz_seeds OUT
 
 #include <cstdio>
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
   const fs::path settings = fs::path(argv[1]) / "settings";
   fs::create_directories(load);
   fs::create_directories(settings);
+  const fs::path edit = fs::path(argv[1]) / "edit";
+  fs::create_directories(edit);
 
   for (int row : {0, 1, 2, 8}) {
     const auto bytes = test::MakeKnownFile(row);
@@ -88,6 +91,15 @@ int main(int argc, char** argv) {
   WriteText(settings / "odd-values.ini",
             "[patch]\nCount = $80\n$0005 = \"M 3\" ; comment\n$0006=m3\n$007F = <EMPTY>\nOL_S_N = 0x10\n"
             "Missiles = 300\nLasers = -9\nAstDestroy = yes\nM2 = 120 ; not a number\n");
+  // Base and settings choice, then edits: anchor, shift, op, data.
+  for (std::uint8_t base = 0; base < 8; ++base) {
+    const std::uint8_t plain[] = {base, static_cast<std::uint8_t>(base % kSettingsVariants)};
+    WriteFile(edit / ("base" + std::to_string(base)), plain, sizeof plain);
+  }
+  const std::uint8_t write[] = {4, 0, 2, 0, 0x03, 'C', 'T', 'I', 'M', 9, 0xFC, 0x09, 0x00, 0x31};
+  WriteFile(edit / "write", write, sizeof write);
+  const std::uint8_t cut[] = {6, 2, 5, 0x10, 0x18};
+  WriteFile(edit / "cut", cut, sizeof cut);
   std::printf("seeds written to %s\n", argv[1]);
   return 0;
 }

@@ -16,13 +16,13 @@ jobs="${DOZOR_JOBS:-$(nproc)}"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDOZOR_FUZZ=ON -DDOZOR_WITH_GUI=OFF -DDOZOR_BUILD_TESTS=OFF -DDOZOR_BUILD_BENCHMARKS=OFF
-cmake --build "$build" -j "$jobs" --target dozor_fuzz_load dozor_fuzz_settings dozor_fuzz_seeds
+cmake --build "$build" -j "$jobs" --target dozor_fuzz_load dozor_fuzz_settings dozor_fuzz_edit dozor_fuzz_seeds
 
 # Seeds are made fresh by our own synthetic writer; the working corpora grow
 # across local runs (CI starts from the seeds alone).
 rm -rf "$build/seeds"
 "$build/fuzz/dozor_fuzz_seeds" "$build/seeds"
-mkdir -p "$build/corpus/load" "$build/corpus/settings" "$build/findings"
+mkdir -p "$build/corpus/load" "$build/corpus/settings" "$build/corpus/edit" "$build/findings"
 
 # The loader's inputs are whole object files; leave room for growth.
 largest=$(find "$build/seeds/load" -type f -printf '%s\n' | sort -n | tail -1)
@@ -61,6 +61,8 @@ run_target() {
 
 run_target load "$load_max_len" object_file.dict
 run_target settings 65536 settings.dict
+# Edit lists on cached synthetic files, all in memory.
+run_target edit 256 object_file.dict
 
 if ((status != 0)); then
   echo "20-fuzz: findings are in $build/findings" >&2

@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "container/coding.h"
 #include "patches/code_forms.h"
@@ -17,11 +20,11 @@ namespace dozor {
 
 namespace {
 
-// Reads the whole file into the image with one allocation and one read.
-// False when there is no file at the path.
-bool ReadImage(TState& st, const std::filesystem::path& path) {
+// Reads the whole file with one allocation and one read. No value when there
+// is no file at the path.
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) throw FileError("Cannot open file \"" + PathText(path) + "\".");
   if (size > static_cast<std::uintmax_t>(kMaxFileSize)) {
@@ -31,14 +34,12 @@ bool ReadImage(TState& st, const std::filesystem::path& path) {
   if (!in) throw FileError("Cannot open file \"" + PathText(path) + "\".");
   if (size == 0) throw RangeError();
 
-  st.Image.clear();
-  st.Image.resize(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(st.Image.data()), static_cast<std::streamsize>(size));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
   if (static_cast<std::uintmax_t>(in.gcount()) != size) {
     throw FileError("Cannot read file \"" + PathText(path) + "\".");
   }
-  st.Cur.FileSize = static_cast<std::int32_t>(size);
-  return true;
+  return bytes;
 }
 
 bool FourBytesAre(const TState& st, std::int32_t offset, std::uint32_t expected) {
@@ -125,8 +126,21 @@ std::int32_t ReadLineBlock(TState& st, std::int32_t s) {
 bool LoadObjectFile(TState& st, const std::filesystem::path& path) {
   st.Loaded = false;
   st.Cur = TCurFile{};
+  std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path);
+  if (!bytes) return false;
+  return LoadObjectImage(st, std::move(*bytes));
+}
+
+bool LoadObjectImage(TState& st, std::vector<std::uint8_t> bytes) {
+  st.Loaded = false;
+  st.Cur = TCurFile{};
   TCurFile& cur = st.Cur;
-  if (!ReadImage(st, path)) return false;
+  if (bytes.size() > static_cast<std::size_t>(kMaxFileSize)) {
+    throw FileError("The object file is larger than 5,000,000 bytes.");
+  }
+  if (bytes.empty()) throw RangeError();
+  st.Image = std::move(bytes);
+  cur.FileSize = static_cast<std::int32_t>(st.Image.size());
 
   const std::span<const std::uint8_t> img(st.Image);
   if (GetBE32(img, 0) != kTagSto3) return false;

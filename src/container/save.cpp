@@ -1,6 +1,7 @@
 // Saving the loaded and patched file.
 
 #include <span>
+#include <vector>
 
 #include "container/coding.h"
 #include "container/object_file.h"
@@ -9,7 +10,7 @@
 
 namespace dozor {
 
-bool SaveObjectFile(TState& st, const std::filesystem::path& path) {
+TSavePieces AssembleSave(TState& st) {
   if (!st.Loaded) throw DozorError("No object file is loaded.");
   const TCurFile& cur = st.Cur;
 
@@ -22,13 +23,34 @@ bool SaveObjectFile(TState& st, const std::filesystem::path& path) {
   const std::int32_t tablesLength = WriteTables(st, cur.Stamp);
 
   const std::span<const std::uint8_t> noCode;
-  WriteFileSafely(path, {
-                            img.first(static_cast<std::size_t>(cur.HeadEnd)),
-                            std::span<const std::uint8_t>(st.BlockBuf).first(static_cast<std::size_t>(blockLength)),
-                            st.NeedM0Block ? std::span<const std::uint8_t>(st.M0CodeBlock) : noCode,
-                            std::span<const std::uint8_t>(st.TableBuf).first(static_cast<std::size_t>(tablesLength)),
-                            img.subspan(static_cast<std::size_t>(cur.TablesEnd)),
-                        });
+  return {
+      img.first(static_cast<std::size_t>(cur.HeadEnd)),
+      std::span<const std::uint8_t>(st.BlockBuf).first(static_cast<std::size_t>(blockLength)),
+      st.NeedM0Block ? std::span<const std::uint8_t>(st.M0CodeBlock) : noCode,
+      std::span<const std::uint8_t>(st.TableBuf).first(static_cast<std::size_t>(tablesLength)),
+      img.subspan(static_cast<std::size_t>(cur.TablesEnd)),
+  };
+}
+
+void SaveObjectImage(TState& st, std::vector<std::uint8_t>& out) {
+  const TSavePieces pieces = AssembleSave(st);
+  std::size_t size = 0;
+  for (const auto& piece : pieces) size += piece.size();
+  out.clear();
+  out.reserve(size);
+  for (const auto& piece : pieces) out.insert(out.end(), piece.begin(), piece.end());
+}
+
+std::vector<std::uint8_t> SaveObjectImage(TState& st) {
+  std::vector<std::uint8_t> out;
+  SaveObjectImage(st, out);
+  return out;
+}
+
+bool SaveObjectFile(TState& st, const std::filesystem::path& path) {
+  // The pieces go to the file as they are: no second full-size copy.
+  const TSavePieces p = AssembleSave(st);
+  WriteFileSafely(path, {p[0], p[1], p[2], p[3], p[4]});
   return true;
 }
 
