@@ -247,7 +247,7 @@ void TGridView::SetRowCount(int rows) {
     editing_ = QPersistentModelIndex();
   }
   model_->SetRows(rows);
-  if (!currentIndex().isValid() && rows > 0) FocusCell(-1, rows - 1);
+  if (!currentIndex().isValid() && rows > 0) FocusCell(-1, 0);
 }
 
 void TGridView::SetPickList(int col, const QStringList& items) {

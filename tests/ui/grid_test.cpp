@@ -108,6 +108,9 @@ void GridTest::showsTheShipLines() {
   QVERIFY(editor);
   QCOMPARE(f.gvShips->currentIndex().column(), 2);
   QCOMPARE(editor->currentText(), Cell(f, 2, f.gvShips->currentIndex().row()));
+  // The grid starts at its first line, in view.
+  QCOMPARE(f.gvShips->currentIndex().row(), 0);
+  QCOMPARE(f.gvShips->rowAt(0), 0);
 }
 
 void GridTest::typedClassIsStoredAndShownAsTheTableWritesIt_data() {

@@ -444,6 +444,9 @@ void WindowTest::saveThenReloadKeepsEverySetting() {
   h.st.Ships.Line(0).CurClass = 2025;
   h.st.Ships.Line(9).CurClass = 2020;
   h.st.Ships.Line(150).CurClass = 2023;
+  // Classes set behind the grid's back: its open editor takes them up again,
+  // as it does after every change the program makes.
+  f.gvShips->CancelEdit();
   const QString saved = ToQString(h.dir / "saved.obj");
   h.Save(saved);
   QVERIFY2(h.script->errors.isEmpty(), qPrintable(h.script->errors.join('\n')));
