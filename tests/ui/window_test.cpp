@@ -151,7 +151,7 @@ void WindowTest::startsWithNothingLoaded() {
   QCOMPARE(f.PgCtrl->tabText(1), QStringLiteral("Weapon"));
   QCOMPARE(f.PgCtrl->tabText(2), QStringLiteral("Misc"));
 
-  // The spec's names are the object names, so the controls can be found.
+  // Each control carries its name as its object name, so it can be found.
   for (const char* name : {"btnOpen", "btnSave", "btnClear", "btnGen", "btnAbout"}) {
     QVERIFY2(f.findChild<QAction*>(QLatin1String(name)) != nullptr, name);
   }
