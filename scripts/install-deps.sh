@@ -12,7 +12,7 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libsimpleini
 if [[ "$profile" == test ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
              clang libclang-rt-14-dev libfuzzer-14-dev
-             g++-mingw-w64-x86-64 wine64 xvfb xauth)
+             g++-mingw-w64-x86-64 wine64 wine xvfb xauth)
 fi
 
 missing=()
