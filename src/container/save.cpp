@@ -1,5 +1,6 @@
 // Saving the loaded and patched file.
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -10,9 +11,35 @@
 
 namespace dozor {
 
+namespace {
+
+// The byte just past the last place that a patch reads or writes.
+std::int64_t PatchPointsEnd(const TCurFile& cur) {
+  const std::int64_t regions[][2] = {
+      {cur.BlockPos[0], kOrigShipLineCodeSize}, {cur.BlockPos[2], 8}, {cur.BlockPos[4], 4},
+      {cur.OptionPos[0], 4}, {cur.OptionPos[1], 4}, {cur.OptionPos[2], 4}, {cur.OptionPos[3], 4},
+      {cur.OptionPos[4], 4}, {cur.OptionPos[5], 2},
+      {cur.CodePos[10], 2}, {cur.CodePos[11], 2}, {cur.CodePos[12], 44}, {cur.CodePos[13], 44},
+      {cur.CodePos[14], 46}, {cur.CodePos[16], 4}, {cur.CodePos[17], 2}, {cur.CodePos[18], 60},
+      {cur.CodePos[19], 2}, {cur.CodePos[20], 1714}, {cur.CodePos[21], kOrigLaserCodeSize},
+      {cur.CodePos[22], 2}, {cur.CodePos[23], 4}, {cur.CodePos[24], 4}, {cur.CodePos[25], 2},
+  };
+  std::int64_t end = 0;
+  for (const auto& [offset, length] : regions) end = std::max(end, offset + length);
+  return end;
+}
+
+}  // namespace
+
 TSavePieces AssembleSave(TState& st) {
   if (!st.Loaded) throw DozorError("No object file is loaded.");
   const TCurFile& cur = st.Cur;
+
+  // The save keeps the image up to HeadEnd and appends the new block there,
+  // so HeadEnd must lie inside the code area, after every patch point. A
+  // damaged jump in the file can give any other value; saving that would
+  // write a file that has lost code or does not load again.
+  if (cur.HeadEnd > cur.CodeEnd || cur.HeadEnd < PatchPointsEnd(cur)) throw RangeError();
 
   // Everything that can fail on the data runs before any file is touched.
   const std::int32_t blockLength = BuildLineBlock(st, cur.Lines);
