@@ -43,12 +43,15 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 run_target() {
   local name="$1" max_len="$2" dict="$3"
+  # Inputs that once showed a fault run again first, on every run.
+  local regressions=()
+  [[ -d "$root/fuzz/regressions/$name" ]] && regressions=("$root/fuzz/regressions/$name")
   local log="$build/findings/$name.log"
   echo "--- fuzzing $name for ${seconds}s (max_len $max_len)"
   if "$build/fuzz/dozor_fuzz_$name" -max_total_time="$seconds" -max_len="$max_len" \
       -dict="$root/fuzz/$dict" -timeout=60 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/findings/$name-" \
-      "$build/corpus/$name" "$build/seeds/$name" >"$log" 2>&1; then
+      "$build/corpus/$name" "$build/seeds/$name" "${regressions[@]}" >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units|^stat::new_units_added|^stat::peak_rss_mb' "$log" | sed "s/^/$name: /"
     grep -E '^#[0-9]+ +DONE' "$log" | tail -1 | sed "s/^/$name: /" || true
   else
