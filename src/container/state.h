@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/ships.h"
@@ -25,5 +26,13 @@ struct TState {
   std::vector<std::uint8_t> TableBuf;
   bool Loaded = false;  // the last load succeeded; patches and saves need it
 };
+
+// Sets the number of ship lines, brought into 114 ... 314; returns the number
+// set.
+std::int32_t SetLineCount(TState& st, std::int32_t count);
+// Sets the class of one ship line from its name in any letter case; a text
+// that names no class sets "<empty>". Returns the id set. A line outside
+// 0 ... 313 raises RangeError.
+std::int32_t SetLineClass(TState& st, std::int32_t line, std::string_view name);
 
 }  // namespace dozor

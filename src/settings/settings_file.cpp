@@ -30,6 +30,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "catalogue/rule_values.h"
 #include "catalogue/ships.h"
 #include "container/errors.h"
 #include "container/safe_file.h"
@@ -43,25 +44,20 @@ constexpr const char* kSection = "PATCH";
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::size_t kMaxValueLength = 255;
 
-// What a missing or non-numeric key gives: the settings of an unpatched file,
-// so that an incomplete settings file leaves those settings as the game has
-// them.
-constexpr std::int32_t kDefaultCount = kGameLineCount;
-constexpr std::int32_t kDefaultMissiles = 8;
-constexpr std::int32_t kDefaultLasers = 24;
-
+// A missing or non-numeric key gives the game's unpatched value, so that an
+// incomplete settings file leaves those settings as the game has them.
 struct TShieldKeys {
   ShieldKind Kind;
   const char* NumKey;
   const char* TypeKey;
-  std::int32_t DefaultNum;
-  std::int32_t DefaultType;
+  const TNumberRule& Num;
+  const TNumberRule& Type;
 };
 
 constexpr TShieldKeys kShieldKeys[] = {
-    {ShieldKind::OrbitalLaser, "OL_S_N", "OL_S_T", 1, 2},
-    {ShieldKind::Satellite, "SAT_S_N", "SAT_S_T", 1, 0},
-    {ShieldKind::Station, "ST_S_N", "ST_S_T", 5, 3},
+    {ShieldKind::OrbitalLaser, "OL_S_N", "OL_S_T", kOrbitalShieldNumRule, kOrbitalShieldTypeRule},
+    {ShieldKind::Satellite, "SAT_S_N", "SAT_S_T", kSatelliteShieldNumRule, kSatelliteShieldTypeRule},
+    {ShieldKind::Station, "ST_S_N", "ST_S_T", kStationShieldNumRule, kStationShieldTypeRule},
 };
 
 const char* Flag(bool on) { return on ? "1" : "0"; }
@@ -199,21 +195,19 @@ void ApplyIni(TState& st, const std::filesystem::path& iniPath) {
   RequireLoaded(st);
   const TSettingsReader ini(ReadSettingsText(iniPath), iniPath);
 
-  st.Cur.Lines = std::clamp(ini.Number("Count", kDefaultCount), kGameLineCount, kShipLineCount);
+  SetLineCount(st, ini.Number("Count", kLineCountRule.Game));
   for (std::int32_t i = 0; i < st.Cur.Lines; ++i) {
-    const std::string name = CleanIniValue(ini.Text("$" + HexWord(i)).value_or("<empty>"));
-    const std::int32_t id = ClassIdOf(name);
-    st.Ships.Line(i).CurClass = IsKnownClass(id) ? id : 0;
+    SetLineClass(st, i, CleanIniValue(ini.Text("$" + HexWord(i)).value_or("<empty>")));
   }
   for (const TShieldKeys& k : kShieldKeys) {
-    SetShieldNum(st, k.Kind, ini.Number(k.NumKey, k.DefaultNum));
-    SetShieldType(st, k.Kind, ini.Number(k.TypeKey, k.DefaultType));
+    SetShieldNum(st, k.Kind, ini.Number(k.NumKey, k.Num.Game));
+    SetShieldType(st, k.Kind, ini.Number(k.TypeKey, k.Type.Game));
   }
   SetM2Dock(st, ini.Flag("M2"));
   SetM6Dock(st, ini.Flag("M6"));
-  SetMissileCount(st, ini.Number("Missiles", kDefaultMissiles));
+  SetMissileCount(st, ini.Number("Missiles", kMissileCountRule.Game));
   SetAsteroidRule(st, ini.Flag("AstDestroy"));
-  SetLaserCount(st, ini.Number("Lasers", kDefaultLasers));
+  SetLaserCount(st, ini.Number("Lasers", kLaserCountRule.Game));
 }
 
 }  // namespace dozor
