@@ -1,4 +1,5 @@
 // dozor: patches the compiled script object files of the game.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -46,6 +47,12 @@ std::vector<std::string> WideArguments() {
 #endif
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+  // A write past the file-size limit (ulimit -f) then fails like one on a
+  // full disk: the save removes its temporary file and reports the error,
+  // instead of the process being killed in the middle.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   try {
     // The one state of the run, shared by batch mode and the window.
     auto st = std::make_unique<dozor::TState>();

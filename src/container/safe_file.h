@@ -4,6 +4,19 @@
 // temporary file replace the target. On any failure the target is left as it
 // was, the temporary file is removed, and a FileError naming the target's
 // path is raised.
+//
+// What an existing target must be:
+// - A symbolic link is followed through every level: the file it ends at is
+//   replaced in its own folder and the links stay. A link to no file creates
+//   the file it names (its folder must exist); a loop of links is refused.
+// - The file at the end must be a regular file that this process may write:
+//   a folder, a device, a named pipe, a socket, a read-only file and the
+//   running program itself are refused, and stay as they were. On Windows
+//   the device names (NUL, CON, COM1, "nul.obj" ...) are refused as well.
+// - The new file keeps the replaced file's permission bits, and its owner
+//   and group where the process may set them (as root). Other names of the
+//   target (hard links) keep the old contents: they are not the replaced
+//   file any more.
 
 #include <cstdint>
 #include <filesystem>

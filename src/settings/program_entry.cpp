@@ -57,6 +57,11 @@ int RunBatch(TState& st, const std::filesystem::path& iniPath, const std::filesy
     if (!LoadObjectFile(st, input)) return kExitNotRecognised;
     ApplyIni(st, iniPath);
     if (!SaveObjectFile(st, output)) return kExitSaveFailed;
+  } catch (const std::exception& e) {
+    // The code is the result; the message on standard error says why (it
+    // names the file for every file error).
+    std::fprintf(stderr, "dozor: %s\n", e.what());
+    return kExitError;
   } catch (...) {
     return kExitError;
   }

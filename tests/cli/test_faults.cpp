@@ -9,9 +9,14 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -34,10 +39,11 @@ constexpr uid_t kNobody = 65534;
 struct RunOptions {
   rlim_t fileSizeLimit = RLIM_INFINITY;  // RLIMIT_FSIZE of the child
   bool unprivileged = false;             // run as uid/gid 65534 (needs root)
+  fs::path errorFile;                    // where standard error goes, if set
 };
 
-// Runs the executable and returns its exit code, or 128 + the signal that
-// ended it.
+// Runs the executable as a user's shell does (every signal at its default,
+// none blocked) and returns its exit code, or 128 + the signal that ended it.
 int RunDozor(const fs::path& exe, const std::vector<std::string>& args, const RunOptions& opt) {
   std::vector<std::string> all = {exe.string()};
   all.insert(all.end(), args.begin(), args.end());
@@ -47,10 +53,17 @@ int RunDozor(const fs::path& exe, const std::vector<std::string>& args, const Ru
 
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // A shell sets no handler and blocks nothing: a write past the file-size
+    // limit would then kill the program unless it ignores SIGXFSZ itself.
+    ::signal(SIGXFSZ, SIG_DFL);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (!opt.errorFile.empty()) {
+      const int fd = ::open(opt.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (fd < 0 || ::dup2(fd, 2) < 0) ::_exit(122);
+    }
     if (opt.fileSizeLimit != RLIM_INFINITY) {
-      // A write past the limit then fails with EFBIG, as on a full disk,
-      // instead of killing the process.
-      ::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{opt.fileSizeLimit, opt.fileSizeLimit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(120);
     }
@@ -313,12 +326,12 @@ TEST_F(BatchFaults, UnusableInputsWriteNothing) {
   ExpectInputUnchanged();
 }
 
-// Bytes that are no INI text at all: every key takes its default, and the
-// output is a whole file.
+// Bytes that are no INI text at all (but hold no NUL byte, which is refused):
+// every key takes its default, and the output is a whole file.
 TEST_F(BatchFaults, GarbageSettingsFileGivesTheDefaults) {
   using namespace std::string_literals;
-  std::string garbage = "\x00\xFF[PATCH\r\n==\r\n\x01\x02;;\"\r\n[PATCH]]\r\nCount\r\n= 5\r\n\0\0\0\x80"s;
-  for (int i = 0; i < 256; ++i) garbage.push_back(static_cast<char>(i * 37));
+  std::string garbage = "\x01\xFF[PATCH\r\n==\r\n\x01\x02;;\"\r\n[PATCH]]\r\nCount\r\n= 5\r\n\x7F\x80"s;
+  for (int i = 1; i < 256; ++i) garbage.push_back(static_cast<char>(i * 37));  // every byte but NUL
   WriteSettings(garbage);
   const fs::path out = tmp_ / "out.obj";
   ASSERT_EQ(Batch(out), 0);
@@ -326,6 +339,189 @@ TEST_F(BatchFaults, GarbageSettingsFileGivesTheDefaults) {
   ASSERT_TRUE(LoadObjectFile(st, out));
   EXPECT_EQ(st.Cur.Lines, kGameLineCount);
   EXPECT_EQ(st.Ships.Line(0).CurClass, 0);
+}
+
+
+std::string ReadText(const fs::path& path) {
+  const auto bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A Unix socket left at the path, as a server that has gone leaves it.
+void MakeSocket(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.native().size(), sizeof(address.sun_path));
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  ::close(fd);
+}
+
+struct stat StatOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// An existing target that is no regular file is never replaced: not a device
+// node, a named pipe or a socket, and not the running program itself (given
+// by its path or through a link). The run ends with 5 and says which path it
+// refused.
+TEST_F(BatchFaults, TargetsThatAreNoRegularFileAreRefused) {
+  const fs::path dir = tmp_ / "targets";
+  fs::create_directories(dir);
+  std::vector<std::pair<std::string, fs::path>> targets;
+  const fs::path device = dir / "device.obj";  // the kind of node /dev/null is; only root may make one
+  if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) targets.push_back({"character device", device});
+  ASSERT_EQ(::mkfifo((dir / "pipe.obj").c_str(), 0644), 0);
+  targets.push_back({"named pipe", dir / "pipe.obj"});
+  MakeSocket(dir / "socket.obj");
+  targets.push_back({"socket", dir / "socket.obj"});
+  fs::create_symlink(exe_, dir / "program-link");
+  targets.push_back({"link to the running program", dir / "program-link"});
+  targets.push_back({"the running program", exe_});
+
+  const std::vector<std::uint8_t> program = ReadBytes(exe_);
+  const ino_t programInode = StatOf(exe_).st_ino;
+  const std::vector<std::string> before = Listing(dir);
+  for (const auto& [what, target] : targets) {
+    const struct stat old = StatOf(target);
+    RunOptions opt;
+    opt.errorFile = tmp_ / "stderr.txt";
+    EXPECT_EQ(Batch(target, opt), 5) << what;
+    const struct stat now = StatOf(target);
+    EXPECT_EQ(now.st_mode, old.st_mode) << what << ": the target was replaced";
+    EXPECT_EQ(now.st_ino, old.st_ino) << what << ": the target was replaced";
+    EXPECT_NE(ReadText(opt.errorFile).find(target.string()), std::string::npos)
+        << what << ": the message does not name the path: " << ReadText(opt.errorFile);
+  }
+  EXPECT_EQ(StatOf(exe_).st_ino, programInode);
+  EXPECT_EQ(ReadBytes(exe_), program) << "the program was overwritten";
+  EXPECT_EQ(Listing(dir), before) << "a temporary file was left";
+  EXPECT_EQ(Listing(bin_), (std::vector<std::string>{"dozor", "dozor.ini"}));
+  ExpectInputUnchanged();
+}
+
+// A file the user may not write, in a folder the user may write, is refused
+// as cp refuses it (root may write any file, so the child drops to uid
+// 65534). Through a link it is refused the same way.
+TEST_F(BatchFaults, TargetWithoutWritePermissionIsRefused) {
+  if (!PermissionsApply()) GTEST_SKIP() << "running as root and cannot drop to uid 65534";
+  const fs::path dir = tmp_ / "open";
+  fs::create_directories(dir);
+  WriteBytes(dir / "out.obj", kOldTarget);
+  fs::permissions(dir / "out.obj", fs::perms(0444));
+  fs::create_symlink("out.obj", dir / "link.obj");
+  OpenForOthers();
+  fs::permissions(dir, fs::perms(0777));
+  RunOptions opt;
+  opt.unprivileged = ::geteuid() == 0;
+  opt.errorFile = tmp_ / "stderr.txt";
+
+  for (const char* name : {"out.obj", "link.obj"}) {
+    EXPECT_EQ(Batch(dir / name, opt), 5) << name;
+    EXPECT_NE(ReadText(opt.errorFile).find((dir / name).string()), std::string::npos) << ReadText(opt.errorFile);
+  }
+  EXPECT_EQ(ReadBytes(dir / "out.obj"), kOldTarget);
+  EXPECT_EQ(fs::status(dir / "out.obj").permissions(), fs::perms(0444));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.obj"));
+  EXPECT_EQ(Listing(dir), (std::vector<std::string>{"link.obj", "out.obj"}));
+  ExpectInputUnchanged();
+}
+
+// An output that is a symbolic link: the file it points to (through every
+// level of links) is replaced in its own folder and the link stays. A link
+// to no file creates the file it names; a link into a missing folder or a
+// loop of links is an error.
+TEST_F(BatchFaults, OutputThroughALinkReplacesTheFileItPointsTo) {
+  const fs::path real = tmp_ / "real";
+  const fs::path links = tmp_ / "links";
+  fs::create_directories(real);
+  fs::create_directories(links);
+  WriteBytes(real / "a.obj", kOldTarget);
+  WriteBytes(real / "b.obj", kOldTarget);
+  WriteBytes(real / "same.obj", inputBytes_);
+  fs::create_symlink("../real/a.obj", links / "relative.obj");
+  fs::create_symlink(real / "b.obj", links / "absolute.obj");
+  fs::create_symlink(links / "absolute.obj", links / "chain.obj");
+  fs::create_symlink("../real/same.obj", links / "same.obj");
+  fs::create_symlink("../real/new.obj", links / "dangling.obj");
+  fs::create_symlink("../missing/x.obj", links / "nowhere.obj");
+  fs::create_symlink("loop-b.obj", links / "loop-a.obj");
+  fs::create_symlink("loop-a.obj", links / "loop-b.obj");
+
+  const struct {
+    const char* link;
+    bool alsoInput;   // the link is the input too: dozor link.obj link.obj
+    const char* file; // the file written, or nullptr for a refusal
+  } cases[] = {
+      {"relative.obj", false, "a.obj"}, {"chain.obj", false, "b.obj"}, {"same.obj", true, "same.obj"},
+      {"dangling.obj", false, "new.obj"}, {"nowhere.obj", false, nullptr}, {"loop-a.obj", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const fs::path link = links / c.link;
+    const fs::path pointsTo = fs::read_symlink(link);
+    const fs::path in = c.alsoInput ? link : input_;
+    const int code = RunDozor(exe_, {in.string(), link.string()}, {});
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link was replaced";
+    EXPECT_EQ(fs::read_symlink(link), pointsTo);
+    if (c.file == nullptr) {
+      EXPECT_EQ(code, 5);
+      continue;
+    }
+    ASSERT_EQ(code, 0);
+    TState st;
+    ASSERT_TRUE(LoadObjectFile(st, real / c.file));
+    EXPECT_EQ(st.Cur.Lines, 150);
+  }
+  EXPECT_EQ(Listing(real), (std::vector<std::string>{"a.obj", "b.obj", "new.obj", "same.obj"}));
+  EXPECT_EQ(Listing(links), (std::vector<std::string>{"absolute.obj", "chain.obj", "dangling.obj", "loop-a.obj",
+                                                     "loop-b.obj", "nowhere.obj", "relative.obj", "same.obj"}));
+  EXPECT_FALSE(fs::exists(tmp_ / "missing"));
+  ExpectInputUnchanged();
+}
+
+// A replaced target keeps its permission bits, and (where the run may set
+// it: as root) its owner and group.
+TEST_F(BatchFaults, ReplacedTargetKeepsItsModeAndOwner) {
+  const fs::path out = tmp_ / "out.obj";
+  for (const unsigned mode : {0640u, 0600u, 0604u, 0755u, 0444u}) {
+    SCOPED_TRACE(mode);
+    fs::remove(out);
+    WriteBytes(out, kOldTarget);
+    fs::permissions(out, fs::perms(mode));
+    if (mode == 0444u && ::geteuid() != 0) continue;  // refused to all but root
+    ASSERT_EQ(Batch(out), 0);
+    EXPECT_EQ(fs::status(out).permissions(), fs::perms(mode));
+    EXPECT_NE(ReadBytes(out), kOldTarget);
+  }
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(out.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(Batch(out), 0);
+    EXPECT_EQ(StatOf(out).st_uid, kNobody);
+    EXPECT_EQ(StatOf(out).st_gid, kNobody);
+  }
+  EXPECT_EQ(Listing(tmp_.path()), (std::vector<std::string>{"bin", "in", "out.obj"}));
+}
+
+// The file-size limit set the way a user sets it, by the shell: the write
+// past it must fail with an error (code 5), not kill the run and leave its
+// temporary file.
+TEST_F(BatchFaults, FileSizeLimitOfTheShellEndsWithFive) {
+  const fs::path dir = tmp_ / "limited";
+  fs::create_directories(dir);
+  WriteBytes(dir / "out.obj", kOldTarget);
+  ASSERT_GT(inputBytes_.size(), 200u * 512);
+  const int code = RunDozor("/bin/sh", {"-c", "ulimit -f 200 && exec \"$0\" \"$@\"", exe_.string(), input_.string(),
+                                        (dir / "out.obj").string()},
+                            {});
+  EXPECT_EQ(code, 5);
+  EXPECT_EQ(ReadBytes(dir / "out.obj"), kOldTarget);
+  EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"});
+  ExpectInputUnchanged();
 }
 
 }  // namespace

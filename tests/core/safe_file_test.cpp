@@ -9,6 +9,7 @@
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace dozor {
@@ -63,6 +64,55 @@ TEST(WriteFileSafely, RefusedTargets) {
 }
 
 #ifndef _WIN32
+// Not a regular file: a named pipe (which a rename would replace by a plain
+// file), a loop of links, a link into a missing folder. Each stays as it was.
+TEST(WriteFileSafely, RefusedTargetsStayAsTheyWere) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+  fs::create_symlink("loop-b", dir / "loop-a");
+  fs::create_symlink("loop-a", dir / "loop-b");
+  fs::create_symlink("missing/x.bin", dir / "nowhere");
+  const Bytes a = {1};
+  for (const char* name : {"pipe", "loop-a", "nowhere"}) {
+    try {
+      WriteFileSafely(dir / name, {a});
+      ADD_FAILURE() << name << " was written";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(PathText(dir / name)), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+  EXPECT_EQ(fs::read_symlink(dir / "loop-a"), "loop-b");
+  EXPECT_EQ(fs::read_symlink(dir / "nowhere"), "missing/x.bin");
+  EXPECT_EQ(EntriesIn(dir.path()), 4u);
+}
+
+// A link is written through: the file at the end of the chain is replaced
+// and keeps its mode; every link stays. A link to no file creates that file.
+TEST(WriteFileSafely, WritesThroughLinksAndKeepsTheMode) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  fs::create_directories(dir / "real");
+  test::WriteBytes(dir / "real" / "t.bin", Bytes(10, 1));
+  fs::permissions(dir / "real" / "t.bin", fs::perms(0640));
+  fs::create_symlink("real/t.bin", dir / "first");
+  fs::create_symlink(dir / "first", dir / "second");
+  fs::create_symlink("real/new.bin", dir / "dangling");
+  const Bytes a = {4, 5, 6};
+  WriteFileSafely(dir / "second", {a});
+  WriteFileSafely(dir / "dangling", {a});
+
+  EXPECT_EQ(ReadBytes(dir / "real" / "t.bin"), a);
+  EXPECT_EQ(fs::status(dir / "real" / "t.bin").permissions(), fs::perms(0640));
+  EXPECT_EQ(ReadBytes(dir / "real" / "new.bin"), a);
+  EXPECT_EQ(fs::read_symlink(dir / "first"), "real/t.bin");
+  EXPECT_EQ(fs::read_symlink(dir / "second"), dir / "first");
+  EXPECT_EQ(fs::read_symlink(dir / "dangling"), "real/new.bin");
+  EXPECT_EQ(EntriesIn(dir.path()), 4u);
+  EXPECT_EQ(EntriesIn(dir / "real"), 2u);
+}
+
 // A file-size limit makes the writes fall short, as a full disk would.
 TEST(WriteFileSafely, ShortWriteLeavesTheTargetAlone) {
   TempDir dir;
