@@ -2,7 +2,8 @@
 
 #include "settings/settings_file.h"
 
-// 8-bit text only: no wide-character reader is needed. The reader is used as
+// 8-bit text only (UTF-16 files are turned into UTF-8 before): no
+// wide-character reader is needed. The reader is used as
 // a header alone, so nothing needs to be linked for it.
 #ifndef SI_NO_CONVERSION
 #define SI_NO_CONVERSION
@@ -62,6 +63,68 @@ constexpr TShieldKeys kShieldKeys[] = {
 
 const char* Flag(bool on) { return on ? "1" : "0"; }
 
+[[noreturn]] void RefuseText(const std::filesystem::path& path, const char* reason) {
+  throw FileError("Cannot read file \"" + PathText(path) + "\": " + reason + ".");
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16 code units (after the byte-order mark) as UTF-8. Text that is not
+// whole (an odd byte at the end, half of a surrogate pair) is refused.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, const std::filesystem::path& path) {
+  constexpr const char* kBroken = "it is not whole UTF-16 text";
+  if (bytes.size() % 2 != 0) RefuseText(path, kBroken);
+  auto unit = [&](std::size_t i) -> char32_t {
+    const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+    return bigEndian ? char32_t(first << 8 | second) : char32_t(second << 8 | first);
+  };
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      const char32_t low = i + 2 < bytes.size() ? unit(i + 2) : 0;
+      if (low < 0xDC00 || low > 0xDFFF) RefuseText(path, kBroken);
+      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      RefuseText(path, kBroken);
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+// The settings file's bytes as the 8-bit text the INI reader takes. A file
+// saved as UTF-16 with its byte-order mark (what Windows editors call
+// "Unicode", in either byte order) becomes UTF-8; the reader itself skips a
+// UTF-8 byte-order mark. A NUL byte would end the text for the reader and
+// give every later key its default without a word, so a file holding one
+// (UTF-16 without a byte-order mark among them) is refused.
+std::string IniTextOf(const std::string& bytes, const std::filesystem::path& path) {
+  const bool marked = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+                                            (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+  std::string text = marked ? Utf16ToUtf8(std::string_view(bytes).substr(2), bytes[0] == '\xFE', path) : bytes;
+  if (text.find('\0') != std::string::npos) RefuseText(path, "it holds a NUL byte, which is no INI text");
+  return text;
+}
+
 // The settings file's text; a missing file is an empty one.
 std::string ReadSettingsText(const std::filesystem::path& path) {
   std::error_code ec;
@@ -73,7 +136,7 @@ std::string ReadSettingsText(const std::filesystem::path& path) {
   if (!in) throw FileError("Cannot open file \"" + PathText(path) + "\".");
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) throw FileError("Cannot read file \"" + PathText(path) + "\".");
-  return text;
+  return IniTextOf(text, path);
 }
 
 // Keys and the section match in any letter case; of duplicate keys the

@@ -264,5 +264,81 @@ TEST_F(BatchRun, OutputReloadsWithTheSettingsAndCanBePatchedAgain) {
   EXPECT_EQ(st->Modules.FindModule(kM0KeyA, kM0KeyB), nullptr);  // no line of class M0 any more
 }
 
+
+// Text in UTF-16 code units, with the byte-order mark first when asked.
+std::string Utf16(const std::u16string& text, bool bigEndian, bool mark = true) {
+  std::string out;
+  for (const char16_t unit : (mark ? u"\uFEFF" : u"") + text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    out += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return out;
+}
+
+// A settings file saved as UTF-16 (either byte order, with its byte-order
+// mark) or as UTF-8 with a byte-order mark is the same text as plain 8-bit
+// text: the outputs are identical.
+TEST_F(BatchRun, SettingsFileInUtf16IsReadAsTheSameText) {
+  const std::u16string text =
+      u"; \u00FC\u20AC \U0001F680\r\n[PATCH]\r\nCount = 150\r\n$0005 = M3 ; \u043A\u043E\u0440\u0430\u0431\u043B\u044C\r\n"
+      u"Missiles = 12\r\nLasers = 27\r\nM6 = 1\r\n";
+  std::string ascii;
+  for (const char16_t unit : text) {
+    if (unit < 0x80) ascii += static_cast<char>(unit);
+  }
+  WriteInput("in.obj", 5);
+  WriteSettings(ascii);
+  ASSERT_EQ(Dozor({"in.obj", "plain.obj"}).code, 0);
+  const auto expected = test::ReadBytes(work() / "plain.obj");
+  EXPECT_EQ(Load(work() / "plain.obj")->Ships.Line(5).CurClass, 2023) << "the plain settings were not applied";
+
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-16 LE", Utf16(text, false)},
+      {"UTF-16 BE", Utf16(text, true)},
+      {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + ascii},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteSettings(c.bytes);
+    fs::remove(work() / "out.obj");
+    const RunResult r = Dozor({"in.obj", "out.obj"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(test::ReadBytes(work() / "out.obj"), expected);
+  }
+}
+
+// A NUL byte ends the text for an INI reader, so everything after it would
+// silently take its default: such a settings file is refused (code 5, a
+// message naming it, no output). UTF-16 without a byte-order mark is such a
+// file, and so is UTF-16 text that is not whole.
+TEST_F(BatchRun, SettingsFileWithANulByteIsRefused) {
+  using namespace std::string_literals;
+  const std::u16string text = u"[PATCH]\r\nCount = 150\r\nMissiles = 12\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"NUL inside the text", "[PATCH]\r\nCount = 150\r\n\0Missiles = 300\r\n"s},
+      {"NUL at the end", "[PATCH]\r\nCount = 150\r\n\0"s},
+      {"NUL after a UTF-8 byte-order mark", "\xEF\xBB\xBF[PATCH]\0\r\n"s},
+      {"UTF-16 without byte-order mark", Utf16(text, false, false)},
+      {"UTF-16 with a NUL code unit", Utf16(text + u'\0' + u"Lasers = 48\r\n", false)},
+      {"UTF-16 cut in a code unit", Utf16(text, true) + "\x41"},
+      {"UTF-16 with a lone surrogate", Utf16(u"[PATCH]\r\n; \xD800 x\r\n", false)},
+  };
+  WriteInput("in.obj");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteSettings(c.bytes);
+    const RunResult r = Dozor({"in.obj", "out.obj"});
+    EXPECT_EQ(r.code, 5);
+    EXPECT_FALSE(fs::exists(work() / "out.obj"));
+    EXPECT_NE(r.err.find(ini().string()), std::string::npos) << "no message naming the file: " << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace dozor
