@@ -165,7 +165,9 @@ std::optional<TOldFile> CheckExisting(const fs::path& file, const fs::path& targ
   if (IsRunningProgram(st)) Refuse(target, "it is the running program");
   // The rights of the user who runs dozor, as cp and a plain create see
   // them: root may write a read-only file, no one may on a read-only disk.
-  if (::access(file.c_str(), W_OK) != 0) Refuse(target, std::generic_category().message(errno));
+  if (::access(file.c_str(), W_OK) != 0) {
+    Refuse(target, errno == EACCES ? "it is read-only for this user" : std::generic_category().message(errno));
+  }
   return TOldFile{st.st_mode & 0777, st.st_uid, st.st_gid};
 }
 
