@@ -264,6 +264,56 @@ folder_linux="$work/moved $nonascii/linux/dozor" folder_windows="$work/moved $no
 cmp -s "$work/run-windows/out.obj" "$work/expect/full-${known[11]}" || fail "the moved folder did not read its own settings"
 cmp -s "$winrelease/dozor.ini" "$work/ini/example.ini" || fail "the original release folder was changed"
 
+step "settings files in UTF-16, and targets that must stay as they are"
+# A settings file saved as UTF-16 with its byte-order mark (either byte order)
+# is the same text as the 8-bit one; one that holds a NUL byte (UTF-16 without
+# a byte-order mark among them) is refused on both systems.
+{ printf '\xff\xfe' && iconv -f UTF-8 -t UTF-16LE <"$work/ini/full.ini"; } >"$work/ini/full-utf16le.ini"
+{ printf '\xfe\xff' && iconv -f UTF-8 -t UTF-16BE <"$work/ini/full.ini"; } >"$work/ini/full-utf16be.ini"
+iconv -f UTF-8 -t UTF-16LE <"$work/ini/full.ini" >"$work/ini/utf16-no-mark.ini"
+{ head -c 30 "$work/ini/full.ini" && printf '\0' && tail -c +31 "$work/ini/full.ini"; } >"$work/ini/nul.ini"
+run_case "settings file in UTF-16 LE" 0 full-utf16le.ini "../in/${known[0]}" out.obj
+cmp -s "$work/run-windows/out.obj" "$work/expect/full-${known[0]}" || fail "UTF-16 LE settings file read differently"
+run_case "settings file in UTF-16 BE" 0 full-utf16be.ini "../in/${known[1]}" out.obj
+cmp -s "$work/run-windows/out.obj" "$work/expect/full-${known[1]}" || fail "UTF-16 BE settings file read differently"
+run_case "settings file in UTF-16 without byte-order mark" 5 utf16-no-mark.ini "../in/${known[2]}" out.obj
+run_case "settings file with a NUL byte" 5 nul.ini "../in/${known[3]}" out.obj
+
+# refused_on_windows NAME SETUP ARGS...
+#   Runs dozor.exe alone with full.ini in a fresh folder prepared by SETUP:
+#   it must end with 5 and leave the folder and dozor.exe as they were.
+#   (Read-only files and device names have no like on Linux, where root may
+#   write any file and "NUL" is a plain name.)
+folder_state() {
+  (cd "$1" && find . -printf '%y %m %s %p\n' | sort && find . -type f -exec md5sum {} + | sort)
+  md5sum "$work/windows/dozor.exe"
+}
+refused_on_windows() {
+  local name="$1" setup="$2" dir="$work/run-windows" before rc
+  shift 2
+  cases=$((cases + 1))
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cp "$work/ini/full.ini" "$work/windows/dozor.ini"
+  (cd "$dir" && eval "$setup")
+  before="$(folder_state "$dir")"
+  set +e
+  (cd "$dir" && "$winerun" "$work/windows/dozor.exe" "$@" >"$work/refused.stdout" 2>"$work/refused.stderr")
+  rc=$?
+  set -e
+  [[ $rc == 5 ]] || fail "$name: Windows exit code $rc, expected 5"
+  [[ "$(folder_state "$dir")" == "$before" ]] || fail "$name: the target or its folder was changed"
+  echo "ok   $name (exit $rc)"
+}
+refused_on_windows "read-only output file" 'printf "old\r\n" >out.obj && chmod 0444 out.obj' "../in/${known[4]}" out.obj
+refused_on_windows "output onto a read-only input" 'cp "../in/${known[5]}" in.obj && chmod 0444 in.obj' in.obj in.obj
+refused_on_windows "output that is a folder" 'mkdir out.obj && printf "old\r\n" >out.obj/inside' "../in/${known[6]}" out.obj
+for device in NUL nul.obj CON AUX COM1 LPT1.obj; do
+  refused_on_windows "output named after the device $device" : "../in/${known[7]}" "$device"
+done
+refused_on_windows "output onto the running dozor.exe" : "../in/${known[8]}" ../windows/dozor.exe
+cmp -s "$work/windows/dozor.exe" "$exe" || fail "dozor.exe was overwritten"
+
 step "done"
 echo "30-windows: $cases cases passed, $identical outputs byte-identical between Linux and Windows," \
   "$((SECONDS - started)) s"
