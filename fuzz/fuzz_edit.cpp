@@ -29,7 +29,7 @@
 #include "container/object_file.h"
 #include "container/pt_const.h"
 #include "fuzz_common.h"
-#include "patches/code_forms.h"
+#include "container/code_forms.h"
 #include "settings/settings_file.h"
 #include "support/synth_obj.h"
 

@@ -23,7 +23,7 @@
 #include "container/coding.h"
 #include "container/object_file.h"
 #include "container/pt_const.h"
-#include "patches/code_forms.h"
+#include "container/code_forms.h"
 #include "fuzz_common.h"
 #include "settings/settings_file.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "container/object_file.h"
-#include "settings/program_entry.h"
+#include "app/program_entry.h"
 #include "settings/settings_file.h"
 #include "support/synth_obj.h"
 

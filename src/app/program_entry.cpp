@@ -1,6 +1,6 @@
 // The program entry and batch mode.
 
-#include "settings/program_entry.h"
+#include "app/program_entry.h"
 
 #include <cstdio>
 #include <exception>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "container/errors.h"
+#include "base/errors.h"
 
 namespace dozor {
 

@@ -1,13 +1,13 @@
 // The ship-line block appended at every save, the laser code it carries when
 // the laser count is not 24, and the class-2020 code with its module.
 
-#include "patches/line_block.h"
+#include "container/line_block.h"
 
 #include <algorithm>
 #include <span>
 
 #include "container/coding.h"
-#include "patches/code_forms.h"
+#include "container/code_forms.h"
 
 namespace dozor {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "container/coding.h"
-#include "patches/code_forms.h"
+#include "container/code_forms.h"
 
 namespace dozor {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "container/errors.h"
+#include "base/errors.h"
 #include "container/state.h"
 
 namespace dozor {

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "container/errors.h"
+#include "base/errors.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

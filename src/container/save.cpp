@@ -7,7 +7,7 @@
 #include "container/coding.h"
 #include "container/object_file.h"
 #include "container/safe_file.h"
-#include "patches/line_block.h"
+#include "container/line_block.h"
 
 namespace dozor {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "patches/code_forms.h"
+#include "container/code_forms.h"
 #include "patches/patch_plan.h"
 #include "patches/rules.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "container/coding.h"
-#include "container/errors.h"
+#include "base/errors.h"
 #include "container/state.h"
-#include "patches/code_forms.h"
+#include "container/code_forms.h"
 
 namespace dozor {
 

@@ -32,7 +32,7 @@
 
 #include "catalogue/rule_values.h"
 #include "catalogue/ships.h"
-#include "container/errors.h"
+#include "base/errors.h"
 #include "container/safe_file.h"
 #include "patches/patch_plan.h"
 #include "patches/rules.h"

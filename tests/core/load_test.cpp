@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "core_fixture.h"
-#include "patches/code_forms.h"
+#include "container/code_forms.h"
 
 namespace dozor {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/program_entry.h"
+#include "app/program_entry.h"
 #include "support/synth_obj.h"
 
 namespace dozor {

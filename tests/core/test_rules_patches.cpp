@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "container/errors.h"
-#include "patches/code_forms.h"
+#include "base/errors.h"
+#include "container/code_forms.h"
 #include "patches/rules.h"
 #include "test_rules_fixture.h"
 
