@@ -21,6 +21,8 @@
 
 #include "catalogue/ships.h"
 #include "container/object_file.h"
+#include "container/save.h"
+#include "container/state.h"
 #include "settings/settings_file.h"
 
 namespace dozor {

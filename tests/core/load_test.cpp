@@ -4,6 +4,7 @@
 
 #include "core_fixture.h"
 #include "container/code_forms.h"
+#include "container/line_block.h"
 
 namespace dozor {
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/program_entry.h"
+#include "container/state.h"
 #include "support/synth_obj.h"
 
 namespace dozor {
