@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "container/errors.h"
+#include "base/errors.h"
 #include "container/state.h"
 
 namespace dozor::fuzz {

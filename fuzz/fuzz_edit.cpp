@@ -25,11 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "container/code_forms.h"
 #include "container/coding.h"
+#include "container/line_block.h"
 #include "container/object_file.h"
+#include "container/patch_points.h"
 #include "container/pt_const.h"
+#include "container/save.h"
 #include "fuzz_common.h"
-#include "patches/code_forms.h"
 #include "settings/settings_file.h"
 #include "support/synth_obj.h"
 
@@ -77,8 +80,9 @@ std::vector<std::int64_t> Anchors(const TState& st) {
     }
   }
   // The line list that an earlier save appended, and its end.
-  if (IsJumpAt(st.Image, cur.BlockPos[0])) {
-    const std::int32_t list = JumpTargetAt(st.Image, cur.BlockPos[0]);
+  const std::int32_t firstList = PointOf(cur, slot::kFirstLineList);
+  if (IsJumpAt(st.Image, firstList)) {
+    const std::int32_t list = JumpTargetAt(st.Image, firstList);
     at.push_back(list);
     at.push_back(FindListEnd(st, list, cur.CodeEnd));
   }

@@ -20,10 +20,11 @@
 #include <random>
 #include <vector>
 
+#include "container/code_forms.h"
 #include "container/coding.h"
 #include "container/object_file.h"
+#include "container/patch_points.h"
 #include "container/pt_const.h"
-#include "patches/code_forms.h"
 #include "fuzz_common.h"
 #include "settings/settings_file.h"
 
@@ -58,11 +59,12 @@ std::vector<std::size_t> Anchors(const std::uint8_t* data, std::size_t size) {
     if (row.Stamp != stamp) continue;
     for (std::int32_t p : row.BlockPos) at.push_back(static_cast<std::size_t>(p));
     for (std::int32_t p : row.OptionPos) at.push_back(static_cast<std::size_t>(p));
-    for (std::size_t k = 10; k < row.CodePos.size(); ++k) {
-      if (k != 15) at.push_back(static_cast<std::size_t>(row.CodePos[k]));
+    for (const TPatchPlace* place : kPatchPlaces) {
+      at.push_back(static_cast<std::size_t>(PointOf(row, place->Slot)));
+      at.push_back(static_cast<std::size_t>(PlaceAt(row, *place)));
     }
     // Where the jumps of an earlier save lead: the appended block.
-    for (std::int32_t p : {row.BlockPos[0], row.CodePos[21]}) {
+    for (std::int32_t p : {PointOf(row, slot::kFirstLineList), PointOf(row, slot::kLaserTable)}) {
       const auto q = static_cast<std::size_t>(p);
       if (q + 6 <= size && data[q] == 0 && data[q + 1] == kOpJump) {
         at.push_back(static_cast<std::size_t>(8 + 2 * std::uint64_t{Be32(data, size, q + 2)}));

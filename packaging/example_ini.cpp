@@ -11,8 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "app/program_entry.h"
 #include "container/object_file.h"
-#include "settings/program_entry.h"
+#include "container/state.h"
 #include "settings/settings_file.h"
 #include "support/synth_obj.h"
 

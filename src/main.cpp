@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "container/state.h"
-#include "settings/program_entry.h"
+#include "app/program_entry.h"
 
 #ifdef DOZOR_WITH_GUI
 #include "ui/run_window.h"

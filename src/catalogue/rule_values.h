@@ -2,7 +2,7 @@
 // The game's unpatched value of every rule dozor changes, and the ranges the
 // window and its handlers take for it. This is the one home of these facts:
 // "Restore default", the settings file's defaults, the load's modification
-// tests and the window's boxes all read them here.
+// tests, the patches and the window's boxes all read them here.
 
 #include <cstdint>
 
@@ -35,6 +35,17 @@ inline constexpr TNumberRule kSatelliteShieldNumRule{1, 1, 10, 1, 10};
 inline constexpr TNumberRule kSatelliteShieldTypeRule{0, 0, 3, 0, 3};
 inline constexpr TNumberRule kStationShieldNumRule{5, 1, 30, 1, 30};
 inline constexpr TNumberRule kStationShieldTypeRule{3, 0, 3, 0, 3};
+
+// A docking rule: the class id that the game's constant word names, and the
+// one written when the rule is on.
+struct TDockRule {
+  std::int32_t GameClass;
+  std::int32_t OnClass;
+};
+// M2: 2034 becomes 2133, which lets TS and TP dock as well.
+inline constexpr TDockRule kM2DockRule{2034, 2133};
+// M6: M5 alone (2025) becomes 2034, which stands for M5, M4 and M3.
+inline constexpr TDockRule kM6DockRule{2025, 2034};
 
 // On/off rules: every one is off in an unpatched game file.
 inline constexpr bool kGameM2Dock = false;

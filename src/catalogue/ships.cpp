@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "container/errors.h"
+#include "base/errors.h"
 
 namespace dozor {
 

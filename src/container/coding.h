@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "container/errors.h"
+#include "base/errors.h"
 
 namespace dozor {
 
@@ -58,6 +58,16 @@ inline void PutBE32(std::span<std::uint8_t> buf, std::int64_t offset, std::uint3
   buf[i + 1] = static_cast<std::uint8_t>(value >> 16);
   buf[i + 2] = static_cast<std::uint8_t>(value >> 8);
   buf[i + 3] = static_cast<std::uint8_t>(value);
+}
+
+// True when the four bytes from offset hold the big-endian value. Compared
+// byte by byte from the first on, stopping at the first difference; only the
+// bytes reached are range-checked.
+inline bool Is32At(std::span<const std::uint8_t> buf, std::int64_t offset, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) {
+    if (GetByte(buf, offset + i) != static_cast<std::uint8_t>(value >> (24 - 8 * i))) return false;
+  }
+  return true;
 }
 
 // Signed 32-bit arithmetic that raises OverflowError instead of wrapping.

@@ -65,7 +65,7 @@ std::uint32_t Swap32(std::uint32_t value) {
   return (value >> 24) | ((value >> 8) & 0x0000FF00u) | ((value << 8) & 0x00FF0000u) | (value << 24);
 }
 
-std::int32_t ReadTables(TState& st, std::int32_t* refused) {
+std::int32_t ReadTables(TDocument& st, std::int32_t* refused) {
   st.Modules.Clear();
   std::int32_t missing = 0;
   if (refused != nullptr) *refused = 0;
@@ -95,7 +95,7 @@ std::int32_t ReadTables(TState& st, std::int32_t* refused) {
   return position;
 }
 
-TRecModl* ReadModule(TState& st, std::uint32_t index, std::uint32_t keyA, std::uint32_t keyB, std::uint32_t valueC,
+TRecModl* ReadModule(TDocument& st, std::uint32_t index, std::uint32_t keyA, std::uint32_t keyB, std::uint32_t valueC,
                      std::int32_t& position) {
   const std::span<const std::uint8_t> img(st.Image);
   if (GetBE32(img, position) != kTagSymb) return nullptr;
@@ -138,7 +138,7 @@ TRecModl* ReadModule(TState& st, std::uint32_t index, std::uint32_t keyA, std::u
   return added;
 }
 
-TRecModl* AddModule(TState& st, std::int64_t index, std::int64_t keyA, std::int64_t keyB, std::int64_t valueC,
+TRecModl* AddModule(TDocument& st, std::int64_t index, std::int64_t keyA, std::int64_t keyB, std::int64_t valueC,
                     const TRecSymb& symb, const TRecVars& vars) {
   auto entry = std::make_unique<TRecModl>();
   entry->Index = ToKey(index);
@@ -152,7 +152,7 @@ TRecModl* AddModule(TState& st, std::int64_t index, std::int64_t keyA, std::int6
   return added;
 }
 
-bool RemoveModules(TState& st, std::int64_t keyA, std::int64_t keyB) {
+bool RemoveModules(TDocument& st, std::int64_t keyA, std::int64_t keyB) {
   const std::uint32_t a = ToKey(keyA);
   const std::uint32_t b = ToKey(keyB);
   bool removed = false;

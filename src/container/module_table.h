@@ -10,6 +10,7 @@
 
 namespace dozor {
 
+struct TDocument;
 struct TState;
 
 // Ordered list of module entries that owns them. Indexes are checked.
@@ -34,20 +35,20 @@ std::uint32_t Swap32(std::uint32_t value);
 // the image does not begin with "STO3" or has no "CTIM" at 8 + 2*N. A module
 // whose SYMB or VAR2 tag is missing is skipped; `refused`, when given,
 // receives how many were, so that the load can refuse such a file.
-std::int32_t ReadTables(TState& st, std::int32_t* refused = nullptr);
+std::int32_t ReadTables(TDocument& st, std::int32_t* refused = nullptr);
 
 // Parses one module at `position` and appends it; nullptr when a tag is
 // missing (position as the format rules leave it).
-TRecModl* ReadModule(TState& st, std::uint32_t index, std::uint32_t keyA, std::uint32_t keyB, std::uint32_t valueC,
+TRecModl* ReadModule(TDocument& st, std::uint32_t index, std::uint32_t keyA, std::uint32_t keyB, std::uint32_t valueC,
                      std::int32_t& position);
 
 // Appends a copy of the sections with the four numbers (negative ones raise
 // RangeError).
-TRecModl* AddModule(TState& st, std::int64_t index, std::int64_t keyA, std::int64_t keyB, std::int64_t valueC,
+TRecModl* AddModule(TDocument& st, std::int64_t index, std::int64_t keyA, std::int64_t keyB, std::int64_t valueC,
                     const TRecSymb& symb, const TRecVars& vars);
 
 // Removes every entry with the key pair; returns true when any was removed.
-bool RemoveModules(TState& st, std::int64_t keyA, std::int64_t keyB);
+bool RemoveModules(TDocument& st, std::int64_t keyA, std::int64_t keyB);
 
 void WriteModule(TState& st, std::int64_t index, std::int32_t& position);
 

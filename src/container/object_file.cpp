@@ -13,8 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/errors.h"
+#include "catalogue/rule_values.h"
+#include "container/code_forms.h"
 #include "container/coding.h"
-#include "patches/code_forms.h"
+#include "container/document.h"
+#include "container/line_block.h"
+#include "container/patch_points.h"
 
 namespace dozor {
 
@@ -42,21 +47,14 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::pa
   return bytes;
 }
 
-bool FourBytesAre(const TState& st, std::int32_t offset, std::uint32_t expected) {
-  // Compared byte by byte from the first on, stopping at the first difference.
-  for (int i = 0; i < 4; ++i) {
-    const auto want = static_cast<std::uint8_t>(expected >> (24 - 8 * i));
-    if (GetByte(st.Image, std::int64_t{offset} + i) != want) return false;
-  }
-  return true;
-}
-
 // Decides whether the ship-line block is as shipped or an earlier save
 // appended one, and where the appended code begins.
-void ReadBlockState(TState& st) {
-  TCurFile& cur = st.Cur;
-  if (BytesEqual(st, kOrigShipLineCodeSize, OrigShipLineCode().data(), cur.BlockPos[0]) &&
-      BytesEqual(st, kOrigLaserCodeSize, kOrigLaserCode.data(), cur.CodePos[21])) {
+void ReadBlockState(TDocument& doc) {
+  TCurFile& cur = doc.Cur;
+  const std::int32_t lineList = PointOf(cur, slot::kFirstLineList);
+  const std::int32_t laserTable = PointOf(cur, slot::kLaserTable);
+  if (BytesEqual(doc, kOrigShipLineCodeSize, OrigShipLineCode().data(), lineList) &&
+      BytesEqual(doc, kOrigLaserCodeSize, kOrigLaserCode.data(), laserTable)) {
     cur.Modded = 0;
     cur.Lines = kGameLineCount;
     cur.HeadEnd = cur.CodeEnd;
@@ -65,65 +63,45 @@ void ReadBlockState(TState& st) {
   cur.Modded = 1;
   cur.HeadEnd = 0;
   // A rebuilt laser table lies first in the appended code.
-  if (IsJumpAt(st.Image, cur.CodePos[21])) cur.HeadEnd = JumpTargetAt(st.Image, cur.CodePos[21]);
-  if (IsJumpAt(st.Image, cur.BlockPos[0])) {
-    const std::int32_t list = JumpTargetAt(st.Image, cur.BlockPos[0]);
+  if (IsJumpAt(doc.Image, laserTable)) cur.HeadEnd = JumpTargetAt(doc.Image, laserTable);
+  if (IsJumpAt(doc.Image, lineList)) {
+    const std::int32_t list = JumpTargetAt(doc.Image, lineList);
     if (cur.HeadEnd == 0) cur.HeadEnd = list;
-    cur.Lines = ReadLineBlock(st, list);
+    cur.Lines = ReadLineBlock(doc, list);
   }
   if (cur.HeadEnd == 0) cur.HeadEnd = cur.CodeEnd;
 }
 
+bool WordIs(const TDocument& doc, const TPatchPlace& place, std::uint32_t word) {
+  return Is32At(doc.Image, PlaceAt(doc.Cur, place), word);
+}
+
+// The two small-number words of a shield rule in an unpatched file.
+std::uint32_t GameShieldWords(const TNumberRule& num, const TNumberRule& type) {
+  return std::uint32_t{SmallNumberWordOf(num.Game)} << 16 | SmallNumberWordOf(type.Game);
+}
+
 // The tests that find a changed setting, in their order; the first change
 // found ends them.
-bool AnySettingChanged(const TState& st) {
-  const TCurFile& cur = st.Cur;
-  return !FourBytesAre(st, cur.OptionPos[0], 0x000107F2) ||  // docking at M2
-         !FourBytesAre(st, cur.OptionPos[1], 0x000107E9) ||  // docking at M6
-         !FourBytesAre(st, cur.OptionPos[2], 0x000A000B) ||  // orbital laser shields
-         !FourBytesAre(st, cur.OptionPos[3], 0x000A0009) ||  // satellite shields
-         !FourBytesAre(st, cur.OptionPos[4], 0x000E000C) ||  // station shields
-         GetSmallNumber(st.Image, cur.CodePos[10]) != 8 ||   // missile count
-         GetSmallNumber(st.Image, cur.CodePos[17]) != 24;    // laser count
+bool AnySettingChanged(const TDocument& doc) {
+  const TCurFile& cur = doc.Cur;
+  return !WordIs(doc, place::kM2Dock, ConstWordOf(kM2DockRule.GameClass)) ||
+         !WordIs(doc, place::kM6Dock, ConstWordOf(kM6DockRule.GameClass)) ||
+         !WordIs(doc, place::kOrbitalShields, GameShieldWords(kOrbitalShieldNumRule, kOrbitalShieldTypeRule)) ||
+         !WordIs(doc, place::kSatelliteShields, GameShieldWords(kSatelliteShieldNumRule, kSatelliteShieldTypeRule)) ||
+         !WordIs(doc, place::kStationShields, GameShieldWords(kStationShieldNumRule, kStationShieldTypeRule)) ||
+         GetSmallNumber(doc.Image, PlaceAt(cur, place::kMissileCount1)) != kMissileCountRule.Game ||
+         GetSmallNumber(doc.Image, PlaceAt(cur, place::kLaserCount1)) != kLaserCountRule.Game;
 }
 
 }  // namespace
 
-bool BytesEqual(const TState& st, std::int32_t count, const std::uint8_t* pattern, std::int32_t offset) {
-  CheckRange(offset, count, st.Image.size());
-  return std::memcmp(st.Image.data() + offset, pattern, static_cast<std::size_t>(count)) == 0;
+bool BytesEqual(const TDocument& doc, std::int32_t count, const std::uint8_t* pattern, std::int32_t offset) {
+  CheckRange(offset, count, doc.Image.size());
+  return std::memcmp(doc.Image.data() + offset, pattern, static_cast<std::size_t>(count)) == 0;
 }
 
-std::int32_t FindListEnd(const TState& st, std::int32_t s, std::int32_t limit) {
-  std::int32_t p = s;
-  while (p < limit) {
-    if (IsJumpAt(st.Image, p)) break;
-    p = CheckedAdd(p, 4);
-  }
-  return p;
-}
-
-bool ReadLineClasses(TState& st, std::int32_t count, std::int32_t s) {
-  std::int32_t valid = 0;
-  for (std::int32_t i = 0; i < count; ++i) {
-    const std::int64_t p = std::int64_t{s} + 4 * (std::int64_t{count} - 1 - i);
-    if (GetByte(st.Image, p) != 0x00 || GetByte(st.Image, p + 1) != kOpConst) continue;
-    const std::int32_t cls = GetBE16(st.Image, p + 2);
-    if (!IsKnownClass(cls)) continue;
-    st.Ships.Line(i).CurClass = cls;
-    ++valid;
-  }
-  return valid == count;
-}
-
-std::int32_t ReadLineBlock(TState& st, std::int32_t s) {
-  const std::int32_t end = FindListEnd(st, s, st.Cur.CodeEnd);
-  const std::int32_t lines = static_cast<std::int32_t>((std::int64_t{end} - s - 4) / 4);
-  st.Cur.Lines = lines;
-  return ReadLineClasses(st, lines, s) ? lines : 0;
-}
-
-bool LoadObjectFile(TState& st, const std::filesystem::path& path) {
+bool LoadObjectFile(TDocument& st, const std::filesystem::path& path) {
   st.Loaded = false;
   st.Cur = TCurFile{};
   std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path);
@@ -131,7 +109,7 @@ bool LoadObjectFile(TState& st, const std::filesystem::path& path) {
   return LoadObjectImage(st, std::move(*bytes));
 }
 
-bool LoadObjectImage(TState& st, std::vector<std::uint8_t> bytes) {
+bool LoadObjectImage(TDocument& st, std::vector<std::uint8_t> bytes) {
   st.Loaded = false;
   st.Cur = TCurFile{};
   TCurFile& cur = st.Cur;
@@ -167,7 +145,8 @@ bool LoadObjectImage(TState& st, std::vector<std::uint8_t> bytes) {
   if (AnySettingChanged(st)) cur.Modded = 1;
 
   // The option flag word: set in the shipped editor file, clear in all others.
-  const bool flagSet = !(GetByte(img, cur.OptionPos[5]) == 0x00 && GetByte(img, cur.OptionPos[5] + 1) == 0x09);
+  const std::int64_t flag = PlaceAt(cur, place::kOptionFlag);
+  const bool flagSet = !(GetByte(img, flag) == 0x00 && GetByte(img, flag + 1) == SmallNumberWordOf(0));
   if (flagSet != (cur.KnownIndex == 0)) cur.Modded = 1;
 
   st.Loaded = true;

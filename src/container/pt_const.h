@@ -90,11 +90,12 @@ struct TCurFile {
   std::array<std::int32_t, 26> CodePos{};
 };
 
-// The unpatched ship-line list of the known files (compared at BlockPos[0]),
+// The unpatched ship-line list of the known files (compared at the first
+// line list's point),
 // built from lines 0 ... 113 of the ship-line table.
 const std::array<std::uint8_t, kOrigShipLineCodeSize>& OrigShipLineCode();
 
-// The unpatched laser code for 24 lasers (compared at CodePos[21]).
+// The unpatched laser code for 24 lasers (compared at the laser table's point).
 extern const std::array<std::uint8_t, kOrigLaserCodeSize> kOrigLaserCode;
 
 // The stored class-2020 code, before PlaceM0Block fills its operands.

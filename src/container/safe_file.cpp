@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "container/errors.h"
+#include "base/errors.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

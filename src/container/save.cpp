@@ -1,13 +1,17 @@
 // Saving the loaded and patched file.
 
+#include "container/save.h"
+
 #include <algorithm>
 #include <span>
 #include <vector>
 
+#include "base/errors.h"
 #include "container/coding.h"
-#include "container/object_file.h"
+#include "container/line_block.h"
+#include "container/patch_points.h"
 #include "container/safe_file.h"
-#include "patches/line_block.h"
+#include "container/state.h"
 
 namespace dozor {
 
@@ -15,17 +19,8 @@ namespace {
 
 // The byte just past the last place that a patch reads or writes.
 std::int64_t PatchPointsEnd(const TCurFile& cur) {
-  const std::int64_t regions[][2] = {
-      {cur.BlockPos[0], kOrigShipLineCodeSize}, {cur.BlockPos[2], 8}, {cur.BlockPos[4], 4},
-      {cur.OptionPos[0], 4}, {cur.OptionPos[1], 4}, {cur.OptionPos[2], 4}, {cur.OptionPos[3], 4},
-      {cur.OptionPos[4], 4}, {cur.OptionPos[5], 2},
-      {cur.CodePos[10], 2}, {cur.CodePos[11], 2}, {cur.CodePos[12], 44}, {cur.CodePos[13], 44},
-      {cur.CodePos[14], 46}, {cur.CodePos[16], 4}, {cur.CodePos[17], 2}, {cur.CodePos[18], 60},
-      {cur.CodePos[19], 2}, {cur.CodePos[20], 1714}, {cur.CodePos[21], kOrigLaserCodeSize},
-      {cur.CodePos[22], 2}, {cur.CodePos[23], 4}, {cur.CodePos[24], 4}, {cur.CodePos[25], 2},
-  };
   std::int64_t end = 0;
-  for (const auto& [offset, length] : regions) end = std::max(end, offset + length);
+  for (const TPatchPlace* p : kPatchPlaces) end = std::max(end, PlaceAt(cur, *p) + p->Length);
   return end;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "catalogue/rule_values.h"
 #include "patches/patch_plan.h"
 #include "patches/rules.h"
 
@@ -21,10 +22,13 @@ constexpr std::array<std::uint32_t, 32> kLowBitsMasks = [] {
   return masks;
 }();
 
-constexpr std::int32_t kGameLaserCount = 24;
-
-// Offsets from CodePos[20] of the four count words there.
-constexpr std::array<std::int64_t, 4> kCountWordsAt20 = {0, 22, 100, 1712};
+// The six small-number words that hold the count, and the three constant
+// words that hold the high half of the slot mask, in the order written.
+constexpr std::array<const TPatchPlace*, 6> kCountWords = {&place::kLaserCount1, &place::kLaserCount2,
+                                                           &place::kLaserCount3, &place::kLaserCount4,
+                                                           &place::kLaserCount5, &place::kLaserCount6};
+constexpr std::array<const TPatchPlace*, 3> kMaskWords = {&place::kLaserMask2, &place::kLaserMask3,
+                                                          &place::kLaserMask1};
 
 constexpr std::uint8_t kAsteroidOn = 0x4D;
 constexpr std::uint8_t kAsteroidOff = 0x4F;
@@ -38,40 +42,35 @@ std::uint32_t LowBitsMask(std::int32_t m) {
   return mask;
 }
 
-std::int32_t GetLaserCount(const TState& st) { return ReadSmallNumber(st, st.Cur.CodePos[17]); }
+std::int32_t GetLaserCount(const TDocument& doc) { return ReadSmallNumber(doc, At(doc, place::kLaserCount1)); }
 
-void SetLaserCount(TState& st, std::int32_t n) {
-  RequireLoaded(st);
-  const auto& pos = st.Cur.CodePos;
+void SetLaserCount(TDocument& doc, std::int32_t n) {
+  RequireLoaded(doc);
   TPatchPlan plan;
-  plan.SmallNumber(pos[17], n);  // refuses n outside -9 ... 246 first
-  plan.SmallNumber(pos[19], n);
-  for (std::int64_t d : kCountWordsAt20) plan.SmallNumber(std::int64_t{pos[20]} + d, n);
+  for (const TPatchPlace* count : kCountWords) plan.SmallNumber(At(doc, *count), n);  // refuses n outside -9 ... 246
 
   const std::uint32_t high = LowBitsMask(n - 16) & 0xFFFF;  // refuses 48 and more
-  plan.ConstWord(pos[18], high);
-  plan.ConstWord(std::int64_t{pos[18]} + 56, high);
-  plan.ConstWord(pos[16], high);
+  for (const TPatchPlace* mask : kMaskWords) plan.ConstWord(At(doc, *mask), high);
 
-  const bool game = n == kGameLaserCount;
-  plan.SmallNumber(pos[22], game ? 7 : 6);
-  plan.ConstWord(pos[23], game ? 180 : 150);
-  plan.ConstWord(pos[24], game ? 180 : 150);
-  plan.Apply(st);
+  const bool game = n == kLaserCountRule.Game;
+  plan.SmallNumber(At(doc, place::kLaserWeaponWord), game ? 7 : 6);
+  plan.ConstWord(At(doc, place::kLaserValue1), game ? 180 : 150);
+  plan.ConstWord(At(doc, place::kLaserValue2), game ? 180 : 150);
+  plan.Apply(doc);
 }
 
-bool GetAsteroidRule(const TState& st) {
-  RequireLoaded(st);
-  const std::int64_t at = st.Cur.CodePos[25];
-  if (GetByte(st.Image, at) != 0x00) return true;
-  return GetByte(st.Image, at + 1) != kAsteroidOff;
+bool GetAsteroidRule(const TDocument& doc) {
+  RequireLoaded(doc);
+  const std::int64_t at = At(doc, place::kAsteroidRule);
+  if (GetByte(doc.Image, at) != 0x00) return true;
+  return GetByte(doc.Image, at + 1) != kAsteroidOff;
 }
 
-void SetAsteroidRule(TState& st, bool on) {
-  RequireLoaded(st);
+void SetAsteroidRule(TDocument& doc, bool on) {
+  RequireLoaded(doc);
   TPatchPlan plan;
-  plan.Bytes(st.Cur.CodePos[25], {0x00, on ? kAsteroidOn : kAsteroidOff});
-  plan.Apply(st);
+  plan.Bytes(At(doc, place::kAsteroidRule), {0x00, on ? kAsteroidOn : kAsteroidOff});
+  plan.Apply(doc);
 }
 
 }  // namespace dozor

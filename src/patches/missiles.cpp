@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "patches/code_forms.h"
 #include "patches/patch_plan.h"
 #include "patches/rules.h"
 
@@ -14,9 +13,11 @@ namespace {
 constexpr std::uint8_t kOpBranch33 = 0x33;
 constexpr std::uint8_t kOp5A = 0x5A;
 
-// The 50-byte rewrite around p: six bytes at p - 60, then p ... p + 43.
-void PlanLongRewrite(TPatchPlan& plan, const TState& st, std::int64_t p, std::uint32_t f) {
-  CheckRange(p - 60, 104, st.Image.size());  // keeps the targets below inside 32 bits
+// The 50-byte rewrite around p, the place's point: six bytes at p - 60, then
+// p ... p + 43.
+void PlanLongRewrite(TPatchPlan& plan, const TDocument& doc, const TPatchPlace& place, std::uint32_t f) {
+  CheckRange(At(doc, place), place.Length, doc.Image.size());  // keeps the targets below inside 32 bits
+  const std::int64_t p = PointOf(doc.Cur, place.Slot);
   const auto at = static_cast<std::int32_t>(p);
   plan.OpWithOperand(p - 60, kOpBranch33, static_cast<std::uint32_t>(Target(at + 10)));
   plan.Bytes(p, {0x00, 0x10, 0x00, 0x44});
@@ -28,9 +29,10 @@ void PlanLongRewrite(TPatchPlan& plan, const TState& st, std::int64_t p, std::ui
   plan.Bytes(p + 40, {0x00, 0x09, 0x00, 0x2C});
 }
 
-// The 46-byte rewrite at q ... q + 45.
-void PlanShortRewrite(TPatchPlan& plan, const TState& st, std::int64_t q, std::uint32_t f) {
-  CheckRange(q, 46, st.Image.size());
+// The 46-byte rewrite at q ... q + 45, the place's point and length.
+void PlanShortRewrite(TPatchPlan& plan, const TDocument& doc, const TPatchPlace& place, std::uint32_t f) {
+  const std::int64_t q = At(doc, place);
+  CheckRange(q, place.Length, doc.Image.size());
   const auto back = static_cast<std::uint32_t>(Target(static_cast<std::int32_t>(q) + 42));
   plan.OpWithOperand(q, kOpBranch33, back);
   plan.Bytes(q + 6, {0x00, 0x06, 0x00, 0x01});
@@ -43,20 +45,20 @@ void PlanShortRewrite(TPatchPlan& plan, const TState& st, std::int64_t q, std::u
 
 }  // namespace
 
-std::int32_t GetMissileCount(const TState& st) { return ReadSmallNumber(st, st.Cur.CodePos[10]); }
+std::int32_t GetMissileCount(const TDocument& doc) { return ReadSmallNumber(doc, At(doc, place::kMissileCount1)); }
 
-void SetMissileCount(TState& st, std::int32_t n) {
-  RequireLoaded(st);
-  const auto& pos = st.Cur.CodePos;
+void SetMissileCount(TDocument& doc, std::int32_t n) {
+  RequireLoaded(doc);
   TPatchPlan plan;
-  plan.SmallNumber(pos[10], n);
-  plan.SmallNumber(pos[11], n);
-  if (pos[15] < 0) throw RangeError();
-  const auto f = static_cast<std::uint32_t>(pos[15]);
-  PlanLongRewrite(plan, st, pos[12], f);
-  PlanLongRewrite(plan, st, pos[13], f);
-  PlanShortRewrite(plan, st, pos[14], f);
-  plan.Apply(st);
+  plan.SmallNumber(At(doc, place::kMissileCount1), n);
+  plan.SmallNumber(At(doc, place::kMissileCount2), n);
+  const std::int32_t operand = PointOf(doc.Cur, slot::kMissileOperand);
+  if (operand < 0) throw RangeError();
+  const auto f = static_cast<std::uint32_t>(operand);
+  PlanLongRewrite(plan, doc, place::kMissileRewrite1, f);
+  PlanLongRewrite(plan, doc, place::kMissileRewrite2, f);
+  PlanShortRewrite(plan, doc, place::kMissileRewrite3, f);
+  plan.Apply(doc);
 }
 
 }  // namespace dozor

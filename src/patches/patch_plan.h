@@ -9,10 +9,11 @@
 #include <initializer_list>
 #include <vector>
 
+#include "base/errors.h"
+#include "container/code_forms.h"
 #include "container/coding.h"
-#include "container/errors.h"
-#include "container/state.h"
-#include "patches/code_forms.h"
+#include "container/document.h"
+#include "container/patch_points.h"
 
 namespace dozor {
 
@@ -43,10 +44,10 @@ class TPatchPlan {
   }
 
   // Tests every piece against the image, then writes them all in order.
-  void Apply(TState& st) const {
-    for (const TPiece& p : pieces_) CheckRange(p.Offset, p.Length, st.Image.size());
+  void Apply(TDocument& doc) const {
+    for (const TPiece& p : pieces_) CheckRange(p.Offset, p.Length, doc.Image.size());
     for (const TPiece& p : pieces_) {
-      for (std::size_t i = 0; i < p.Length; ++i) st.Image[static_cast<std::size_t>(p.Offset) + i] = p.Data[i];
+      for (std::size_t i = 0; i < p.Length; ++i) doc.Image[static_cast<std::size_t>(p.Offset) + i] = p.Data[i];
     }
   }
 
@@ -60,14 +61,17 @@ class TPatchPlan {
 };
 
 // Patch points are valid only while a recognised file is loaded.
-inline void RequireLoaded(const TState& st) {
-  if (!st.Loaded || st.Cur.KnownIndex < 0) throw RangeError();
+inline void RequireLoaded(const TDocument& doc) {
+  if (!doc.Loaded || doc.Cur.KnownIndex < 0) throw RangeError();
 }
 
+// The byte offset of a place of the loaded file.
+inline std::int64_t At(const TDocument& doc, const TPatchPlace& place) { return PlaceAt(doc.Cur, place); }
+
 // The 16-bit word at a patch point, both bytes counting, minus 9.
-inline std::int32_t ReadSmallNumber(const TState& st, std::int64_t offset) {
-  RequireLoaded(st);
-  return GetSmallNumber(st.Image, offset);
+inline std::int32_t ReadSmallNumber(const TDocument& doc, std::int64_t offset) {
+  RequireLoaded(doc);
+  return GetSmallNumber(doc.Image, offset);
 }
 
 }  // namespace dozor

@@ -7,32 +7,32 @@
 
 #include <cstdint>
 
-#include "container/state.h"
-
 namespace dozor {
 
+struct TDocument;
+
 // Docking rules.
-bool GetM2Dock(const TState& st);
-bool GetM6Dock(const TState& st);
-void SetM2Dock(TState& st, bool on);
-void SetM6Dock(TState& st, bool on);
+bool GetM2Dock(const TDocument& doc);
+bool GetM6Dock(const TDocument& doc);
+void SetM2Dock(TDocument& doc, bool on);
+void SetM6Dock(TDocument& doc, bool on);
 
 // Missile slots.
-std::int32_t GetMissileCount(const TState& st);
-void SetMissileCount(TState& st, std::int32_t n);
+std::int32_t GetMissileCount(const TDocument& doc);
+void SetMissileCount(TDocument& doc, std::int32_t n);
 
 // Laser slots and the asteroid rule.
 std::uint32_t LowBitsMask(std::int32_t m);
-std::int32_t GetLaserCount(const TState& st);
-void SetLaserCount(TState& st, std::int32_t n);
-bool GetAsteroidRule(const TState& st);
-void SetAsteroidRule(TState& st, bool on);
+std::int32_t GetLaserCount(const TDocument& doc);
+void SetLaserCount(TDocument& doc, std::int32_t n);
+bool GetAsteroidRule(const TDocument& doc);
+void SetAsteroidRule(TDocument& doc, bool on);
 
 // Shields.
 enum class ShieldKind { OrbitalLaser, Satellite, Station };
-std::int32_t GetShieldNum(const TState& st, ShieldKind kind);
-std::int32_t GetShieldType(const TState& st, ShieldKind kind);
-void SetShieldNum(TState& st, ShieldKind kind, std::int32_t v);
-void SetShieldType(TState& st, ShieldKind kind, std::int32_t v);
+std::int32_t GetShieldNum(const TDocument& doc, ShieldKind kind);
+std::int32_t GetShieldType(const TDocument& doc, ShieldKind kind);
+void SetShieldNum(TDocument& doc, ShieldKind kind, std::int32_t v);
+void SetShieldType(TDocument& doc, ShieldKind kind, std::int32_t v);
 
 }  // namespace dozor

@@ -9,34 +9,36 @@
 namespace dozor {
 namespace {
 
-std::int64_t ShieldPoint(const TState& st, ShieldKind kind) {
+std::int64_t ShieldPoint(const TDocument& doc, ShieldKind kind) {
   switch (kind) {
-    case ShieldKind::OrbitalLaser: return st.Cur.OptionPos[2];
-    case ShieldKind::Satellite: return st.Cur.OptionPos[3];
-    case ShieldKind::Station: return st.Cur.OptionPos[4];
+    case ShieldKind::OrbitalLaser: return At(doc, place::kOrbitalShields);
+    case ShieldKind::Satellite: return At(doc, place::kSatelliteShields);
+    case ShieldKind::Station: return At(doc, place::kStationShields);
   }
   throw RangeError();
 }
 
 // The word at the kind's point plus `half` (0 number, 2 type) takes v; an
 // equal value writes nothing, whatever its size.
-void SetShieldWord(TState& st, ShieldKind kind, std::int64_t half, std::int32_t v) {
-  const std::int64_t at = ShieldPoint(st, kind) + half;
-  if (ReadSmallNumber(st, at) == v) return;
+void SetShieldWord(TDocument& doc, ShieldKind kind, std::int64_t half, std::int32_t v) {
+  const std::int64_t at = ShieldPoint(doc, kind) + half;
+  if (ReadSmallNumber(doc, at) == v) return;
   TPatchPlan plan;
   plan.SmallNumber(at, v);
-  plan.Apply(st);
+  plan.Apply(doc);
 }
 
 }  // namespace
 
-std::int32_t GetShieldNum(const TState& st, ShieldKind kind) { return ReadSmallNumber(st, ShieldPoint(st, kind)); }
-
-std::int32_t GetShieldType(const TState& st, ShieldKind kind) {
-  return ReadSmallNumber(st, ShieldPoint(st, kind) + 2);
+std::int32_t GetShieldNum(const TDocument& doc, ShieldKind kind) {
+  return ReadSmallNumber(doc, ShieldPoint(doc, kind));
 }
 
-void SetShieldNum(TState& st, ShieldKind kind, std::int32_t v) { SetShieldWord(st, kind, 0, v); }
-void SetShieldType(TState& st, ShieldKind kind, std::int32_t v) { SetShieldWord(st, kind, 2, v); }
+std::int32_t GetShieldType(const TDocument& doc, ShieldKind kind) {
+  return ReadSmallNumber(doc, ShieldPoint(doc, kind) + 2);
+}
+
+void SetShieldNum(TDocument& doc, ShieldKind kind, std::int32_t v) { SetShieldWord(doc, kind, 0, v); }
+void SetShieldType(TDocument& doc, ShieldKind kind, std::int32_t v) { SetShieldWord(doc, kind, 2, v); }
 
 }  // namespace dozor

@@ -33,7 +33,7 @@
 
 #include "catalogue/rule_values.h"
 #include "catalogue/ships.h"
-#include "container/errors.h"
+#include "base/errors.h"
 #include "container/safe_file.h"
 #include "patches/patch_plan.h"
 #include "patches/rules.h"
@@ -229,7 +229,7 @@ std::optional<std::int32_t> ParseIniNumber(std::string_view text) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-void GenerateIni(const TState& st, const std::filesystem::path& iniPath) {
+void GenerateIni(const TDocument& st, const std::filesystem::path& iniPath) {
   std::string text;
   auto line = [&text](const std::string& content) { text += content + kLineEnd; };
   auto number = [&line](const char* key, std::int32_t v) { line(std::string(key) + " = " + std::to_string(v)); };
@@ -254,7 +254,7 @@ void GenerateIni(const TState& st, const std::filesystem::path& iniPath) {
   WriteFileSafely(iniPath, {std::span<const std::uint8_t>(bytes, text.size())});
 }
 
-void ApplyIni(TState& st, const std::filesystem::path& iniPath) {
+void ApplyIni(TDocument& st, const std::filesystem::path& iniPath) {
   RequireLoaded(st);
   const TSettingsReader ini(ReadSettingsText(iniPath), iniPath);
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "container/state.h"
-
 namespace dozor {
+
+struct TDocument;
 
 // The settings file of an executable: its full path with the extension
 // replaced by ".ini" ("dozor.exe" and "dozor" both give "dozor.ini").
@@ -18,13 +18,13 @@ std::filesystem::path SettingsPathFor(const std::filesystem::path& executable);
 
 // Writes the settings of the loaded file (safely: temporary file, checked
 // writes, then replace).
-void GenerateIni(const TState& st, const std::filesystem::path& iniPath);
+void GenerateIni(const TDocument& st, const std::filesystem::path& iniPath);
 
 // Applies the settings file to the loaded file, in memory only. A missing
 // file gives every key its default; a missing or non-numeric key takes the
 // value that an unpatched file holds. A file that exists but cannot be read
 // raises FileError.
-void ApplyIni(TState& st, const std::filesystem::path& iniPath);
+void ApplyIni(TDocument& st, const std::filesystem::path& iniPath);
 
 // Cuts the text to 255 characters, drops everything from the first ";", every
 // double quote and every space, then trims blanks and control characters.

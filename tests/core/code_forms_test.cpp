@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "container/errors.h"
-#include "patches/code_forms.h"
+#include "base/errors.h"
+#include "container/code_forms.h"
 
 namespace dozor {
 namespace {

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "core_fixture.h"
-#include "patches/code_forms.h"
-#include "patches/line_block.h"
+#include "container/code_forms.h"
+#include "container/line_block.h"
 
 namespace dozor {
 namespace {

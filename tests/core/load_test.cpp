@@ -3,7 +3,8 @@
 #include <functional>
 
 #include "core_fixture.h"
-#include "patches/code_forms.h"
+#include "container/code_forms.h"
+#include "container/line_block.h"
 
 namespace dozor {
 namespace {

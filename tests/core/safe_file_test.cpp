@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "container/errors.h"
+#include "base/errors.h"
 #include "container/safe_file.h"
 #include "support/synth_obj.h"
 

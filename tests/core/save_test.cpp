@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core_fixture.h"
-#include "patches/code_forms.h"
-#include "patches/line_block.h"
+#include "container/code_forms.h"
+#include "container/line_block.h"
 
 namespace dozor {
 namespace {

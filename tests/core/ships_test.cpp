@@ -4,7 +4,7 @@
 #include <string>
 
 #include "catalogue/ships.h"
-#include "container/errors.h"
+#include "base/errors.h"
 #include "container/state.h"
 
 namespace dozor {

@@ -58,52 +58,56 @@ void PutSections(Bytes& out, Filler& rnd, std::uint32_t symbCount, std::uint32_t
   for (std::uint32_t i = 0; i < varsCount * 4; ++i) Put32(out, rnd.Next());
 }
 
+// The unpatched bytes that a known file holds at a place; none for a place
+// that is rewritten without being read (it holds filler).
+Bytes UnpatchedBytes(const TPatchPlace& p, int row) {
+  const auto& shipLines = OrigShipLineCode();
+  const struct {
+    const TPatchPlace* place;
+    Bytes bytes;
+  } known[] = {
+      {&place::kShipLineCode, Bytes(shipLines.begin(), shipLines.end())},
+      {&place::kLineCountOperand, {0x00, 0x01, 0x00, 0x73}},
+      {&place::kM2Dock, {0x00, 0x01, 0x07, 0xF2}},
+      {&place::kM6Dock, {0x00, 0x01, 0x07, 0xE9}},
+      {&place::kOrbitalShields, {0x00, 0x0A, 0x00, 0x0B}},
+      {&place::kSatelliteShields, {0x00, 0x0A, 0x00, 0x09}},
+      {&place::kStationShields, {0x00, 0x0E, 0x00, 0x0C}},
+      {&place::kOptionFlag, row == 0 ? Bytes{0x00, 0x0A} : Bytes{0x00, 0x09}},
+      {&place::kMissileCount1, {0x00, 0x11}},
+      {&place::kMissileCount2, {0x00, 0x11}},
+      {&place::kLaserMask1, kMask24},
+      {&place::kLaserCount1, kSmall24},
+      {&place::kLaserMask2, kMask24},
+      {&place::kLaserMask3, kMask24},
+      {&place::kLaserCount2, kSmall24},
+      {&place::kLaserCount3, kSmall24},
+      {&place::kLaserCount4, kSmall24},
+      {&place::kLaserCount5, kSmall24},
+      {&place::kLaserCount6, kSmall24},
+      {&place::kLaserCode, Bytes(kOrigLaserCode.begin(), kOrigLaserCode.end())},
+      {&place::kLaserWeaponWord, {0x00, 0x10}},
+      {&place::kLaserValue1, {0x00, 0x01, 0x00, 0xB4}},
+      {&place::kLaserValue2, {0x00, 0x01, 0x00, 0xB4}},
+      {&place::kAsteroidRule, {0x00, 0x4F}},
+  };
+  for (const auto& k : known) {
+    if (k.place != &p) continue;
+    if (k.bytes.size() != static_cast<std::size_t>(p.Length)) throw std::logic_error("wrong length for a place");
+    return k.bytes;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::vector<PatchRegion> PatchRegions(int row) {
   const TRecStory& r = kKnownFiles.at(static_cast<std::size_t>(row));
-  const auto& shipLines = OrigShipLineCode();
-  const auto& bp = r.BlockPos;
-  const auto& op = r.OptionPos;
-  const auto& cp = r.CodePos;
-  const std::int32_t rr = cp[18], s = cp[20];
-  auto fixed = [](std::string_view what, std::int32_t at, Bytes bytes) {
-    const auto len = static_cast<std::int32_t>(bytes.size());
-    return PatchRegion{what, at, len, std::move(bytes)};
-  };
-  auto filler = [](std::string_view what, std::int32_t at, std::int32_t len) {
-    return PatchRegion{what, at, len, {}};
-  };
-  return {
-      fixed("ship-line code", bp[0], Bytes(shipLines.begin(), shipLines.end())),
-      filler("second ship-line list", bp[2], 8),
-      fixed("line count operand", bp[4], {0x00, 0x01, 0x00, 0x73}),
-      fixed("M2 docking", op[0], {0x00, 0x01, 0x07, 0xF2}),
-      fixed("M6 docking", op[1], {0x00, 0x01, 0x07, 0xE9}),
-      fixed("orbital laser shields", op[2], {0x00, 0x0A, 0x00, 0x0B}),
-      fixed("satellite shields", op[3], {0x00, 0x0A, 0x00, 0x09}),
-      fixed("station shields", op[4], {0x00, 0x0E, 0x00, 0x0C}),
-      fixed("option flag", op[5], row == 0 ? Bytes{0x00, 0x0A} : Bytes{0x00, 0x09}),
-      fixed("missile count 1", cp[10], {0x00, 0x11}),
-      fixed("missile count 2", cp[11], {0x00, 0x11}),
-      filler("missile rewrite 1", cp[12] - 60, 104),
-      filler("missile rewrite 2", cp[13] - 60, 104),
-      filler("missile rewrite 3", cp[14], 46),
-      fixed("laser mask 1", cp[16], kMask24),
-      fixed("laser count 1", cp[17], kSmall24),
-      fixed("laser mask 2", rr, kMask24),
-      fixed("laser mask 3", rr + 56, kMask24),
-      fixed("laser count 2", cp[19], kSmall24),
-      fixed("laser count 3", s, kSmall24),
-      fixed("laser count 4", s + 22, kSmall24),
-      fixed("laser count 5", s + 100, kSmall24),
-      fixed("laser count 6", s + 1712, kSmall24),
-      fixed("laser code", cp[21], Bytes(kOrigLaserCode.begin(), kOrigLaserCode.end())),
-      fixed("laser weapon word", cp[22], {0x00, 0x10}),
-      fixed("laser value 1", cp[23], {0x00, 0x01, 0x00, 0xB4}),
-      fixed("laser value 2", cp[24], {0x00, 0x01, 0x00, 0xB4}),
-      fixed("asteroid rule", cp[25], {0x00, 0x4F}),
-  };
+  std::vector<PatchRegion> regions;
+  for (const TPatchPlace* p : kPatchPlaces) {
+    regions.push_back({p->What, static_cast<std::int32_t>(PlaceAt(r, *p)), p->Length, UnpatchedBytes(*p, row)});
+  }
+  return regions;
 }
 
 std::vector<std::uint8_t> MakeKnownFile(int row, const SynthOptions& opt, SynthLayout* layout) {

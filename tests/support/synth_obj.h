@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "container/patch_points.h"
 #include "container/pt_const.h"
 
 namespace dozor::test {
@@ -29,9 +30,10 @@ struct SynthLayout {
   std::int32_t tablesEnd = 0;  // offset just past the tables
 };
 
-// One place in the code area that a patch reads, tests or rewrites. `bytes`
-// holds the unpatched contents placed there; an empty `bytes` marks an area
-// that is rewritten without being read (it holds filler).
+// One place in the code area that a patch reads, tests or rewrites (the
+// places and their lengths are the core's). `bytes` holds the unpatched
+// contents placed there; an empty `bytes` marks an area that is rewritten
+// without being read (it holds filler).
 struct PatchRegion {
   std::string_view what;
   std::int32_t offset = 0;

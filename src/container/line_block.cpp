@@ -1,13 +1,17 @@
 // The ship-line block appended at every save, the laser code it carries when
-// the laser count is not 24, and the class-2020 code with its module.
+// the laser count is not 24, and the class-2020 code with its module; and the
+// reader of a block that an earlier save appended.
 
-#include "patches/line_block.h"
+#include "container/line_block.h"
 
 #include <algorithm>
 #include <span>
 
+#include "catalogue/rule_values.h"
+#include "container/code_forms.h"
 #include "container/coding.h"
-#include "patches/code_forms.h"
+#include "container/patch_points.h"
+#include "container/state.h"
 
 namespace dozor {
 
@@ -26,7 +30,6 @@ const std::array<TLaserRow, 29> kLaserCodeTable = {{
 
 namespace {
 
-constexpr std::int32_t kShippedLasers = 24;
 constexpr std::int32_t kM0CodeWords = kM0CodeSize / 2;
 
 // Writes raw code words and returns the offset past them.
@@ -65,7 +68,7 @@ std::int32_t PutLaserSegment(TState& st, std::int32_t n) {
   PutByte(buf, p + 1, std::int64_t{n} + 7);  // small-number word of the entry count
   p += 2;
   p = PutWords(buf, p, {0x002F, 0x0005, 0x0001, 0x002A, 0x0002, 0x002E, 0x0001});
-  p = PutJump(buf, p, CheckedAdd(st.Cur.CodePos[21], 330));  // back to the table's last word
+  p = PutJump(buf, p, CheckedAdd(PointOf(st.Cur, slot::kLaserTable), 330));  // back to the table's last word
   return static_cast<std::int32_t>(p);
 }
 
@@ -95,14 +98,15 @@ std::int32_t BuildLineBlock(TState& st, std::int32_t lines) {
   st.NeedM0Block = false;
   if (lines < 0) throw RangeError();
 
-  const std::int32_t lasers = GetSmallNumber(img, cur.CodePos[17]);
+  const std::int32_t lasers = GetSmallNumber(img, PlaceAt(cur, place::kLaserCount1));
+  const std::int32_t laserTable = PointOf(cur, slot::kLaserTable);
   std::int32_t a = 0;
-  if (lasers == kShippedLasers) {
-    CheckRange(cur.CodePos[21], kOrigLaserCodeSize, img.size());
-    std::copy(kOrigLaserCode.begin(), kOrigLaserCode.end(), img.begin() + cur.CodePos[21]);
+  if (lasers == kLaserCountRule.Game) {
+    CheckRange(laserTable, kOrigLaserCodeSize, img.size());
+    std::copy(kOrigLaserCode.begin(), kOrigLaserCode.end(), img.begin() + laserTable);
   } else {
     a = PutLaserSegment(st, lasers);
-    PutJump(img, cur.CodePos[21], cur.HeadEnd);
+    PutJump(img, laserTable, cur.HeadEnd);
   }
 
   // First line list: every class, highest line first, the count, and the
@@ -110,7 +114,7 @@ std::int32_t BuildLineBlock(TState& st, std::int32_t lines) {
   const std::int32_t listBytes = CheckedMul(4, lines);
   std::int64_t p = PutClassWords(st, a, lines, true);
   p = PutConstWord(buf, p, lines);
-  PutJump(buf, p, cur.BlockPos[1]);
+  PutJump(buf, p, PointOf(cur, slot::kAfterFirstList));
 
   // Second line list: the same classes with the code around them.
   const std::int32_t b = CheckedAdd(CheckedAdd(a, listBytes), 10);
@@ -118,15 +122,15 @@ std::int32_t BuildLineBlock(TState& st, std::int32_t lines) {
   p = PutClassWords(st, p, lines, false);
   p = PutConstWord(buf, p, lines);
   p = PutWords(buf, p, {0x002F, 0x0029, 0x001A, 0x002C, 0x0009, 0x000B});
-  PutJump(buf, p, cur.BlockPos[3]);
+  PutJump(buf, p, PointOf(cur, slot::kAfterSecondList));
 
   const std::int32_t length = CheckedAdd(CheckedAdd(b, listBytes), 34);
   const std::int32_t end = CheckedAdd(cur.HeadEnd, length);
   const std::int32_t words = CheckedAdd(Target(end), st.NeedM0Block ? kM0CodeWords : 0);
   PutBE32(img, 4, static_cast<std::uint32_t>(words));
-  PutBE16(img, CheckedAdd(cur.BlockPos[4], 2), static_cast<std::uint16_t>(lines + 1));
-  PutJump(img, cur.BlockPos[0], CheckedAdd(cur.HeadEnd, a));
-  PutJump(img, cur.BlockPos[2], CheckedAdd(cur.HeadEnd, b));
+  PutBE16(img, CheckedAdd(PointOf(cur, slot::kLineCountWord), 2), static_cast<std::uint16_t>(lines + 1));
+  PutJump(img, PointOf(cur, slot::kFirstLineList), CheckedAdd(cur.HeadEnd, a));
+  PutJump(img, PointOf(cur, slot::kSecondLineList), CheckedAdd(cur.HeadEnd, b));
 
   if (st.NeedM0Block) {
     PlaceM0Block(st, end);
@@ -137,22 +141,24 @@ std::int32_t BuildLineBlock(TState& st, std::int32_t lines) {
 }
 
 void PlaceM0Block(TState& st, std::int32_t a) {
-  const auto& cp = st.Cur.CodePos;
   RemoveModules(st, kM0KeyA, kM0KeyB);
+  auto number = [&st](std::size_t n) {
+    if (n >= slot::kModuleNumbers.size()) throw RangeError();
+    return PointOf(st.Cur, slot::kModuleNumbers[n]);
+  };
 
-  // One SYMB entry per code unit: where its entry word lies, the file's
-  // number for it, and the entry word's operand.
+  // One SYMB entry per code unit: where its entry word lies, which of the
+  // file's numbers stands for it, and the entry word's operand.
   struct Unit {
     std::int32_t offset;
-    int slot;
+    std::size_t number;
     std::uint32_t operand;
   };
   static constexpr Unit kUnits[] = {{0, 0, 7},   {38, 1, 7},  {102, 3, 1}, {112, 4, 3}, {162, 5, 1},
                                     {170, 6, 2}, {188, 7, 1}, {200, 8, 1}, {212, 9, 3}};
   TRecSymb symb;
   for (const auto& u : kUnits) {
-    symb.Items.push_back({NonNegative(Target(CheckedAdd(a, u.offset))),
-                          NonNegative(cp[static_cast<std::size_t>(u.slot)]), u.operand});
+    symb.Items.push_back({NonNegative(Target(CheckedAdd(a, u.offset))), NonNegative(number(u.number)), u.operand});
   }
   symb.Count = static_cast<std::uint32_t>(symb.Items.size());
   AddModule(st, st.Modules.Count(), kM0KeyA, kM0KeyB, 0, symb, TRecVars{});
@@ -166,10 +172,39 @@ void PlaceM0Block(TState& st, std::int32_t a) {
   for (std::int32_t at : {126, 148}) fill(at, 0x32, Target(CheckedAdd(a, 158)));
   for (std::int32_t at : {232, 254, 276, 298, 320}) fill(at, 0x32, Target(CheckedAdd(a, 330)));
   // Numbers of the known file.
-  for (std::int32_t at : {30, 64}) fill(at, 0x57, cp[0]);
-  fill(90, 0x57, cp[2]);
-  for (std::int32_t at : {142, 226, 248, 270, 292, 314}) fill(at, 0x57, cp[4]);
-  fill(180, 0x57, cp[6]);
+  for (std::int32_t at : {30, 64}) fill(at, 0x57, number(0));
+  fill(90, 0x57, number(2));
+  for (std::int32_t at : {142, 226, 248, 270, 292, 314}) fill(at, 0x57, number(4));
+  fill(180, 0x57, number(6));
+}
+
+std::int32_t FindListEnd(const TDocument& doc, std::int32_t s, std::int32_t limit) {
+  std::int32_t p = s;
+  while (p < limit) {
+    if (IsJumpAt(doc.Image, p)) break;
+    p = CheckedAdd(p, 4);
+  }
+  return p;
+}
+
+bool ReadLineClasses(TDocument& doc, std::int32_t count, std::int32_t s) {
+  std::int32_t valid = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int64_t p = std::int64_t{s} + 4 * (std::int64_t{count} - 1 - i);
+    if (GetByte(doc.Image, p) != 0x00 || GetByte(doc.Image, p + 1) != kOpConst) continue;
+    const std::int32_t cls = GetBE16(doc.Image, p + 2);
+    if (!IsKnownClass(cls)) continue;
+    doc.Ships.Line(i).CurClass = cls;
+    ++valid;
+  }
+  return valid == count;
+}
+
+std::int32_t ReadLineBlock(TDocument& doc, std::int32_t s) {
+  const std::int32_t end = FindListEnd(doc, s, doc.Cur.CodeEnd);
+  const std::int32_t lines = static_cast<std::int32_t>((std::int64_t{end} - s - 4) / 4);
+  doc.Cur.Lines = lines;
+  return ReadLineClasses(doc, lines, s) ? lines : 0;
 }
 
 }  // namespace dozor

@@ -16,6 +16,8 @@
 #include "catalogue/ships.h"
 #include "container/coding.h"
 #include "container/object_file.h"
+#include "container/save.h"
+#include "container/state.h"
 #include "patches/rules.h"
 #include "support/synth_obj.h"
 

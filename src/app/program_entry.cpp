@@ -1,6 +1,6 @@
 // The program entry and batch mode.
 
-#include "settings/program_entry.h"
+#include "app/program_entry.h"
 
 #include <cstdio>
 #include <exception>
@@ -21,6 +21,8 @@
 
 #include "catalogue/ships.h"
 #include "container/object_file.h"
+#include "container/save.h"
+#include "container/state.h"
 #include "settings/settings_file.h"
 
 namespace dozor {

@@ -14,6 +14,14 @@ inline constexpr std::uint8_t kOpLongConst = 0x02;
 inline constexpr std::uint8_t kOpJump = 0x31;
 inline constexpr std::uint8_t kOpEntry = 0x55;
 
+// The 16 bits of the small-number word of v (v + 9; the high byte is 0 when
+// v lies in -9 ... 246).
+constexpr std::uint16_t SmallNumberWordOf(std::int32_t v) { return static_cast<std::uint16_t>(v + 9); }
+// The 32 bits of the constant word of v: 00 01 and the low 16 bits of v.
+constexpr std::uint32_t ConstWordOf(std::int32_t v) {
+  return std::uint32_t{kOpConst} << 16 | static_cast<std::uint16_t>(v);
+}
+
 // Code-word index of byte offset x: (x div 2) - 4. A negative result is a
 // RangeError.
 std::int32_t Target(std::int32_t x);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "container/state.h"
-
 namespace dozor {
+
+struct TState;
 
 enum ExitCode : int {
   kExitOk = 0,

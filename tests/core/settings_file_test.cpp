@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalogue/ships.h"
-#include "container/errors.h"
+#include "base/errors.h"
 #include "patches/rules.h"
 #include "settings/settings_file.h"
 #include "test_rules_fixture.h"

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/program_entry.h"
+#include "app/program_entry.h"
+#include "container/state.h"
 #include "support/synth_obj.h"
 
 namespace dozor {

@@ -11,6 +11,8 @@
 
 #include "catalogue/ships.h"
 #include "container/object_file.h"
+#include "container/save.h"
+#include "container/state.h"
 #include "core/test_faults_env.h"
 #include "patches/rules.h"
 #include "settings/settings_file.h"

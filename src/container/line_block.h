@@ -1,14 +1,17 @@
 #pragma once
 // The ship-line block that every save appends to the code area: the laser
 // segment (laser count other than 24), the first and the second line list,
-// and the class-2020 code with its module.
+// and the class-2020 code with its module. The writer fills the save's block
+// buffer; the reader takes back the line count and classes of a block that an
+// earlier save appended.
 
 #include <array>
 #include <cstdint>
 
-#include "container/state.h"
-
 namespace dozor {
+
+struct TDocument;
+struct TState;
 
 struct TLaserRow {
   std::int32_t First;
@@ -24,5 +27,10 @@ std::int32_t BuildLineBlock(TState& st, std::int32_t lines);
 
 // Adds the (2020, 2021) module and relocates st.M0CodeBlock for byte offset a.
 void PlaceM0Block(TState& st, std::int32_t a);
+
+// Reads back a first line list that an earlier save wrote at byte offset s.
+std::int32_t ReadLineBlock(TDocument& doc, std::int32_t s);
+std::int32_t FindListEnd(const TDocument& doc, std::int32_t s, std::int32_t limit);
+bool ReadLineClasses(TDocument& doc, std::int32_t count, std::int32_t s);
 
 }  // namespace dozor

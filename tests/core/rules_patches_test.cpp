@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "container/errors.h"
-#include "patches/code_forms.h"
+#include "base/errors.h"
+#include "container/code_forms.h"
 #include "patches/rules.h"
 #include "test_rules_fixture.h"
 
@@ -140,7 +140,7 @@ TEST(MissileSlots, UnpatchedFileHoldsEightAndSettingEightOnlyWritesTheRewrites) 
   for (std::int64_t off : f.ChangedOffsets()) EXPECT_TRUE(allowed.count(off)) << "changed byte at " << off;
 }
 
-TEST(MissileSlots, RewriteAtOffsetThousandHasTheDocumentedOperands) {
+TEST(MissileSlots, RewriteAtOffsetThousandBranchesAndJumpsToItsOwnWords) {
   LoadedFile f;
   f.st.Cur.CodePos[12] = 1000;
   SetMissileCount(f.st, 8);

@@ -1,6 +1,6 @@
 // Writing and reading the code forms of the game's script code.
 
-#include "patches/code_forms.h"
+#include "container/code_forms.h"
 
 #include "container/coding.h"
 

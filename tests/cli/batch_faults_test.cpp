@@ -26,6 +26,8 @@
 
 #include "catalogue/ships.h"
 #include "container/object_file.h"
+#include "container/save.h"
+#include "container/state.h"
 #include "core/test_faults_env.h"
 #include "support/synth_obj.h"
 
