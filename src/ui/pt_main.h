@@ -4,9 +4,13 @@
 // patched file and writes the settings file.
 
 #include <QMainWindow>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
+#include "catalogue/rule_values.h"
 #include "container/state.h"
 #include "ui/grid_view.h"
 #include "ui/spin_edit.h"
@@ -14,6 +18,7 @@
 
 class QAction;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QStatusBar;
 class QTabWidget;
@@ -30,6 +35,55 @@ class TForm1 : public QMainWindow {
   TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserDialogs> dialogs = nullptr,
          QWidget* parent = nullptr);
   ~TForm1() override;
+
+  // Opens a file as if it had been chosen in the open dialog (a dropped
+  // file takes this way).
+  void OpenFile(const QString& path);
+
+  // The light red that marks a changed ship line.
+  static QColor ChangedLineColor();
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  // The eleven option controls of the weapon and miscellaneous pages, in the
+  // order in which an open sets them from the image.
+  enum TOptionIndex : std::size_t {
+    kOptM2,
+    kOptM6,
+    kOptTShOrb,
+    kOptNShOrb,
+    kOptTShSat,
+    kOptNShSat,
+    kOptTShStt,
+    kOptNShStt,
+    kOptNMissile,
+    kOptAster,
+    kOptNLaser,
+    kOptionCount
+  };
+  // One row per option control: where it stands, its rule and handler, and
+  // how the image is read and written for it. Every box takes its value,
+  // its range and its commit rule from here.
+  struct TOption {
+    const char* Name;
+    const char* Caption;
+    int Page;                      // 1 Weapon, 2 Misc
+    int GridRow;                   // row on that page
+    const TNumberRule* Rule;       // a number rule; nullptr for an on/off rule
+    bool GameOn;                   // an on/off rule's unpatched state
+    TSpinEdit* TForm1::*Spin;      // the box of a number rule
+    QCheckBox* TForm1::*Check;     // the check box of an on/off rule
+    void (TForm1::*OnNumber)(int);
+    void (TForm1::*OnCheck)(bool);
+    std::int32_t (*Get)(const TState&);
+    void (*Set)(TState&, std::int32_t);
+  };
+  static const std::array<TOption, kOptionCount>& Options();
 
   // Toolbar.
   QAction* btnOpen = nullptr;
@@ -66,13 +120,10 @@ class TForm1 : public QMainWindow {
   TSpinEdit* edTShSat = nullptr;
   TSpinEdit* edNShStt = nullptr;
   TSpinEdit* edTShStt = nullptr;
-  QLabel* lbTShStt = nullptr;
   QCheckBox* cbxAllowM6 = nullptr;
   QCheckBox* cbxAllowM2 = nullptr;
-
-  // Opens a file as if it had been chosen in the open dialog (a dropped
-  // file takes this way).
-  void OpenFile(const QString& path);
+  // The label beside each box, disabled and hidden with it.
+  std::array<QLabel*, kOptionCount> optionLabels_{};
 
   // Toolbar handlers.
   void btnOpenClick();
@@ -82,17 +133,17 @@ class TForm1 : public QMainWindow {
   void btnAboutClick();
 
   // Option handlers; each gets the control's new value.
-  void cbxAllowM2Click(bool checked);
-  void cbxAllowM6Click(bool checked);
-  void cbAsterClick(bool checked);
-  void edTShOrbChange(int value);
-  void edNShOrbChange(int value);
-  void edTShSatChange(int value);
-  void edNShSatChange(int value);
-  void edTShSttChange(int value);
-  void edNShSttChange(int value);
-  void edNMissileChange(int value);
-  void edNLaserChange(int value);
+  void cbxAllowM2Click(bool checked) { OnOffChange(kOptM2, checked); }
+  void cbxAllowM6Click(bool checked) { OnOffChange(kOptM6, checked); }
+  void cbAsterClick(bool checked) { OnOffChange(kOptAster, checked); }
+  void edTShOrbChange(int value) { NumberChange(kOptTShOrb, value); }
+  void edNShOrbChange(int value) { NumberChange(kOptNShOrb, value); }
+  void edTShSatChange(int value) { NumberChange(kOptTShSat, value); }
+  void edNShSatChange(int value) { NumberChange(kOptNShSat, value); }
+  void edTShSttChange(int value) { NumberChange(kOptTShStt, value); }
+  void edNShSttChange(int value) { NumberChange(kOptNShStt, value); }
+  void edNMissileChange(int value) { NumberChange(kOptNMissile, value); }
+  void edNLaserChange(int value) { NumberChange(kOptNLaser, value); }
 
   // Ships page handlers.
   void edLinesChange(int value);
@@ -105,22 +156,17 @@ class TForm1 : public QMainWindow {
   void gvShipsGetCellColors(int col, int row, QColor& brush) const;
   void gvShipsChange();
 
-  // The light red that marks a changed ship line.
-  static QColor ChangedLineColor();
-
- protected:
-  bool event(QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-
- private:
   void FormCreate();
   void BuildToolBar();
   void BuildShipsPage();
-  void BuildWeaponPage();
-  void BuildMiscPage();
+  void BuildOptionPages();
   void FormClose();
+
+  // The one handler of every number box and every check box.
+  void NumberChange(std::size_t option, int value);
+  void OnOffChange(std::size_t option, bool checked);
+  // Sets an option control to a value and runs its handler as needed.
+  void SetOption(std::size_t option, std::int32_t value);
 
   // Runs a handler; an error is shown in a message box, unless the handler
   // was called by another one, which then gets the error.
@@ -134,10 +180,16 @@ class TForm1 : public QMainWindow {
   // takes the value shown, so window and image stay in step).
   void SetControl(TSpinEdit* edit, int value, void (TForm1::*handler)(int));
   void SetControl(QCheckBox* box, bool value, void (TForm1::*handler)(bool));
+  // Ends every edit in progress as if the user had confirmed it: a number
+  // being typed, a class being typed in the grid. The toolbar buttons never
+  // take the focus, so they end the edits themselves before they act.
+  void EndEdits();
   void SetOptionControlsEnabled(bool on);
   void OpenChosenFile(const QString& path);
   void DropLoadedState();
   QString StartFolder() const;
+  // Shows for a few seconds what was written and where.
+  void ShowWritten(const QString& what, const QString& path);
 
   TState& st_;
   std::filesystem::path iniPath_;

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace dozor {
@@ -35,6 +36,11 @@ class TDesktopDialogs : public TUserDialogs {
   void ShowMessage(QWidget* parent, const QString& text) override;
   void ShowError(QWidget* parent, const QString& text) override;
 };
+
+// The width a window needs so that the window manager can show `title`
+// whole; and a message box made at least that wide.
+int TitleWidth(const QString& title);
+void FitTitle(QMessageBox& box);
 
 // "Zevi " and the version: the title of the application and of its message
 // boxes.

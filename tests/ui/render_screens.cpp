@@ -40,10 +40,10 @@ int main(int argc, char** argv) {
   bool ok = true;
 
   WindowHarness h;
-  TForm1& f = *h.form;
-  f.show();
+  FormControls& f = *h.ui;
+  h.form->show();
   QApplication::processEvents();
-  ok &= Save(f.grab(), out, QStringLiteral("0-start.png"));
+  ok &= Save(h.form->grab(), out, QStringLiteral("0-start.png"));
 
   h.Open(h.Write("tarvmission11.obj", MakeKnownFile(3)));
   // A few changes so that the marks of changed lines show.
@@ -60,10 +60,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < pages.size(); ++i) {
     f.PgCtrl->setCurrentIndex(i);
     QApplication::processEvents();
-    ok &= Save(f.grab(), out, pages[i]);
+    ok &= Save(h.form->grab(), out, pages[i]);
   }
 
-  TAboutBox box(&f);
+  TAboutBox box(h.form.get());
   box.show();
   QApplication::processEvents();
   ok &= Save(box.grab(), out, QStringLiteral("4-about-picture.png"));

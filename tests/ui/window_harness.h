@@ -3,8 +3,14 @@
 // give in the file dialogs are queued beforehand, and every message the
 // window shows is recorded.
 
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -49,16 +55,86 @@ class TScriptedDialogs : public TUserDialogs {
 
 inline QString ToQString(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
+// A control of the window, found by its object name as a person finds it by
+// its place; a missing control ends the test run at once.
+template <typename T>
+T* Find(const QObject& form, const char* name) {
+  T* found = form.findChild<T*>(QLatin1String(name));
+  if (found == nullptr) {
+    std::fprintf(stderr, "no control named %s\n", name);
+    std::abort();
+  }
+  return found;
+}
+
+// Every control of the window by its name.
+struct FormControls {
+  explicit FormControls(const TForm1& f)
+      : btnOpen(Find<QAction>(f, "btnOpen")),
+        btnSave(Find<QAction>(f, "btnSave")),
+        btnClear(Find<QAction>(f, "btnClear")),
+        btnGen(Find<QAction>(f, "btnGen")),
+        btnAbout(Find<QAction>(f, "btnAbout")),
+        stPanel0(Find<QLabel>(f, "stBarPanel0")),
+        stPanel1(Find<QLabel>(f, "stBarPanel1")),
+        PgCtrl(Find<QTabWidget>(f, "PgCtrl")),
+        tbShips(Find<QWidget>(f, "tbShips")),
+        tbWapon(Find<QWidget>(f, "tbWapon")),
+        tbMisc(Find<QWidget>(f, "tbMisc")),
+        edLines(Find<TSpinEdit>(f, "edLines")),
+        gvShips(Find<TGridView>(f, "gvShips")),
+        edNMissile(Find<TSpinEdit>(f, "edNMissile")),
+        cbAster(Find<QCheckBox>(f, "cbAster")),
+        edNLaser(Find<TSpinEdit>(f, "edNLaser")),
+        edNShOrb(Find<TSpinEdit>(f, "edNShOrb")),
+        edTShOrb(Find<TSpinEdit>(f, "edTShOrb")),
+        edNShSat(Find<TSpinEdit>(f, "edNShSat")),
+        edTShSat(Find<TSpinEdit>(f, "edTShSat")),
+        edNShStt(Find<TSpinEdit>(f, "edNShStt")),
+        edTShStt(Find<TSpinEdit>(f, "edTShStt")),
+        lbTShStt(Find<QLabel>(f, "lbTShStt")),
+        cbxAllowM6(Find<QCheckBox>(f, "cbxAllowM6")),
+        cbxAllowM2(Find<QCheckBox>(f, "cbxAllowM2")) {}
+
+  QAction* btnOpen;
+  QAction* btnSave;
+  QAction* btnClear;
+  QAction* btnGen;
+  QAction* btnAbout;
+  QLabel* stPanel0;
+  QLabel* stPanel1;
+  QTabWidget* PgCtrl;
+  QWidget* tbShips;
+  QWidget* tbWapon;
+  QWidget* tbMisc;
+  TSpinEdit* edLines;
+  TGridView* gvShips;
+  TSpinEdit* edNMissile;
+  QCheckBox* cbAster;
+  TSpinEdit* edNLaser;
+  TSpinEdit* edNShOrb;
+  TSpinEdit* edTShOrb;
+  TSpinEdit* edNShSat;
+  TSpinEdit* edTShSat;
+  TSpinEdit* edNShStt;
+  TSpinEdit* edTShStt;
+  QLabel* lbTShStt;
+  QCheckBox* cbxAllowM6;
+  QCheckBox* cbxAllowM2;
+};
+
 // A window over its own state, with a temporary folder for its files.
 struct WindowHarness {
   TempDir dir;
   TState st;
   std::shared_ptr<DialogScript> script = std::make_shared<DialogScript>();
   std::unique_ptr<TForm1> form;
+  std::unique_ptr<FormControls> ui;
 
   WindowHarness() : WindowHarness("dozor.ini") {}
   explicit WindowHarness(const std::filesystem::path& iniName) {
     form = std::make_unique<TForm1>(st, dir / iniName.string(), std::make_unique<TScriptedDialogs>(script));
+    ui = std::make_unique<FormControls>(*form);
   }
 
   QString Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -70,13 +146,13 @@ struct WindowHarness {
   // Clicks "Open file" and answers the dialog with `path`.
   void Open(const QString& path) {
     script->openAnswers << path;
-    form->btnOpenClick();
+    ui->btnOpen->trigger();
   }
 
   // Clicks "Save file" and answers the dialog with `path`.
   void Save(const QString& path) {
     script->saveAnswers << path;
-    form->btnSaveClick();
+    ui->btnSave->trigger();
   }
 };
 
