@@ -11,6 +11,8 @@
 #include <QStyledItemDelegate>
 #include <cstdlib>
 
+#include "ui/spin_edit.h"
+
 namespace dozor {
 
 // The model only forwards every question to the grid's events.
@@ -170,13 +172,7 @@ class TGridDelegate : public QStyledItemDelegate {
     if (editor == nullptr || editor != view_.Editor()) return false;
     if (event->type() == QEvent::ShortcutOverride) {
       // Undo and redo belong to the window: it applies the edit first.
-      auto* key = static_cast<QKeyEvent*>(event);
-      if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-          key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z) ||
-          key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
-        return true;
-      }
-      return false;
+      return IsUndoOrRedoKey(static_cast<QKeyEvent*>(event));
     }
     if (event->type() == QEvent::FocusOut) {
       // The focus leaves the cell for another control: the edit is applied.

@@ -175,6 +175,9 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   stBar->addWidget(stPanel0, 0);
   stBar->addWidget(stPanel1, 1);
   setStatusBar(stBar);
+  // A message with a long path may be cut short by a narrow window: the
+  // whole of it shows as the status bar's tooltip.
+  connect(stBar, &QStatusBar::messageChanged, stBar, [this](const QString& text) { stBar->setToolTip(text); });
 
   FormCreate();
 

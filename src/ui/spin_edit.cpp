@@ -6,6 +6,12 @@
 
 namespace dozor {
 
+bool IsUndoOrRedoKey(const QKeyEvent* key) {
+  return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+         key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z) ||
+         key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+}
+
 TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) {
   setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
   setAccelerated(true);
@@ -51,10 +57,7 @@ bool TSpinEdit::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     // Undo and redo belong to the window, not to the text of the box: the
     // window's undo ends the edit and takes the whole value back.
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-        key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z) ||
-        key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
+    if (IsUndoOrRedoKey(static_cast<QKeyEvent*>(event))) {
       event->ignore();
       return false;
     }

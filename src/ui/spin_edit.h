@@ -12,7 +12,14 @@
 
 #include <QSpinBox>
 
+class QKeyEvent;
+
 namespace dozor {
+
+// Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y and the platform's own undo and redo keys:
+// keys the window's undo and redo take, not the text editor that has the
+// focus.
+bool IsUndoOrRedoKey(const QKeyEvent* key);
 
 class TSpinEdit : public QSpinBox {
   Q_OBJECT

@@ -44,6 +44,11 @@ int main(int argc, char** argv) {
   h.form->show();
   QApplication::processEvents();
   ok &= Save(h.form->grab(), out, QStringLiteral("0-start.png"));
+  // Nothing loaded: the boxes and their labels are disabled alike.
+  f.PgCtrl->setCurrentWidget(f.tbMisc);
+  QApplication::processEvents();
+  ok &= Save(h.form->grab(), out, QStringLiteral("0-start-misc.png"));
+  f.PgCtrl->setCurrentWidget(f.tbShips);
 
   h.Open(h.Write("tarvmission11.obj", MakeKnownFile(3)));
   // A few changes so that the marks of changed lines show.
@@ -62,6 +67,11 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     ok &= Save(h.form->grab(), out, pages[i]);
   }
+
+  // What the status bar says after "Generate ini-file".
+  f.btnGen->trigger();
+  QApplication::processEvents();
+  ok &= Save(h.form->grab(), out, QStringLiteral("8-after-generate.png"));
 
   TAboutBox box(h.form.get());
   box.show();
