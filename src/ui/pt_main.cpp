@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QScrollBar>
+#include <QSettings>
+#include <QUndoStack>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -59,6 +61,23 @@ QString FromPath(const std::filesystem::path& path) {
 }
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The user's own platform settings of dozor (never the settings file beside
+// the executable): the window's place and size, the folder of the last file.
+constexpr const char* kSettingsName = "dozor";
+const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kFolderKey = QStringLiteral("files/lastFolder");
+
+// Runs the body with the counter raised.
+template <typename F>
+void Raised(int& counter, F&& body) {
+  struct Up {
+    int& c;
+    explicit Up(int& counter) : c(counter) { ++c; }
+    ~Up() { --c; }
+  } up(counter);
+  body();
+}
 
 // A hint holds the tooltip and the status-bar text, separated by "|".
 void SetHint(QAction* action, const QString& hint) {
@@ -148,6 +167,8 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
     : QMainWindow(parent), st_(st), iniPath_(std::move(iniPath)), dialogs_(std::move(dialogs)) {
   if (!dialogs_) dialogs_ = std::make_unique<TDesktopDialogs>();
   setObjectName(QStringLiteral("Form1"));
+  history_ = new QUndoStack(this);
+  history_->setObjectName(QStringLiteral("History"));
   setAcceptDrops(true);
   setWindowIcon(ApplicationIcon());
 
@@ -185,12 +206,22 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   // classic 312 x 412.
   const QSize hint = sizeHint().expandedTo(minimumSizeHint());
   resize(hint.expandedTo(QSize(312, 412)));
+  // Where and how large the window was when it was last closed.
+  const QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
+  const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
+  if (!geometry.isEmpty()) restoreGeometry(geometry);
+
+  connect(history_, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
+  connect(history_, &QUndoStack::canUndoChanged, btnUndo, &QAction::setEnabled);
+  connect(history_, &QUndoStack::canRedoChanged, btnRedo, &QAction::setEnabled);
 }
 
 TForm1::~TForm1() {
-  // The grid outlives this part of the window while the base class takes
-  // down its children; it must not call the handlers any more.
+  // The controls outlive this part of the window while the base class takes
+  // down its children (hiding them moves the focus and ends their edits);
+  // they must not call the handlers any more.
   gvShips->DetachEvents();
+  for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
 }
 
 void TForm1::BuildToolBar() {
@@ -224,6 +255,15 @@ void TForm1::BuildToolBar() {
                &TForm1::btnGenClick);
   ToolBar->addSeparator();
   btnAbout = add("btnAbout", TToolPicture::About, QStringLiteral("About|About"), true, &TForm1::btnAboutClick);
+  ToolBar->addSeparator();
+  btnUndo = add("btnUndo", TToolPicture::Undo, QStringLiteral("Undo|Undo"), false, &TForm1::btnUndoClick);
+  btnUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  btnRedo = add("btnRedo", TToolPicture::Redo, QStringLiteral("Redo|Redo"), false, &TForm1::btnRedoClick);
+  QList<QKeySequence> redoKeys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+#ifdef _WIN32
+  redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+#endif
+  btnRedo->setShortcuts(redoKeys);
 }
 
 void TForm1::BuildShipsPage() {
@@ -278,6 +318,7 @@ void TForm1::BuildShipsPage() {
   page->addWidget(gvShips, 1);
 
   connect(edLines, &TSpinEdit::Changed, this, &TForm1::edLinesChange);
+  connect(edLines, &TSpinEdit::EditDone, this, [this] { Commit(QStringLiteral("Number of ship lines")); });
   PgCtrl->addTab(tbShips, QStringLiteral("Ships"));
 }
 
@@ -308,11 +349,13 @@ void TForm1::BuildOptionPages() {
       grid->addWidget(edit, o.GridRow, 0);
       grid->addWidget(label, o.GridRow, 1);
       connect(edit, &TSpinEdit::Changed, this, o.OnNumber);
+      connect(edit, &TSpinEdit::EditDone, this, [this, caption] { Commit(caption); });
     } else {
       QCheckBox* box = MakeCheck(page, o.Name, caption);
       this->*o.Check = box;
       grid->addWidget(box, o.GridRow, 0, 1, 2);
       connect(box, &QCheckBox::toggled, this, o.OnCheck);
+      connect(box, &QCheckBox::toggled, this, [this, caption] { Commit(caption); });
     }
   }
   // The station's shield type stays hidden, with its label.
@@ -329,7 +372,8 @@ void TForm1::BuildOptionPages() {
 void TForm1::FormCreate() {
   gvShips->setEnabled(false);
   PgCtrl->setCurrentIndex(0);
-  setWindowTitle(MainCaption());
+  // The caption carries the platform's marker of unsaved changes.
+  setWindowTitle(MainCaption() + QStringLiteral("[*]"));
 }
 
 template <typename F>
@@ -407,12 +451,71 @@ void TForm1::SetOption(std::size_t option, std::int32_t value) {
 
 void TForm1::EndEdits() {
   Guard([&] {
-    edLines->EndEdit();
-    for (const TOption& o : Options()) {
-      if (o.Rule != nullptr) (this->*o.Spin)->EndEdit();
-    }
-    gvShips->ApplyEdit();
+    Raised(quiet_, [&] {
+      edLines->EndEdit();
+      for (const TOption& o : Options()) {
+        if (o.Rule != nullptr) (this->*o.Spin)->EndEdit();
+      }
+      gvShips->ApplyEdit();
+    });
+    Commit(QStringLiteral("Edit"));
   });
+}
+
+void TForm1::Commit(const QString& what) {
+  if (quiet_ > 0 || !st_.Loaded) return;
+  TEditState now = TEditState::Of(st_);
+  if (now == committed_) return;
+  history_->push(new TEditStep(st_, committed_, now, what, [this] { ShowState(); }));
+  committed_ = std::move(now);
+}
+
+void TForm1::ShowState() {
+  Raised(quiet_, [&] {
+    for (const TOption& o : Options()) {
+      if (o.Rule != nullptr) {
+        TSpinEdit* edit = this->*o.Spin;
+        const QSignalBlocker quiet(edit);
+        edit->setValue(o.Get(st_));
+      } else {
+        QCheckBox* box = this->*o.Check;
+        const QSignalBlocker quiet(box);
+        box->setChecked(o.Get(st_) != 0);
+      }
+    }
+    {
+      const QSignalBlocker quiet(edLines);
+      edLines->setValue(st_.Cur.Lines);
+    }
+    gvShips->SetRowCount(st_.Cur.Lines);
+    gvShips->CancelEdit();
+    gvShips->Repaint();
+  });
+  committed_ = TEditState::Of(st_);
+}
+
+void TForm1::ResetHistory() {
+  history_->clear();
+  committed_ = TEditState::Of(st_);
+}
+
+bool TForm1::MaybeSave() {
+  if (!st_.Loaded || history_->isClean()) return true;
+  switch (dialogs_->AskSaveChanges(this, QFileInfo(lastFile_).fileName())) {
+    case TSaveAnswer::Save:
+      return SaveWithDialog();
+    case TSaveAnswer::Discard:
+      return true;
+    case TSaveAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
+void TForm1::RememberFolder(const QString& path) {
+  lastFile_ = path;
+  QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
+  settings.setValue(kFolderKey, QFileInfo(path).absolutePath());
 }
 
 void TForm1::SetOptionControlsEnabled(bool on) {
@@ -428,7 +531,9 @@ void TForm1::SetOptionControlsEnabled(bool on) {
 }
 
 QString TForm1::StartFolder() const {
-  return lastFile_.isEmpty() ? QString() : QFileInfo(lastFile_).absolutePath();
+  if (!lastFile_.isEmpty()) return QFileInfo(lastFile_).absolutePath();
+  const QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
+  return settings.value(kFolderKey).toString();
 }
 
 void TForm1::ShowWritten(const QString& what, const QString& path) {
@@ -451,11 +556,13 @@ void TForm1::DropLoadedState() {
 
 void TForm1::OpenFile(const QString& path) {
   EndEdits();
+  if (!MaybeSave()) return;
   Guard([&] { OpenChosenFile(path); });
 }
 
 void TForm1::btnOpenClick() {
   EndEdits();
+  if (!MaybeSave()) return;
   Guard([&] {
     const QString path = dialogs_->ChooseOpenFile(this, StartFolder());
     if (path.isEmpty()) return;
@@ -464,7 +571,17 @@ void TForm1::btnOpenClick() {
 }
 
 void TForm1::OpenChosenFile(const QString& path) {
-  lastFile_ = path;
+  RememberFolder(path);
+  // Whatever happens, the history of the file that was loaded is gone.
+  struct Reset {
+    TForm1& f;
+    ~Reset() { f.ResetHistory(); }
+  } reset{*this};
+  ++quiet_;
+  struct Loud {
+    int& q;
+    ~Loud() { --q; }
+  } loud{quiet_};
   {
     TWaitCursor wait;
     bool loaded = false;
@@ -517,6 +634,7 @@ void TForm1::OpenChosenFile(const QString& path) {
 void TForm1::btnDefaultClick() {
   EndEdits();
   Guard([&] {
+    Raised(quiet_, [&] {
     // The Part's order: the asteroid rule comes after the laser count.
     static constexpr std::array<std::size_t, kOptionCount> kRestoreOrder = {
         kOptM2,     kOptM6,     kOptTShOrb,   kOptNShOrb, kOptTShSat, kOptNShSat,
@@ -528,20 +646,46 @@ void TForm1::btnDefaultClick() {
     st_.Ships.ResetClasses();
     gvShips->CancelEdit();
     gvShips->Repaint();
+    });
+    // Everything it changed is one step.
+    Commit(QStringLiteral("Restore default"));
   });
 }
 
-void TForm1::btnSaveClick() {
+void TForm1::btnSaveClick() { SaveWithDialog(); }
+
+bool TForm1::SaveWithDialog() {
   EndEdits();
+  bool saved = false;
   Guard([&] {
     gvShips->Repaint();
     const QString path = dialogs_->ChooseSaveFile(this, StartFolder());
     if (path.isEmpty()) return;
-    lastFile_ = path;
+    RememberFolder(path);
+    // The save writes the line-block jumps into the image, also when the
+    // file cannot be written: the state it leaves is the one later steps
+    // start from, and after a successful save the clean one.
+    struct Rebase {
+      TForm1& f;
+      ~Rebase() { f.committed_ = TEditState::Of(f.st_); }
+    } rebase{*this};
     TWaitCursor wait;
     SaveObjectFile(st_, ToPath(path));
+    saved = true;
+    history_->setClean();
     ShowWritten(QStringLiteral("Saved"), path);
   });
+  return saved;
+}
+
+void TForm1::btnUndoClick() {
+  EndEdits();
+  Guard([&] { history_->undo(); });
+}
+
+void TForm1::btnRedoClick() {
+  EndEdits();
+  Guard([&] { history_->redo(); });
 }
 
 void TForm1::btnGenClick() {
@@ -596,6 +740,7 @@ void TForm1::gvShipsSetEditText(int col, int row, QString& text) {
     const std::int32_t id = SetLineClass(st_, row, text.toStdString());
     text = QString::fromStdString(ClassNameOf(id));
   });
+  Commit(QStringLiteral("Ship class"));
 }
 
 QColor TForm1::ChangedLineColor() { return QColor(0xF8, 0xA7, 0xA5); }
@@ -627,6 +772,12 @@ void TForm1::FormClose() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   EndEdits();
+  if (!MaybeSave()) {
+    event->ignore();
+    return;
+  }
+  QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
+  settings.setValue(kGeometryKey, saveGeometry());
   FormClose();
   QMainWindow::closeEvent(event);
 }

@@ -12,6 +12,7 @@
 
 #include "catalogue/rule_values.h"
 #include "container/state.h"
+#include "ui/edit_history.h"
 #include "ui/grid_view.h"
 #include "ui/spin_edit.h"
 #include "ui/user_dialogs.h"
@@ -23,6 +24,7 @@ class QLabel;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
+class QUndoStack;
 
 namespace dozor {
 
@@ -91,6 +93,8 @@ class TForm1 : public QMainWindow {
   QAction* btnClear = nullptr;
   QAction* btnGen = nullptr;
   QAction* btnAbout = nullptr;
+  QAction* btnUndo = nullptr;
+  QAction* btnRedo = nullptr;
   QToolBar* ToolBar = nullptr;
 
   // Status bar: panel 0 the long hint, panel 1 the loaded file.
@@ -131,6 +135,8 @@ class TForm1 : public QMainWindow {
   void btnDefaultClick();
   void btnGenClick();
   void btnAboutClick();
+  void btnUndoClick();
+  void btnRedoClick();
 
   // Option handlers; each gets the control's new value.
   void cbxAllowM2Click(bool checked) { OnOffChange(kOptM2, checked); }
@@ -191,11 +197,30 @@ class TForm1 : public QMainWindow {
   // Shows for a few seconds what was written and where.
   void ShowWritten(const QString& what, const QString& path);
 
+  // Unsaved changes and the undo history. A change is recorded as one step
+  // when it is committed: a box's edit ends, a check box or a class is
+  // set, "Restore default" is done. Nothing is recorded while the window
+  // sets its controls itself (an open, an undo).
+  void Commit(const QString& what);
+  // After an undo or redo: every control shows the state again.
+  void ShowState();
+  // A new file (or none): no history, nothing unsaved.
+  void ResetHistory();
+  // Asks whether to save unsaved changes; false when the user cancels or
+  // the save does not happen.
+  bool MaybeSave();
+  // The save with its dialog; true when the file was written.
+  bool SaveWithDialog();
+  void RememberFolder(const QString& path);
+
   TState& st_;
   std::filesystem::path iniPath_;
   std::unique_ptr<TUserDialogs> dialogs_;
   QString lastFile_;
   int handlerDepth_ = 0;
+  QUndoStack* history_ = nullptr;
+  TEditState committed_;  // the state the last recorded step ended in
+  int quiet_ = 0;         // > 0 while the window sets its controls itself
 };
 
 }  // namespace dozor

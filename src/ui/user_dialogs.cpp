@@ -13,6 +13,10 @@ QString ApplicationTitle() { return QStringLiteral("Zevi ") + QStringLiteral(DOZ
 
 QString MainCaption() { return QStringLiteral("Hullforge Tarv, V") + QStringLiteral(DOZOR_VERSION); }
 
+QString SaveChangesQuestion(const QString& fileName) {
+  return QStringLiteral("Save changes to %1?").arg(fileName);
+}
+
 QStringList ObjectFileFilters() { return {QStringLiteral("*.obj (*.obj)"), QStringLiteral("*.* (*)")}; }
 
 namespace {
@@ -68,6 +72,26 @@ void TDesktopDialogs::ShowError(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, parent);
   FitTitle(box);
   box.exec();
+}
+
+}  // namespace dozor
+
+namespace dozor {
+
+TSaveAnswer TDesktopDialogs::AskSaveChanges(QWidget* parent, const QString& fileName) {
+  QMessageBox box(QMessageBox::Warning, ApplicationTitle(), SaveChangesQuestion(fileName),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  FitTitle(box);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return TSaveAnswer::Save;
+    case QMessageBox::Discard:
+      return TSaveAnswer::Discard;
+    default:
+      return TSaveAnswer::Cancel;
+  }
 }
 
 }  // namespace dozor

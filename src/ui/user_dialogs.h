@@ -10,6 +10,12 @@ class QWidget;
 
 namespace dozor {
 
+// What to do with unsaved changes.
+enum class TSaveAnswer { Save, Discard, Cancel };
+
+// The question asked before unsaved changes would be lost.
+QString SaveChangesQuestion(const QString& fileName);
+
 class TUserDialogs {
  public:
   virtual ~TUserDialogs() = default;
@@ -23,6 +29,8 @@ class TUserDialogs {
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
   // The text of an error raised while the window did something.
   virtual void ShowError(QWidget* parent, const QString& text) = 0;
+  // "Save changes to <file name>?" before unsaved changes would be lost.
+  virtual TSaveAnswer AskSaveChanges(QWidget* parent, const QString& fileName) = 0;
 };
 
 // The object-file filter of both file dialogs: object files, then all files.
@@ -35,6 +43,7 @@ class TDesktopDialogs : public TUserDialogs {
   QString ChooseSaveFile(QWidget* parent, const QString& startFolder) override;
   void ShowMessage(QWidget* parent, const QString& text) override;
   void ShowError(QWidget* parent, const QString& text) override;
+  TSaveAnswer AskSaveChanges(QWidget* parent, const QString& fileName) override;
 };
 
 // The width a window needs so that the window manager can show `title`

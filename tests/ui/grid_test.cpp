@@ -73,6 +73,7 @@ class GridTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { UseTestSettings(); }
   void showsPlaceholdersUntilAFileIsOpen();
   void showsTheShipLines();
   void typedClassIsStoredAndShownAsTheTableWritesIt_data();

@@ -35,6 +35,7 @@ bool Save(const QPixmap& shot, const QDir& out, const QString& name) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setWindowIcon(ApplicationIcon());
+  UseTestSettings();
   const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens"));
   if (!QDir().mkpath(out.path())) return 1;
   bool ok = true;

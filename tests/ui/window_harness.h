@@ -6,6 +6,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QSettings>
+#include <QWindow>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
@@ -28,6 +31,8 @@ struct DialogScript {
   QStringList startFolders;  // the folder each file dialog started in
   QStringList messages;
   QStringList errors;
+  QList<TSaveAnswer> saveAnswersToAsk;  // taken one per question; none = Cancel
+  QStringList questions;                // every "Save changes to ...?" asked
   int openDialogs = 0;
   int saveDialogs = 0;
 };
@@ -48,12 +53,30 @@ class TScriptedDialogs : public TUserDialogs {
   }
   void ShowMessage(QWidget*, const QString& text) override { script_->messages << text; }
   void ShowError(QWidget*, const QString& text) override { script_->errors << text; }
+  TSaveAnswer AskSaveChanges(QWidget*, const QString& fileName) override {
+    script_->questions << SaveChangesQuestion(fileName);
+    return script_->saveAnswersToAsk.isEmpty() ? TSaveAnswer::Cancel : script_->saveAnswersToAsk.takeFirst();
+  }
 
  private:
   std::shared_ptr<DialogScript> script_;
 };
 
 inline QString ToQString(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+// The caption the platform shows: the unsaved-changes marker "[*]" becomes
+// "*" or nothing.
+inline QString ShownCaption(QWidget& form) {
+  form.winId();  // the platform window, which carries the caption
+  return form.windowHandle()->title();
+}
+
+// The window keeps its place and last folder in the user's settings: tests
+// keep theirs apart from the real user's, and start each run with none.
+inline void UseTestSettings() {
+  QStandardPaths::setTestModeEnabled(true);
+  QSettings(QSettings::UserScope, QStringLiteral("dozor"), QStringLiteral("dozor")).clear();
+}
 
 // A control of the window, found by its object name as a person finds it by
 // its place; a missing control ends the test run at once.

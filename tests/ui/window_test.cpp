@@ -177,6 +177,7 @@ class WindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { UseTestSettings(); }
   void startsWithNothingLoaded();
   void hintsGoToTheirStatusPanel();
   void opensAnUnpatchedFile_data();
@@ -213,7 +214,7 @@ class WindowTest : public QObject {
 void WindowTest::startsWithNothingLoaded() {
   WindowHarness h;
   FormControls& f = *h.ui;
-  QCOMPARE(h.form->windowTitle(), QStringLiteral("Hullforge Tarv, V0.15.10.661"));
+  QCOMPARE(ShownCaption(*h.form), QStringLiteral("Hullforge Tarv, V0.15.10.661"));
   QCOMPARE(ApplicationTitle(), QStringLiteral("Zevi 0.15.10.661"));
   QVERIFY(h.form->windowIcon().availableSizes().contains(QSize(256, 256)));
   QCOMPARE(f.PgCtrl->currentWidget(), f.tbShips);
