@@ -92,6 +92,9 @@ btn_open=(16 15)
 btn_gen=(98 15)
 tab_ships=(28 44)
 tab_weapon=(93 44)
+tab_misc=(155 44)
+ed_orbital_shields=(23 77)
+cb_m2=(18 259)
 ed_lines=(33 72)
 ed_missiles=(23 77)
 row_y() { echo $((116 + 22 * $1)); }  # the middle of a grid row
@@ -202,6 +205,68 @@ generate
 expect_ini "Missiles = 31"
 shot missiles
 click "${tab_ships[@]}"
+
+# --- Unsaved changes: the window manager's close asks first -----------------
+step "closing with unsaved changes asks, Cancel keeps the window"
+key alt+F4
+prompt="$(xdotool search --sync --onlyvisible --name '^Zevi ' | head -n 1)"
+[[ -n "$prompt" ]] || fail "no question before closing with unsaved changes"
+settle
+shot save-changes-question
+key Escape
+settle
+kill -0 "$dozor_pid" 2>/dev/null || fail "dozor ended although the question was cancelled"
+[[ -z "$(xdotool search --onlyvisible --name '^Zevi ' || true)" ]] || fail "the question is still open after Cancel"
+
+# --- Undo -------------------------------------------------------------------
+step "Ctrl+Z takes a change back before Generate"
+xdotool windowactivate --sync "$win"
+click "${tab_misc[@]}"
+click "${cb_m2[@]}"
+generate
+expect_ini "M2 = 1"
+key ctrl+z
+generate
+expect_ini "M2 = 0"
+# A number being typed: Ctrl+Z takes the whole value back.
+click "${ed_orbital_shields[@]}"
+key ctrl+a
+type_text 7
+key ctrl+z
+generate
+expect_ini "OL_S_N = 1"
+key ctrl+shift+z
+generate
+expect_ini "OL_S_N = 7"
+shot undo
+
+step "undoing everything leaves nothing unsaved: the window closes without a question"
+click "${tab_ships[@]}"
+xdotool key --clearmodifiers --delay 40 --repeat 40 ctrl+z
+settle
+generate
+expect_ini "Count = 114"
+expect_ini "Missiles = 8"
+expect_ini '\$0001 = TS ; SS_SH_A_TS (1)'
+xdotool windowsize --sync "$win" 420 520
+settle
+key alt+F4
+for _ in $(seq 50); do
+  kill -0 "$dozor_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$dozor_pid" 2>/dev/null && fail "dozor did not close although nothing was unsaved"
+wait "$dozor_pid" || fail "dozor ended with code $?"
+
+step "the window comes back with its size, remembered in the user's settings"
+[[ -f "$XDG_CONFIG_HOME/dozor/dozor.conf" ]] || fail "no settings in $XDG_CONFIG_HOME/dozor"
+extra="$(cd "$work" && ls | grep -v -x -e dozor -e dozor.ini -e home -e runtime -e shots -e in -e '.*\.log' -e display || true)"
+[[ -z "$extra" ]] || fail "files beside the executable: $extra"
+start_dozor
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[[ "$WIDTH" == 420 && "$HEIGHT" == 520 ]] || fail "the window came back ${WIDTH}x$HEIGHT, not 420x520"
+shot restarted
+key alt+F4
 
 # --- Nothing on standard error -----------------------------------------------
 step "nothing on standard error"

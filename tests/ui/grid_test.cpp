@@ -61,9 +61,7 @@ QString Cell(FormControls& f, int col, int row) { return f.gvShips->model()->ind
 struct LoadedWindow : WindowHarness {
   LoadedWindow() {
     Open(Write("f.obj", MakeKnownFile(0)));
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    if (!QTest::qWaitForWindowActive(form.get())) qFatal("the window does not become active");
+    if (!ShowActive(*form)) qFatal("the window does not become active");
   }
 };
 
@@ -209,9 +207,6 @@ void GridTest::keyboardPickMarksTheLine() {
   // class two below it. Every pick is stored and marked, on screen too.
   LoadedWindow h;
   FormControls& f = *h.ui;
-  h.form->show();
-  QApplication::setActiveWindow(h.form.get());
-  QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
   for (const int row : {0, 4, 1, 20, 33, 5}) {
     QVERIFY(f.gvShips->FocusCell(2, row));
     QComboBox* editor = EditorOf(f);

@@ -26,12 +26,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Hullforge Tarv, V0.15.10.661");
 
-void ShowActive(TForm1& form) {
-  form.show();
-  QApplication::setActiveWindow(&form);
-  QVERIFY(QTest::qWaitForWindowActive(&form));
-}
-
 // Types into a box and confirms with Enter.
 void Type(QWidget* box, const QString& text) {
   box->setFocus();
@@ -175,7 +169,7 @@ void HistoryTest::closingAsksAboutUnsavedChanges() {
   WindowHarness h;
   FormControls& f = *h.ui;
   h.Open(h.Write("My File.obj", MakeKnownFile(1)));
-  ShowActive(*h.form);
+  QVERIFY(ShowActive(*h.form));
   Click(f.cbAster);
   const auto image = h.st.Image;
 
@@ -218,7 +212,7 @@ void HistoryTest::typedValueCountsAsAChangeWhenClosing() {
   WindowHarness h;
   FormControls& f = *h.ui;
   h.Open(h.Write("f.obj", MakeKnownFile(2)));
-  ShowActive(*h.form);
+  QVERIFY(ShowActive(*h.form));
   f.PgCtrl->setCurrentWidget(f.tbWapon);
   f.edNMissile->setFocus();
   QTest::keyClick(f.edNMissile, Qt::Key_A, Qt::ControlModifier);
@@ -247,7 +241,7 @@ void HistoryTest::openingAnotherFileAsksFirst() {
   QFETCH(QString, how);
   WindowHarness h;
   FormControls& f = *h.ui;
-  ShowActive(*h.form);
+  QVERIFY(ShowActive(*h.form));
   h.Open(h.Write("first.obj", MakeKnownFile(0)));
   const QString second = h.Write("second.obj", MakeKnownFile(1));
   Click(f.cbxAllowM6);
@@ -294,7 +288,7 @@ void HistoryTest::openingAnotherFileAsksFirst() {
 void HistoryTest::undoAndRedoEveryKindOfChange() {
   WindowHarness h;
   FormControls& f = *h.ui;
-  ShowActive(*h.form);
+  QVERIFY(ShowActive(*h.form));
   h.Open(h.Write("f.obj", MakeKnownFile(3)));
   auto* undo = Find<QAction>(*h.form, "btnUndo");
   auto* redo = Find<QAction>(*h.form, "btnRedo");
@@ -347,7 +341,7 @@ void HistoryTest::undoingEverythingSavesTheUnchangedFile() {
 
   WindowHarness h;
   FormControls& f = *h.ui;
-  ShowActive(*h.form);
+  QVERIFY(ShowActive(*h.form));
   h.Open(h.Write("f.obj", input));
   Type(f.edLines, "220");
   TypeClass(f, 9, "m0");
@@ -372,7 +366,7 @@ void HistoryTest::undoingEverythingSavesTheUnchangedFile() {
 void HistoryTest::oneStepPerCommittedValue() {
   WindowHarness h;
   FormControls& f = *h.ui;
-  ShowActive(*h.form);
+  QVERIFY(ShowActive(*h.form));
   h.Open(h.Write("f.obj", MakeKnownFile(4)));
   auto* history = Find<QUndoStack>(*h.form, "History");
   Type(f.edNMissile, "29");  // two keystrokes, one value
@@ -396,7 +390,7 @@ void HistoryTest::keyboardUndoWhileTyping() {
   // window's undo does; Ctrl+Shift+Z brings it again.
   WindowHarness h;
   FormControls& f = *h.ui;
-  ShowActive(*h.form);
+  QVERIFY(ShowActive(*h.form));
   h.Open(h.Write("f.obj", MakeKnownFile(5)));
   f.PgCtrl->setCurrentWidget(f.tbWapon);
   f.edNLaser->setFocus();
@@ -421,7 +415,7 @@ void HistoryTest::keyboardUndoWhileTyping() {
 void HistoryTest::savingMarksTheCleanState() {
   WindowHarness h;
   FormControls& f = *h.ui;
-  ShowActive(*h.form);
+  QVERIFY(ShowActive(*h.form));
   h.Open(h.Write("f.obj", MakeKnownFile(6)));
   auto* undo = Find<QAction>(*h.form, "btnUndo");
   Type(f.edNShOrb, "4");

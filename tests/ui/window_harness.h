@@ -4,6 +4,8 @@
 // window shows is recorded.
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QLabel>
 #include <QSettings>
@@ -69,6 +71,14 @@ inline QString ToQString(const std::filesystem::path& p) { return QString::fromS
 inline QString ShownCaption(QWidget& form) {
   form.winId();  // the platform window, which carries the caption
   return form.windowHandle()->title();
+}
+
+// Shows the window and makes it the active one, so that the focus and the
+// keyboard work as for a person.
+[[nodiscard]] inline bool ShowActive(QWidget& form) {
+  form.show();
+  QApplication::setActiveWindow(&form);
+  return QTest::qWaitForWindowActive(&form);
 }
 
 // The window keeps its place and last folder in the user's settings: tests

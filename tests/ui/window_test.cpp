@@ -131,14 +131,6 @@ std::string ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
-// Shows the window and makes it the active one, so that the focus and the
-// keyboard work as for a person.
-void ShowActive(TForm1& form) {
-  form.show();
-  QApplication::setActiveWindow(&form);
-  QVERIFY(QTest::qWaitForWindowActive(&form));
-}
-
 // Clicks a toolbar button with the mouse; like every toolbar button it
 // does not take the focus.
 void ClickButton(TForm1& form, QAction* action) {
@@ -758,7 +750,7 @@ void WindowTest::typedNumberIsWhatTheFileGets() {
   WindowHarness h;
   FormControls& f = *h.ui;
   h.Open(h.Write("f.obj", MakeKnownFile(3)));
-  ShowActive(*h.form);
+  QVERIFY(ShowActive(*h.form));
   auto* box = Find<TSpinEdit>(*h.form, qPrintable(control));
   f.PgCtrl->setCurrentWidget(box->parentWidget()->objectName() == "pnLines" ? f.tbShips : box->parentWidget());
   TypeOnly(box, typed);
@@ -822,7 +814,7 @@ void WindowTest::typedClassIsWhatTheFileGets() {
   WindowHarness h;
   FormControls& f = *h.ui;
   h.Open(h.Write("f.obj", MakeKnownFile(0)));
-  ShowActive(*h.form);
+  QVERIFY(ShowActive(*h.form));
   TGridView* grid = f.gvShips;
   QVERIFY(grid->FocusCell(2, 6));
   auto* editor = qobject_cast<QComboBox*>(grid->Editor());
@@ -866,7 +858,7 @@ void WindowTest::typedClassIsWhatTheFileGets() {
 void WindowTest::anotherFileStartsAtTheTopRow() {
   WindowHarness h;
   FormControls& f = *h.ui;
-  ShowActive(*h.form);
+  QVERIFY(ShowActive(*h.form));
   h.Open(h.Write("a.obj", MakeKnownFile(0)));
   TGridView* grid = f.gvShips;
   QVERIFY(grid->FocusCell(2, 105));
@@ -955,7 +947,7 @@ void WindowTest::scriptedSessionPrintsNoWarnings() {
   {
     WindowHarness h;
     FormControls& f = *h.ui;
-    ShowActive(*h.form);
+    QVERIFY(ShowActive(*h.form));
     h.Open(h.Write("f.obj", MakeKnownFile(0)));
     TypeOnly(f.edLines, "130");
     TGridView* grid = f.gvShips;
