@@ -121,11 +121,17 @@ colour_at() {
   import -window root png:- | convert - -format "%[hex:p{$((x + $1)),$((y + $2))}]" info: | cut -c1-6
 }
 
+# Clicks "Generate ini-file" and waits for the settings file: the point at
+# which everything typed and clicked before has been handled.
 generate() {
   rm -f "$ini"
   click "${btn_gen[@]}"
-  settle 0.5
+  for _ in $(seq 100); do
+    [[ -f "$ini" ]] && break
+    sleep 0.1
+  done
   [[ -f "$ini" ]] || fail "Generate ini-file wrote no settings file"
+  settle 0.2
 }
 
 expect_ini() {
@@ -166,7 +172,12 @@ step "keyboard picks are stored and marked"
 for row in 1 2 3 4 5; do
   click "$class_x" "$(row_y "$row")"
   key alt+Down
-  settle 0.3
+  # Down, Down, Enter go to the list once it is open (a window of its own).
+  for _ in $(seq 30); do
+    (($(xdotool search --onlyvisible --pid "$dozor_pid" 2>/dev/null | wc -l) > 1)) && break
+    sleep 0.1
+  done
+  settle 0.2
   key Down Down Return
 done
 click "$class_x" "$(row_y 11)"

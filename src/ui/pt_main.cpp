@@ -68,16 +68,17 @@ constexpr const char* kSettingsName = "dozor";
 const QString kGeometryKey = QStringLiteral("window/geometry");
 const QString kFolderKey = QStringLiteral("files/lastFolder");
 
-// Runs the body with the counter raised.
-template <typename F>
-void Raised(int& counter, F&& body) {
-  struct Up {
-    int& c;
-    explicit Up(int& counter) : c(counter) { ++c; }
-    ~Up() { --c; }
-  } up(counter);
-  body();
-}
+// Raises a counter for its lifetime.
+class TRaise {
+ public:
+  explicit TRaise(int& counter) : c_(counter) { ++c_; }
+  ~TRaise() { --c_; }
+  TRaise(const TRaise&) = delete;
+  TRaise& operator=(const TRaise&) = delete;
+
+ private:
+  int& c_;
+};
 
 // A hint holds the tooltip and the status-bar text, separated by "|".
 void SetHint(QAction* action, const QString& hint) {
@@ -126,11 +127,11 @@ QString OpenErrorText(const QString& path, const std::exception& e) {
 const std::array<TForm1::TOption, TForm1::kOptionCount>& TForm1::Options() {
   using S = const TState&;
   static const std::array<TOption, kOptionCount> options = {{
-      {"cbxAllowM2", "Allow TS,TP dock to M2", 2, 7, nullptr, kGameM2Dock, nullptr, &TForm1::cbxAllowM2,
-       nullptr, &TForm1::cbxAllowM2Click, [](S s) -> std::int32_t { return GetM2Dock(s); },
+      {"cbxAllowM2", "Allow TS,TP dock to M2", 2, 7, nullptr, kGameM2Dock, nullptr, &TForm1::cbxAllowM2, nullptr,
+       &TForm1::cbxAllowM2Click, [](S s) -> std::int32_t { return GetM2Dock(s); },
        [](TState& s, std::int32_t v) { SetM2Dock(s, v != 0); }},
-      {"cbxAllowM6", "Allow M5,M4,M3 dock to M6", 2, 6, nullptr, kGameM6Dock, nullptr, &TForm1::cbxAllowM6,
-       nullptr, &TForm1::cbxAllowM6Click, [](S s) -> std::int32_t { return GetM6Dock(s); },
+      {"cbxAllowM6", "Allow M5,M4,M3 dock to M6", 2, 6, nullptr, kGameM6Dock, nullptr, &TForm1::cbxAllowM6, nullptr,
+       &TForm1::cbxAllowM6Click, [](S s) -> std::int32_t { return GetM6Dock(s); },
        [](TState& s, std::int32_t v) { SetM6Dock(s, v != 0); }},
       {"edTShOrb", "Type shield orbitallaser", 2, 1, &kOrbitalShieldTypeRule, false, &TForm1::edTShOrb, nullptr,
        &TForm1::edTShOrbChange, nullptr, [](S s) { return GetShieldType(s, ShieldKind::OrbitalLaser); },
@@ -235,7 +236,7 @@ void TForm1::BuildToolBar() {
   addToolBar(Qt::TopToolBarArea, ToolBar);
 
   const auto add = [this](const char* name, TToolPicture picture, const QString& hint, bool enabled,
-                           void (TForm1::*handler)()) {
+                          void (TForm1::*handler)()) {
     auto* action = new QAction(ToolPicture(picture), hint.left(hint.indexOf(QLatin1Char('|'))), this);
     action->setObjectName(QLatin1String(name));
     SetHint(action, hint);
@@ -297,8 +298,8 @@ void TForm1::BuildShipsPage() {
   // Wide enough for all three columns next to the vertical scroll bar.
   int columnsWidth = 0;
   for (const TGridColumn& column : gvShips->Columns()) columnsWidth += column.Width;
-  gvShips->setMinimumWidth(columnsWidth + gvShips->verticalScrollBar()->sizeHint().width() +
-                           2 * gvShips->frameWidth() + 2);
+  gvShips->setMinimumWidth(columnsWidth + gvShips->verticalScrollBar()->sizeHint().width() + 2 * gvShips->frameWidth() +
+                           2);
   gvShips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The grid's background is the menu colour of the system.
   QPalette pal = gvShips->palette();
@@ -382,14 +383,9 @@ void TForm1::Guard(F&& body) {
     body();  // the handler that called this one reports the error
     return;
   }
-  struct Depth {
-    int& d;
-    explicit Depth(int& depth) : d(depth) { ++d; }
-    ~Depth() { --d; }
-  };
   QString error;
   try {
-    Depth depth(handlerDepth_);
+    const TRaise depth(handlerDepth_);
     body();
     return;
   } catch (const std::exception& e) {
@@ -451,13 +447,14 @@ void TForm1::SetOption(std::size_t option, std::int32_t value) {
 
 void TForm1::EndEdits() {
   Guard([&] {
-    Raised(quiet_, [&] {
+    {
+      const TRaise quiet(quiet_);
       edLines->EndEdit();
       for (const TOption& o : Options()) {
         if (o.Rule != nullptr) (this->*o.Spin)->EndEdit();
       }
       gvShips->ApplyEdit();
-    });
+    }
     Commit(QStringLiteral("Edit"));
   });
 }
@@ -471,7 +468,8 @@ void TForm1::Commit(const QString& what) {
 }
 
 void TForm1::ShowState() {
-  Raised(quiet_, [&] {
+  {
+    const TRaise quiet(quiet_);
     for (const TOption& o : Options()) {
       if (o.Rule != nullptr) {
         TSpinEdit* edit = this->*o.Spin;
@@ -490,7 +488,7 @@ void TForm1::ShowState() {
     gvShips->SetRowCount(st_.Cur.Lines);
     gvShips->CancelEdit();
     gvShips->Repaint();
-  });
+  }
   committed_ = TEditState::Of(st_);
 }
 
@@ -577,11 +575,7 @@ void TForm1::OpenChosenFile(const QString& path) {
     TForm1& f;
     ~Reset() { f.ResetHistory(); }
   } reset{*this};
-  ++quiet_;
-  struct Loud {
-    int& q;
-    ~Loud() { --q; }
-  } loud{quiet_};
+  const TRaise quiet(quiet_);
   {
     TWaitCursor wait;
     bool loaded = false;
@@ -634,19 +628,20 @@ void TForm1::OpenChosenFile(const QString& path) {
 void TForm1::btnDefaultClick() {
   EndEdits();
   Guard([&] {
-    Raised(quiet_, [&] {
-    // The Part's order: the asteroid rule comes after the laser count.
-    static constexpr std::array<std::size_t, kOptionCount> kRestoreOrder = {
-        kOptM2,     kOptM6,     kOptTShOrb,   kOptNShOrb, kOptTShSat, kOptNShSat,
-        kOptTShStt, kOptNShStt, kOptNMissile, kOptNLaser, kOptAster};
-    for (const std::size_t i : kRestoreOrder) {
-      const TOption& o = Options()[i];
-      SetOption(i, o.Rule != nullptr ? o.Rule->Game : (o.GameOn ? 1 : 0));
+    {
+      const TRaise quiet(quiet_);
+      // The rules in their fixed order: the asteroid rule after the lasers.
+      static constexpr std::array<std::size_t, kOptionCount> kRestoreOrder = {
+          kOptM2,     kOptM6,     kOptTShOrb,   kOptNShOrb, kOptTShSat, kOptNShSat,
+          kOptTShStt, kOptNShStt, kOptNMissile, kOptNLaser, kOptAster};
+      for (const std::size_t i : kRestoreOrder) {
+        const TOption& o = Options()[i];
+        SetOption(i, o.Rule != nullptr ? o.Rule->Game : (o.GameOn ? 1 : 0));
+      }
+      st_.Ships.ResetClasses();
+      gvShips->CancelEdit();
+      gvShips->Repaint();
     }
-    st_.Ships.ResetClasses();
-    gvShips->CancelEdit();
-    gvShips->Repaint();
-    });
     // Everything it changed is one step.
     Commit(QStringLiteral("Restore default"));
   });

@@ -74,12 +74,12 @@ class TForm1 : public QMainWindow {
   struct TOption {
     const char* Name;
     const char* Caption;
-    int Page;                      // 1 Weapon, 2 Misc
-    int GridRow;                   // row on that page
-    const TNumberRule* Rule;       // a number rule; nullptr for an on/off rule
-    bool GameOn;                   // an on/off rule's unpatched state
-    TSpinEdit* TForm1::*Spin;      // the box of a number rule
-    QCheckBox* TForm1::*Check;     // the check box of an on/off rule
+    int Page;                   // 1 Weapon, 2 Misc
+    int GridRow;                // row on that page
+    const TNumberRule* Rule;    // a number rule; nullptr for an on/off rule
+    bool GameOn;                // an on/off rule's unpatched state
+    TSpinEdit* TForm1::*Spin;   // the box of a number rule
+    QCheckBox* TForm1::*Check;  // the check box of an on/off rule
     void (TForm1::*OnNumber)(int);
     void (TForm1::*OnCheck)(bool);
     std::int32_t (*Get)(const TState&);

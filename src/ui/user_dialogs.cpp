@@ -13,9 +13,7 @@ QString ApplicationTitle() { return QStringLiteral("Zevi ") + QStringLiteral(DOZ
 
 QString MainCaption() { return QStringLiteral("Hullforge Tarv, V") + QStringLiteral(DOZOR_VERSION); }
 
-QString SaveChangesQuestion(const QString& fileName) {
-  return QStringLiteral("Save changes to %1?").arg(fileName);
-}
+QString SaveChangesQuestion(const QString& fileName) { return QStringLiteral("Save changes to %1?").arg(fileName); }
 
 QStringList ObjectFileFilters() { return {QStringLiteral("*.obj (*.obj)"), QStringLiteral("*.* (*)")}; }
 

@@ -49,16 +49,17 @@ void Click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, box->rec
 QString Everything(WindowHarness& h) {
   FormControls& f = *h.ui;
   QStringList parts;
-  for (TSpinEdit* box : {f.edLines, f.edNMissile, f.edNLaser, f.edNShOrb, f.edTShOrb, f.edNShSat, f.edTShSat,
-                         f.edNShStt, f.edTShStt}) {
+  for (TSpinEdit* box :
+       {f.edLines, f.edNMissile, f.edNLaser, f.edNShOrb, f.edTShOrb, f.edNShSat, f.edTShSat, f.edNShStt, f.edTShStt}) {
     parts << box->objectName() + "=" + box->text();
   }
-  for (QCheckBox* box : {f.cbAster, f.cbxAllowM6, f.cbxAllowM2}) parts << box->objectName() + "=" + (box->isChecked() ? "on" : "off");
+  for (QCheckBox* box : {f.cbAster, f.cbxAllowM6, f.cbxAllowM2})
+    parts << box->objectName() + "=" + (box->isChecked() ? "on" : "off");
   parts << QStringLiteral("rows=%1 lines=%2").arg(f.gvShips->RowCount()).arg(h.st.Cur.Lines);
   for (int row = 0; row < kShipLineCount; ++row) {
     const int cls = h.st.Ships.Line(row).CurClass;
-    const bool marked = row < f.gvShips->RowCount() &&
-                        f.gvShips->model()->index(row, 0).data(Qt::BackgroundRole).isValid();
+    const bool marked =
+        row < f.gvShips->RowCount() && f.gvShips->model()->index(row, 0).data(Qt::BackgroundRole).isValid();
     if (cls != h.st.Ships.Line(row).OrigClass || marked) {
       parts << QStringLiteral("%1:%2%3").arg(row).arg(cls).arg(marked ? "*" : "");
     }
@@ -295,14 +296,10 @@ void HistoryTest::undoAndRedoEveryKindOfChange() {
 
   std::vector<Moment> moments{Now(h)};
   const std::vector<std::function<void()>> changes = {
-      [&] { Type(f.edNMissile, "20"); },
-      [&] { Click(f.cbAster); },
-      [&] { TypeClass(f, 0, "m5"); },
-      [&] { Type(f.edLines, "200"); },
-      [&] { TypeClass(f, 150, "m3"); },
-      [&] { f.edNLaser->stepBy(1); },
-      [&] { Type(f.edNShStt, "12"); },
-      [&] { Click(f.cbxAllowM2); },
+      [&] { Type(f.edNMissile, "20"); }, [&] { Click(f.cbAster); },
+      [&] { TypeClass(f, 0, "m5"); },    [&] { Type(f.edLines, "200"); },
+      [&] { TypeClass(f, 150, "m3"); },  [&] { f.edNLaser->stepBy(1); },
+      [&] { Type(f.edNShStt, "12"); },   [&] { Click(f.cbxAllowM2); },
       [&] { f.btnClear->trigger(); },  // restore default: one step
       [&] { Type(f.edLines, "120"); },
   };

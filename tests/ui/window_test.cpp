@@ -105,9 +105,7 @@ QList<QWidget*> OptionControls(const FormControls& f) {
           f.edTShSat,   f.edNShStt, f.edTShStt, f.cbxAllowM6, f.cbxAllowM2};
 }
 
-QString Cell(const FormControls& f, int col, int row) {
-  return f.gvShips->model()->index(row, col).data().toString();
-}
+QString Cell(const FormControls& f, int col, int row) { return f.gvShips->model()->index(row, col).data().toString(); }
 
 // The value the image holds for a box.
 int ImageValue(const TState& st, const QString& control) {
@@ -219,9 +217,9 @@ void WindowTest::startsWithNothingLoaded() {
   for (const char* name : {"btnOpen", "btnSave", "btnClear", "btnGen", "btnAbout"}) {
     QVERIFY2(h.form->findChild<QAction*>(QLatin1String(name)) != nullptr, name);
   }
-  for (const char* name : {"stBar", "PgCtrl", "tbShips", "tbWapon", "tbMisc", "edLines", "gvShips", "edNMissile",
-                           "cbAster", "edNLaser", "edNShOrb", "edTShOrb", "edNShSat", "edTShSat", "edNShStt",
-                           "edTShStt", "cbxAllowM6", "cbxAllowM2"}) {
+  for (const char* name :
+       {"stBar", "PgCtrl", "tbShips", "tbWapon", "tbMisc", "edLines", "gvShips", "edNMissile", "cbAster", "edNLaser",
+        "edNShOrb", "edTShOrb", "edNShSat", "edTShSat", "edNShStt", "edTShStt", "cbxAllowM6", "cbxAllowM2"}) {
     QVERIFY2(h.form->findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
   }
 
@@ -367,22 +365,38 @@ void WindowTest::typedValuesAreBroughtIntoRange_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<int>("expected");
-  QTest::newRow("orbital shields above") << "edNShOrb" << "12" << 10;
-  QTest::newRow("orbital shields inside") << "edNShOrb" << "6" << 6;
-  QTest::newRow("orbital shields zero") << "edNShOrb" << "0" << 1;
-  QTest::newRow("orbital type above") << "edTShOrb" << "7" << 3;
-  QTest::newRow("satellite shields above") << "edNShSat" << "99" << 10;
-  QTest::newRow("satellite type") << "edTShSat" << "2" << 2;
-  QTest::newRow("station shields above") << "edNShStt" << "45" << 30;
-  QTest::newRow("station shields inside") << "edNShStt" << "17" << 17;
-  QTest::newRow("missiles above") << "edNMissile" << "45" << 31;
-  QTest::newRow("missiles inside") << "edNMissile" << "19" << 19;
-  QTest::newRow("missiles zero") << "edNMissile" << "0" << 1;
-  QTest::newRow("missiles below the arrows") << "edNMissile" << "3" << 3;
-  QTest::newRow("lasers above") << "edNLaser" << "45" << 31;
-  QTest::newRow("lasers below the arrows") << "edNLaser" << "3" << 3;
-  QTest::newRow("lasers zero") << "edNLaser" << "0" << 1;
-  QTest::newRow("lasers inside") << "edNLaser" << "26" << 26;
+  QTest::newRow("orbital shields above") << "edNShOrb"
+                                         << "12" << 10;
+  QTest::newRow("orbital shields inside") << "edNShOrb"
+                                          << "6" << 6;
+  QTest::newRow("orbital shields zero") << "edNShOrb"
+                                        << "0" << 1;
+  QTest::newRow("orbital type above") << "edTShOrb"
+                                      << "7" << 3;
+  QTest::newRow("satellite shields above") << "edNShSat"
+                                           << "99" << 10;
+  QTest::newRow("satellite type") << "edTShSat"
+                                  << "2" << 2;
+  QTest::newRow("station shields above") << "edNShStt"
+                                         << "45" << 30;
+  QTest::newRow("station shields inside") << "edNShStt"
+                                          << "17" << 17;
+  QTest::newRow("missiles above") << "edNMissile"
+                                  << "45" << 31;
+  QTest::newRow("missiles inside") << "edNMissile"
+                                   << "19" << 19;
+  QTest::newRow("missiles zero") << "edNMissile"
+                                 << "0" << 1;
+  QTest::newRow("missiles below the arrows") << "edNMissile"
+                                             << "3" << 3;
+  QTest::newRow("lasers above") << "edNLaser"
+                                << "45" << 31;
+  QTest::newRow("lasers below the arrows") << "edNLaser"
+                                           << "3" << 3;
+  QTest::newRow("lasers zero") << "edNLaser"
+                               << "0" << 1;
+  QTest::newRow("lasers inside") << "edNLaser"
+                                 << "26" << 26;
 }
 
 void WindowTest::typedValuesAreBroughtIntoRange() {
@@ -725,19 +739,32 @@ void WindowTest::typedNumberIsWhatTheFileGets_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<int>("expected");
   QTest::addColumn<QString>("then");
-  QTest::newRow("missiles 50, generate") << "edNMissile" << "50" << 31 << "generate";
-  QTest::newRow("missiles 45, generate") << "edNMissile" << "45" << 31 << "generate";
-  QTest::newRow("missiles 3, generate") << "edNMissile" << "3" << 3 << "generate";
-  QTest::newRow("line count 400, generate") << "edLines" << "400" << 314 << "generate";
-  QTest::newRow("line count 2, generate") << "edLines" << "2" << 114 << "generate";
-  QTest::newRow("line count 200, save") << "edLines" << "200" << 200 << "save";
-  QTest::newRow("orbital shields 12, save") << "edNShOrb" << "12" << 10 << "save";
-  QTest::newRow("lasers 99, save") << "edNLaser" << "99" << 31 << "save";
-  QTest::newRow("satellite type 7, page switch") << "edTShSat" << "7" << 3 << "page";
-  QTest::newRow("station shields 45, about") << "edNShStt" << "45" << 30 << "about";
-  QTest::newRow("missiles 0, open cancelled") << "edNMissile" << "0" << 1 << "open";
-  QTest::newRow("missiles 20, restore default") << "edNMissile" << "20" << 8 << "restore";
-  QTest::newRow("line count 250, restore default") << "edLines" << "250" << 250 << "restore";
+  QTest::newRow("missiles 50, generate") << "edNMissile"
+                                         << "50" << 31 << "generate";
+  QTest::newRow("missiles 45, generate") << "edNMissile"
+                                         << "45" << 31 << "generate";
+  QTest::newRow("missiles 3, generate") << "edNMissile"
+                                        << "3" << 3 << "generate";
+  QTest::newRow("line count 400, generate") << "edLines"
+                                            << "400" << 314 << "generate";
+  QTest::newRow("line count 2, generate") << "edLines"
+                                          << "2" << 114 << "generate";
+  QTest::newRow("line count 200, save") << "edLines"
+                                        << "200" << 200 << "save";
+  QTest::newRow("orbital shields 12, save") << "edNShOrb"
+                                            << "12" << 10 << "save";
+  QTest::newRow("lasers 99, save") << "edNLaser"
+                                   << "99" << 31 << "save";
+  QTest::newRow("satellite type 7, page switch") << "edTShSat"
+                                                 << "7" << 3 << "page";
+  QTest::newRow("station shields 45, about") << "edNShStt"
+                                             << "45" << 30 << "about";
+  QTest::newRow("missiles 0, open cancelled") << "edNMissile"
+                                              << "0" << 1 << "open";
+  QTest::newRow("missiles 20, restore default") << "edNMissile"
+                                                << "20" << 8 << "restore";
+  QTest::newRow("line count 250, restore default") << "edLines"
+                                                   << "250" << 250 << "restore";
 }
 
 void WindowTest::typedNumberIsWhatTheFileGets() {
