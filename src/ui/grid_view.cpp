@@ -244,7 +244,13 @@ TGridView::TGridView(QWidget* parent) : QTableView(parent), model_(new TGridMode
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
 }
 
-TGridView::~TGridView() = default;
+TGridView::~TGridView() {
+  // The editor goes only with the viewport, after this part of the view; its
+  // events must not reach the delegate any more, which asks the view.
+  QAbstractItemDelegate* delegate = itemDelegate();
+  setItemDelegate(nullptr);
+  delete delegate;
+}
 
 void TGridView::DetachEvents() {
   OnGetCellText = nullptr;
