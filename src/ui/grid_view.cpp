@@ -1,6 +1,8 @@
 #include "ui/grid_view.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QSignalBlocker>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -8,6 +10,8 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <cstdlib>
+
+#include "ui/spin_edit.h"
 
 namespace dozor {
 
@@ -114,14 +118,17 @@ class TGridDelegate : public QStyledItemDelegate {
       auto* box = new QComboBox(parent);
       box->setEditable(true);
       box->setInsertPolicy(QComboBox::NoInsert);
+      // No completion into another class: what is typed is what is stored,
+      // unless the user picks an entry from the list.
+      box->setCompleter(nullptr);
       box->setFrame(false);
       box->addItems(view_.PickList(col));
       box->setMaxVisibleItems(24);
       box->lineEdit()->setReadOnly(!canModify);
-      // A choice from the list is a complete edit: apply it at once.
+      // A choice from the list is a complete edit: apply it at once, as long
+      // as the box is still the grid's editor.
       connect(box, &QComboBox::activated, box, [this, box](int) {
-        auto* self = const_cast<TGridDelegate*>(this);
-        emit self->commitData(box);
+        if (view_.Editor() == box) view_.ApplyEdit();
       });
       return box;
     }
@@ -134,6 +141,9 @@ class TGridDelegate : public QStyledItemDelegate {
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     const QString text = index.data(Qt::EditRole).toString();
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
+      // The list opens on the cell's class.
+      const QSignalBlocker quiet(box);
+      box->setCurrentIndex(box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
       box->setEditText(text);
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
       edit->setText(text);
@@ -156,6 +166,24 @@ class TGridDelegate : public QStyledItemDelegate {
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
+    auto* editor = qobject_cast<QWidget*>(object);
+    // Only the grid's own editor talks to it; an editor on its way out
+    // (closed, waiting to be deleted) is left alone.
+    if (editor == nullptr || editor != view_.Editor()) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+      // Undo and redo belong to the window: it applies the edit first.
+      return IsUndoOrRedoKey(static_cast<QKeyEvent*>(event));
+    }
+    if (event->type() == QEvent::FocusOut) {
+      // The focus leaves the cell for another control: the edit is applied.
+      // Its own drop-down list and the grid itself do not count.
+      const auto* focus = static_cast<QFocusEvent*>(event);
+      QWidget* now = QApplication::focusWidget();
+      if (focus->reason() != Qt::PopupFocusReason && (now == nullptr || !editor->isAncestorOf(now))) {
+        view_.ApplyEdit();
+      }
+      return false;
+    }
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       const bool alt = key->modifiers() & Qt::AltModifier;
@@ -191,7 +219,7 @@ class TGridDelegate : public QStyledItemDelegate {
           break;
       }
     }
-    return QStyledItemDelegate::eventFilter(object, event);
+    return false;
   }
 
  private:
@@ -216,7 +244,13 @@ TGridView::TGridView(QWidget* parent) : QTableView(parent), model_(new TGridMode
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
 }
 
-TGridView::~TGridView() = default;
+TGridView::~TGridView() {
+  // The editor goes only with the viewport, after this part of the view; its
+  // events must not reach the delegate any more, which asks the view.
+  QAbstractItemDelegate* delegate = itemDelegate();
+  setItemDelegate(nullptr);
+  delete delegate;
+}
 
 void TGridView::DetachEvents() {
   OnGetCellText = nullptr;
@@ -366,14 +400,18 @@ void TGridView::currentChanged(const QModelIndex& current, const QModelIndex& pr
   }
   const bool hadFocus = hasFocus() || (Editor() && Editor()->hasFocus());
   // The edit of the cell that is left is applied before the cursor moves on.
+  QPersistentModelIndex left;
   if (editing_.isValid() && editing_ == previous) {
     CommitEditor(previous);
-    closePersistentEditor(previous);
+    left = editing_;
     editing_ = QPersistentModelIndex();
   }
   QTableView::currentChanged(current, previous);
+  // The new editor takes the focus before the old one goes, so that the
+  // focus never wanders off the grid in between.
   OpenEditor();
   if (hadFocus && Editor()) Editor()->setFocus();
+  if (left.isValid() && left != editing_) closePersistentEditor(left);
   if (OnChange) OnChange();
 }
 

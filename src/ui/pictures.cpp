@@ -96,6 +96,30 @@ void DrawTool(QPainter& p, TToolPicture which) {
       p.drawRoundedRect(QRectF(7.05, 6.6, 1.9, 6.2), 0.6, 0.6);
       break;
     }
+    case TToolPicture::Undo:
+    case TToolPicture::Redo: {
+      // A hooked arrow pointing back (undo) or on (redo), in one blue.
+      if (which == TToolPicture::Redo) {
+        p.translate(16, 0);
+        p.scale(-1, 1);
+      }
+      const QColor blue(40, 90, 170);
+      QPen pen(blue, 2.0);
+      pen.setCapStyle(Qt::RoundCap);
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      QPainterPath hook;
+      hook.moveTo(5.5, 6.5);
+      hook.lineTo(9.5, 6.5);
+      hook.cubicTo(12.8, 6.5, 14.5, 8.4, 14.5, 10.5);
+      hook.cubicTo(14.5, 12.6, 12.8, 14.2, 9.5, 14.2);
+      hook.lineTo(7.0, 14.2);
+      p.drawPath(hook);
+      p.setPen(Qt::NoPen);
+      p.setBrush(blue);
+      p.drawPolygon(QPolygonF({{0.8, 6.5}, {6.4, 2.2}, {6.4, 10.8}}));
+      break;
+    }
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of the window, drawn in code: the five toolbar pictures, the
+// The pictures of the window, drawn in code: the seven toolbar pictures, the
 // about box's picture and the resampling that fits a picture to a control.
 
 #include <QIcon>
@@ -7,7 +7,7 @@
 
 namespace dozor {
 
-enum class TToolPicture { Open, Save, Restore, Generate, About };
+enum class TToolPicture { Open, Save, Restore, Generate, About, Undo, Redo };
 
 // A toolbar picture, 16 x 16 at normal density and sharp at higher ones.
 QIcon ToolPicture(TToolPicture which);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QScrollBar>
+#include <QSettings>
+#include <QUndoStack>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -22,6 +25,7 @@
 #include <exception>
 
 #include "catalogue/ships.h"
+#include "container/errors.h"
 #include "container/object_file.h"
 #include "patches/rules.h"
 #include "settings/settings_file.h"
@@ -30,9 +34,6 @@
 
 namespace dozor {
 namespace {
-
-constexpr int kMinLines = 114;
-constexpr int kMaxLines = 314;
 
 // The hourglass cursor for the lifetime of the object.
 class TWaitCursor {
@@ -51,7 +52,33 @@ std::filesystem::path ToPath(const QString& path) {
 #endif
 }
 
+QString FromPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return QString::fromStdWString(path.wstring());
+#else
+  return QFile::decodeName(path.string().c_str());
+#endif
+}
+
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The user's own platform settings of dozor (never the settings file beside
+// the executable): the window's place and size, the folder of the last file.
+constexpr const char* kSettingsName = "dozor";
+const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kFolderKey = QStringLiteral("files/lastFolder");
+
+// Raises a counter for its lifetime.
+class TRaise {
+ public:
+  explicit TRaise(int& counter) : c_(counter) { ++c_; }
+  ~TRaise() { --c_; }
+  TRaise(const TRaise&) = delete;
+  TRaise& operator=(const TRaise&) = delete;
+
+ private:
+  int& c_;
+};
 
 // A hint holds the tooltip and the status-bar text, separated by "|".
 void SetHint(QAction* action, const QString& hint) {
@@ -60,11 +87,11 @@ void SetHint(QAction* action, const QString& hint) {
   action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
 
-TSpinEdit* MakeSpin(QWidget* parent, const char* name, int lo, int hi, int initial) {
+TSpinEdit* MakeSpin(QWidget* parent, const char* name, const TNumberRule& rule) {
   auto* edit = new TSpinEdit(parent);
   edit->setObjectName(QLatin1String(name));
-  edit->SetRanges(lo, hi);
-  edit->setValue(initial);
+  edit->SetRanges(rule.AcceptedMin, rule.AcceptedMax, rule.OfferedMin, rule.OfferedMax);
+  edit->setValue(rule.Game);
   edit->setEnabled(false);
   return edit;
 }
@@ -76,21 +103,73 @@ QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption) 
   return box;
 }
 
-// A spin edit with its label to the right, on one row of a page grid.
-QLabel* AddSpinRow(QGridLayout* grid, int row, TSpinEdit* edit, const QString& caption) {
-  auto* label = new QLabel(caption);
-  label->setBuddy(edit);
-  grid->addWidget(edit, row, 0);
-  grid->addWidget(label, row, 1);
-  return label;
+// The text of an error raised while a file was opened, in plain words and
+// naming the file; the error's own text follows in parentheses.
+QString OpenErrorText(const QString& path, const std::exception& e) {
+  QString own = QString::fromUtf8(e.what());  // messages name paths in UTF-8
+  if (own.endsWith(QLatin1Char('.'))) own.chop(1);
+  QString what;
+  if (dynamic_cast<const RangeError*>(&e) != nullptr) {
+    what = QStringLiteral("the file is damaged or cut short");
+  } else if (dynamic_cast<const OverflowError*>(&e) != nullptr) {
+    what = QStringLiteral("the file is damaged");
+  } else if (dynamic_cast<const FileError*>(&e) != nullptr) {
+    what = QStringLiteral("the file cannot be read");
+  } else {
+    what = QStringLiteral("it failed");
+  }
+  return QStringLiteral("Cannot open \"%1\": %2 (%3).")
+      .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), what, own);
 }
 
 }  // namespace
+
+const std::array<TForm1::TOption, TForm1::kOptionCount>& TForm1::Options() {
+  using S = const TState&;
+  static const std::array<TOption, kOptionCount> options = {{
+      {"cbxAllowM2", "Allow TS,TP dock to M2", 2, 7, nullptr, kGameM2Dock, nullptr, &TForm1::cbxAllowM2, nullptr,
+       &TForm1::cbxAllowM2Click, [](S s) -> std::int32_t { return GetM2Dock(s); },
+       [](TState& s, std::int32_t v) { SetM2Dock(s, v != 0); }},
+      {"cbxAllowM6", "Allow M5,M4,M3 dock to M6", 2, 6, nullptr, kGameM6Dock, nullptr, &TForm1::cbxAllowM6, nullptr,
+       &TForm1::cbxAllowM6Click, [](S s) -> std::int32_t { return GetM6Dock(s); },
+       [](TState& s, std::int32_t v) { SetM6Dock(s, v != 0); }},
+      {"edTShOrb", "Type shield orbitallaser", 2, 1, &kOrbitalShieldTypeRule, false, &TForm1::edTShOrb, nullptr,
+       &TForm1::edTShOrbChange, nullptr, [](S s) { return GetShieldType(s, ShieldKind::OrbitalLaser); },
+       [](TState& s, std::int32_t v) { SetShieldType(s, ShieldKind::OrbitalLaser, v); }},
+      {"edNShOrb", "Num shields orbitallaser", 2, 0, &kOrbitalShieldNumRule, false, &TForm1::edNShOrb, nullptr,
+       &TForm1::edNShOrbChange, nullptr, [](S s) { return GetShieldNum(s, ShieldKind::OrbitalLaser); },
+       [](TState& s, std::int32_t v) { SetShieldNum(s, ShieldKind::OrbitalLaser, v); }},
+      {"edTShSat", "Type shield satellite", 2, 3, &kSatelliteShieldTypeRule, false, &TForm1::edTShSat, nullptr,
+       &TForm1::edTShSatChange, nullptr, [](S s) { return GetShieldType(s, ShieldKind::Satellite); },
+       [](TState& s, std::int32_t v) { SetShieldType(s, ShieldKind::Satellite, v); }},
+      {"edNShSat", "Num shields satellite", 2, 2, &kSatelliteShieldNumRule, false, &TForm1::edNShSat, nullptr,
+       &TForm1::edNShSatChange, nullptr, [](S s) { return GetShieldNum(s, ShieldKind::Satellite); },
+       [](TState& s, std::int32_t v) { SetShieldNum(s, ShieldKind::Satellite, v); }},
+      {"edTShStt", "Type shield station", 2, 5, &kStationShieldTypeRule, false, &TForm1::edTShStt, nullptr,
+       &TForm1::edTShSttChange, nullptr, [](S s) { return GetShieldType(s, ShieldKind::Station); },
+       [](TState& s, std::int32_t v) { SetShieldType(s, ShieldKind::Station, v); }},
+      {"edNShStt", "Num shields station", 2, 4, &kStationShieldNumRule, false, &TForm1::edNShStt, nullptr,
+       &TForm1::edNShSttChange, nullptr, [](S s) { return GetShieldNum(s, ShieldKind::Station); },
+       [](TState& s, std::int32_t v) { SetShieldNum(s, ShieldKind::Station, v); }},
+      {"edNMissile", "Num missiles in TRockets", 1, 0, &kMissileCountRule, false, &TForm1::edNMissile, nullptr,
+       &TForm1::edNMissileChange, nullptr, [](S s) { return GetMissileCount(s); },
+       [](TState& s, std::int32_t v) { SetMissileCount(s, v); }},
+      {"cbAster", "Allow destroy asteroids for Hornet and above", 1, 1, nullptr, kGameAsteroidRule, nullptr,
+       &TForm1::cbAster, nullptr, &TForm1::cbAsterClick, [](S s) -> std::int32_t { return GetAsteroidRule(s); },
+       [](TState& s, std::int32_t v) { SetAsteroidRule(s, v != 0); }},
+      {"edNLaser", "Num lasers in TLasers", 1, 2, &kLaserCountRule, false, &TForm1::edNLaser, nullptr,
+       &TForm1::edNLaserChange, nullptr, [](S s) { return GetLaserCount(s); },
+       [](TState& s, std::int32_t v) { SetLaserCount(s, v); }},
+  }};
+  return options;
+}
 
 TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserDialogs> dialogs, QWidget* parent)
     : QMainWindow(parent), st_(st), iniPath_(std::move(iniPath)), dialogs_(std::move(dialogs)) {
   if (!dialogs_) dialogs_ = std::make_unique<TDesktopDialogs>();
   setObjectName(QStringLiteral("Form1"));
+  history_ = new QUndoStack(this);
+  history_->setObjectName(QStringLiteral("History"));
   setAcceptDrops(true);
   setWindowIcon(ApplicationIcon());
 
@@ -101,8 +180,9 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   PgCtrl->setDocumentMode(false);
   setCentralWidget(PgCtrl);
   BuildShipsPage();
-  BuildWeaponPage();
-  BuildMiscPage();
+  BuildOptionPages();
+  // A page switch ends what is being typed on the page that is left.
+  connect(PgCtrl, &QTabWidget::currentChanged, this, [this] { EndEdits(); });
 
   stBar = new QStatusBar(this);
   stBar->setObjectName(QStringLiteral("stBar"));
@@ -117,6 +197,9 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   stBar->addWidget(stPanel0, 0);
   stBar->addWidget(stPanel1, 1);
   setStatusBar(stBar);
+  // A message with a long path may be cut short by a narrow window: the
+  // whole of it shows as the status bar's tooltip.
+  connect(stBar, &QStatusBar::messageChanged, stBar, [this](const QString& text) { stBar->setToolTip(text); });
 
   FormCreate();
 
@@ -124,12 +207,22 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   // classic 312 x 412.
   const QSize hint = sizeHint().expandedTo(minimumSizeHint());
   resize(hint.expandedTo(QSize(312, 412)));
+  // Where and how large the window was when it was last closed.
+  const QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
+  const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
+  if (!geometry.isEmpty()) restoreGeometry(geometry);
+
+  connect(history_, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
+  connect(history_, &QUndoStack::canUndoChanged, btnUndo, &QAction::setEnabled);
+  connect(history_, &QUndoStack::canRedoChanged, btnRedo, &QAction::setEnabled);
 }
 
 TForm1::~TForm1() {
-  // The grid outlives this part of the window while the base class takes
-  // down its children; it must not call the handlers any more.
+  // The controls outlive this part of the window while the base class takes
+  // down its children (hiding them moves the focus and ends their edits);
+  // they must not call the handlers any more.
   gvShips->DetachEvents();
+  for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
 }
 
 void TForm1::BuildToolBar() {
@@ -143,7 +236,7 @@ void TForm1::BuildToolBar() {
   addToolBar(Qt::TopToolBarArea, ToolBar);
 
   const auto add = [this](const char* name, TToolPicture picture, const QString& hint, bool enabled,
-                           void (TForm1::*handler)()) {
+                          void (TForm1::*handler)()) {
     auto* action = new QAction(ToolPicture(picture), hint.left(hint.indexOf(QLatin1Char('|'))), this);
     action->setObjectName(QLatin1String(name));
     SetHint(action, hint);
@@ -163,6 +256,15 @@ void TForm1::BuildToolBar() {
                &TForm1::btnGenClick);
   ToolBar->addSeparator();
   btnAbout = add("btnAbout", TToolPicture::About, QStringLiteral("About|About"), true, &TForm1::btnAboutClick);
+  ToolBar->addSeparator();
+  btnUndo = add("btnUndo", TToolPicture::Undo, QStringLiteral("Undo|Undo"), false, &TForm1::btnUndoClick);
+  btnUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  btnRedo = add("btnRedo", TToolPicture::Redo, QStringLiteral("Redo|Redo"), false, &TForm1::btnRedoClick);
+  QList<QKeySequence> redoKeys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+#ifdef _WIN32
+  redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+#endif
+  btnRedo->setShortcuts(redoKeys);
 }
 
 void TForm1::BuildShipsPage() {
@@ -176,7 +278,7 @@ void TForm1::BuildShipsPage() {
   top->setObjectName(QStringLiteral("pnLines"));
   auto* topRow = new QHBoxLayout(top);
   topRow->setContentsMargins(4, 4, 4, 4);
-  edLines = MakeSpin(top, "edLines", kMinLines, kMaxLines, kMinLines);
+  edLines = MakeSpin(top, "edLines", kLineCountRule);
   edLines->setMinimumWidth(69);
   topRow->addWidget(edLines);
   topRow->addStretch(1);
@@ -196,8 +298,8 @@ void TForm1::BuildShipsPage() {
   // Wide enough for all three columns next to the vertical scroll bar.
   int columnsWidth = 0;
   for (const TGridColumn& column : gvShips->Columns()) columnsWidth += column.Width;
-  gvShips->setMinimumWidth(columnsWidth + gvShips->verticalScrollBar()->sizeHint().width() +
-                           2 * gvShips->frameWidth() + 2);
+  gvShips->setMinimumWidth(columnsWidth + gvShips->verticalScrollBar()->sizeHint().width() + 2 * gvShips->frameWidth() +
+                           2);
   gvShips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The grid's background is the menu colour of the system.
   QPalette pal = gvShips->palette();
@@ -213,82 +315,66 @@ void TForm1::BuildShipsPage() {
   gvShips->OnSetEditText = [this](int c, int r, QString& t) { gvShipsSetEditText(c, r, t); };
   gvShips->OnGetCellColors = [this](int c, int r, QColor& b) { gvShipsGetCellColors(c, r, b); };
   gvShips->OnChange = [this] { gvShipsChange(); };
-  gvShips->SetRowCount(kMinLines);
+  gvShips->SetRowCount(kLineCountRule.Game);
   page->addWidget(gvShips, 1);
 
-  connect(edLines, &QSpinBox::valueChanged, this, &TForm1::edLinesChange);
+  connect(edLines, &TSpinEdit::Changed, this, &TForm1::edLinesChange);
+  connect(edLines, &TSpinEdit::EditDone, this, [this] { Commit(QStringLiteral("Number of ship lines")); });
   PgCtrl->addTab(tbShips, QStringLiteral("Ships"));
 }
 
-void TForm1::BuildWeaponPage() {
+void TForm1::BuildOptionPages() {
   tbWapon = new QWidget(PgCtrl);
   tbWapon->setObjectName(QStringLiteral("tbWapon"));
-  auto* grid = new QGridLayout(tbWapon);
-  grid->setColumnStretch(1, 1);
-  grid->setVerticalSpacing(10);
-
-  // The counts offer the game's own range on the arrows; their handlers take
-  // any count from 1 to 31, and so does the box when one is typed.
-  edNMissile = MakeSpin(tbWapon, "edNMissile", 8, 31, 8);
-  edNMissile->SetRanges(1, 31, 8, 31);
-  AddSpinRow(grid, 0, edNMissile, QStringLiteral("Num missiles in TRockets"));
-  cbAster = MakeCheck(tbWapon, "cbAster", QStringLiteral("Allow destroy asteroids for Hornet and above"));
-  grid->addWidget(cbAster, 1, 0, 1, 2);
-  edNLaser = MakeSpin(tbWapon, "edNLaser", 24, 31, 24);
-  edNLaser->SetRanges(1, 31, 24, 31);
-  AddSpinRow(grid, 2, edNLaser, QStringLiteral("Num lasers in TLasers"));
-  grid->setRowStretch(3, 1);
-
-  connect(edNMissile, &QSpinBox::valueChanged, this, &TForm1::edNMissileChange);
-  connect(cbAster, &QCheckBox::toggled, this, &TForm1::cbAsterClick);
-  connect(edNLaser, &QSpinBox::valueChanged, this, &TForm1::edNLaserChange);
-  PgCtrl->addTab(tbWapon, QStringLiteral("Weapon"));
-}
-
-void TForm1::BuildMiscPage() {
   tbMisc = new QWidget(PgCtrl);
   tbMisc->setObjectName(QStringLiteral("tbMisc"));
-  auto* grid = new QGridLayout(tbMisc);
-  grid->setColumnStretch(1, 1);
-  grid->setVerticalSpacing(8);
+  auto* weaponGrid = new QGridLayout(tbWapon);
+  weaponGrid->setVerticalSpacing(10);
+  auto* miscGrid = new QGridLayout(tbMisc);
+  miscGrid->setVerticalSpacing(8);
 
-  edNShOrb = MakeSpin(tbMisc, "edNShOrb", 1, 10, 1);
-  AddSpinRow(grid, 0, edNShOrb, QStringLiteral("Num shields orbitallaser"));
-  edTShOrb = MakeSpin(tbMisc, "edTShOrb", 0, 3, 2);
-  AddSpinRow(grid, 1, edTShOrb, QStringLiteral("Type shield orbitallaser"));
-  edNShSat = MakeSpin(tbMisc, "edNShSat", 1, 10, 1);
-  AddSpinRow(grid, 2, edNShSat, QStringLiteral("Num shields satellite"));
-  edTShSat = MakeSpin(tbMisc, "edTShSat", 0, 3, 0);
-  AddSpinRow(grid, 3, edTShSat, QStringLiteral("Type shield satellite"));
-  edNShStt = MakeSpin(tbMisc, "edNShStt", 1, 30, 5);
-  AddSpinRow(grid, 4, edNShStt, QStringLiteral("Num shields station"));
+  for (std::size_t i = 0; i < kOptionCount; ++i) {
+    const TOption& o = Options()[i];
+    QWidget* page = o.Page == 1 ? tbWapon : tbMisc;
+    QGridLayout* grid = o.Page == 1 ? weaponGrid : miscGrid;
+    const QString caption = QString::fromUtf8(o.Caption);
+    if (o.Rule != nullptr) {
+      // A box with its label to the right.
+      TSpinEdit* edit = MakeSpin(page, o.Name, *o.Rule);
+      this->*o.Spin = edit;
+      auto* label = new QLabel(caption, page);
+      label->setObjectName(QStringLiteral("lb") + QLatin1String(o.Name).mid(2));
+      label->setBuddy(edit);
+      label->setEnabled(false);
+      optionLabels_[i] = label;
+      grid->addWidget(edit, o.GridRow, 0);
+      grid->addWidget(label, o.GridRow, 1);
+      connect(edit, &TSpinEdit::Changed, this, o.OnNumber);
+      connect(edit, &TSpinEdit::EditDone, this, [this, caption] { Commit(caption); });
+    } else {
+      QCheckBox* box = MakeCheck(page, o.Name, caption);
+      this->*o.Check = box;
+      grid->addWidget(box, o.GridRow, 0, 1, 2);
+      connect(box, &QCheckBox::toggled, this, o.OnCheck);
+      connect(box, &QCheckBox::toggled, this, [this, caption] { Commit(caption); });
+    }
+  }
   // The station's shield type stays hidden, with its label.
-  edTShStt = MakeSpin(tbMisc, "edTShStt", 0, 3, 3);
-  lbTShStt = AddSpinRow(grid, 5, edTShStt, QStringLiteral("Type shield station"));
-  lbTShStt->setObjectName(QStringLiteral("lbTShStt"));
   edTShStt->hide();
-  lbTShStt->hide();
-  cbxAllowM6 = MakeCheck(tbMisc, "cbxAllowM6", QStringLiteral("Allow M5,M4,M3 dock to M6"));
-  grid->addWidget(cbxAllowM6, 6, 0, 1, 2);
-  cbxAllowM2 = MakeCheck(tbMisc, "cbxAllowM2", QStringLiteral("Allow TS,TP dock to M2"));
-  grid->addWidget(cbxAllowM2, 7, 0, 1, 2);
-  grid->setRowStretch(8, 1);
-
-  connect(edTShOrb, &QSpinBox::valueChanged, this, &TForm1::edTShOrbChange);
-  connect(edNShOrb, &QSpinBox::valueChanged, this, &TForm1::edNShOrbChange);
-  connect(edTShSat, &QSpinBox::valueChanged, this, &TForm1::edTShSatChange);
-  connect(edNShSat, &QSpinBox::valueChanged, this, &TForm1::edNShSatChange);
-  connect(edTShStt, &QSpinBox::valueChanged, this, &TForm1::edTShSttChange);
-  connect(edNShStt, &QSpinBox::valueChanged, this, &TForm1::edNShSttChange);
-  connect(cbxAllowM6, &QCheckBox::toggled, this, &TForm1::cbxAllowM6Click);
-  connect(cbxAllowM2, &QCheckBox::toggled, this, &TForm1::cbxAllowM2Click);
+  optionLabels_[kOptTShStt]->hide();
+  for (QGridLayout* grid : {weaponGrid, miscGrid}) {
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(grid->rowCount(), 1);
+  }
+  PgCtrl->addTab(tbWapon, QStringLiteral("Weapon"));
   PgCtrl->addTab(tbMisc, QStringLiteral("Misc"));
 }
 
 void TForm1::FormCreate() {
   gvShips->setEnabled(false);
   PgCtrl->setCurrentIndex(0);
-  setWindowTitle(MainCaption());
+  // The caption carries the platform's marker of unsaved changes.
+  setWindowTitle(MainCaption() + QStringLiteral("[*]"));
 }
 
 template <typename F>
@@ -297,14 +383,9 @@ void TForm1::Guard(F&& body) {
     body();  // the handler that called this one reports the error
     return;
   }
-  struct Depth {
-    int& d;
-    explicit Depth(int& depth) : d(depth) { ++d; }
-    ~Depth() { --d; }
-  };
   QString error;
   try {
-    Depth depth(handlerDepth_);
+    const TRaise depth(handlerDepth_);
     body();
     return;
   } catch (const std::exception& e) {
@@ -326,7 +407,7 @@ int TForm1::Bounded(TSpinEdit* edit, int value, int lo, int hi) {
 }
 
 void TForm1::SetControl(TSpinEdit* edit, int value, void (TForm1::*handler)(int)) {
-  const int before = edit->value();
+  const int before = edit->PendingValue();
   {
     const QSignalBlocker quiet(edit);
     edit->setValue(value);
@@ -344,15 +425,118 @@ void TForm1::SetControl(QCheckBox* box, bool value, void (TForm1::*handler)(bool
   if (before != value) (this->*handler)(value);
 }
 
+void TForm1::NumberChange(std::size_t option, int value) {
+  Guard([&] {
+    const TOption& o = Options().at(option);
+    o.Set(st_, Bounded(this->*o.Spin, value, o.Rule->AcceptedMin, o.Rule->AcceptedMax));
+  });
+}
+
+void TForm1::OnOffChange(std::size_t option, bool checked) {
+  Guard([&] { Options().at(option).Set(st_, checked ? 1 : 0); });
+}
+
+void TForm1::SetOption(std::size_t option, std::int32_t value) {
+  const TOption& o = Options().at(option);
+  if (o.Rule != nullptr) {
+    SetControl(this->*o.Spin, value, o.OnNumber);
+  } else {
+    SetControl(this->*o.Check, value != 0, o.OnCheck);
+  }
+}
+
+void TForm1::EndEdits() {
+  Guard([&] {
+    {
+      const TRaise quiet(quiet_);
+      edLines->EndEdit();
+      for (const TOption& o : Options()) {
+        if (o.Rule != nullptr) (this->*o.Spin)->EndEdit();
+      }
+      gvShips->ApplyEdit();
+    }
+    Commit(QStringLiteral("Edit"));
+  });
+}
+
+void TForm1::Commit(const QString& what) {
+  if (quiet_ > 0 || !st_.Loaded) return;
+  TEditState now = TEditState::Of(st_);
+  if (now == committed_) return;
+  history_->push(new TEditStep(st_, committed_, now, what, [this] { ShowState(); }));
+  committed_ = std::move(now);
+}
+
+void TForm1::ShowState() {
+  {
+    const TRaise quiet(quiet_);
+    for (const TOption& o : Options()) {
+      if (o.Rule != nullptr) {
+        TSpinEdit* edit = this->*o.Spin;
+        const QSignalBlocker quiet(edit);
+        edit->setValue(o.Get(st_));
+      } else {
+        QCheckBox* box = this->*o.Check;
+        const QSignalBlocker quiet(box);
+        box->setChecked(o.Get(st_) != 0);
+      }
+    }
+    {
+      const QSignalBlocker quiet(edLines);
+      edLines->setValue(st_.Cur.Lines);
+    }
+    gvShips->SetRowCount(st_.Cur.Lines);
+    gvShips->CancelEdit();
+    gvShips->Repaint();
+  }
+  committed_ = TEditState::Of(st_);
+}
+
+void TForm1::ResetHistory() {
+  history_->clear();
+  committed_ = TEditState::Of(st_);
+}
+
+bool TForm1::MaybeSave() {
+  if (!st_.Loaded || history_->isClean()) return true;
+  switch (dialogs_->AskSaveChanges(this, QFileInfo(lastFile_).fileName())) {
+    case TSaveAnswer::Save:
+      return SaveWithDialog();
+    case TSaveAnswer::Discard:
+      return true;
+    case TSaveAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
+void TForm1::RememberFolder(const QString& path) {
+  lastFile_ = path;
+  QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
+  settings.setValue(kFolderKey, QFileInfo(path).absolutePath());
+}
+
 void TForm1::SetOptionControlsEnabled(bool on) {
-  for (QWidget* w : std::initializer_list<QWidget*>{edNMissile, cbAster, edNLaser, edNShOrb, edTShOrb, edNShSat,
-                                                    edTShSat, edNShStt, edTShStt, cbxAllowM6, cbxAllowM2}) {
-    w->setEnabled(on);
+  for (std::size_t i = 0; i < kOptionCount; ++i) {
+    const TOption& o = Options()[i];
+    if (o.Rule != nullptr) {
+      (this->*o.Spin)->setEnabled(on);
+      optionLabels_[i]->setEnabled(on);
+    } else {
+      (this->*o.Check)->setEnabled(on);
+    }
   }
 }
 
 QString TForm1::StartFolder() const {
-  return lastFile_.isEmpty() ? QString() : QFileInfo(lastFile_).absolutePath();
+  if (!lastFile_.isEmpty()) return QFileInfo(lastFile_).absolutePath();
+  const QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
+  return settings.value(kFolderKey).toString();
+}
+
+void TForm1::ShowWritten(const QString& what, const QString& path) {
+  stBar->showMessage(
+      QStringLiteral("%1 \"%2\"").arg(what, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())), 6000);
 }
 
 // After a failed open nothing is loaded any more: nothing may be saved,
@@ -369,10 +553,14 @@ void TForm1::DropLoadedState() {
 }
 
 void TForm1::OpenFile(const QString& path) {
+  EndEdits();
+  if (!MaybeSave()) return;
   Guard([&] { OpenChosenFile(path); });
 }
 
 void TForm1::btnOpenClick() {
+  EndEdits();
+  if (!MaybeSave()) return;
   Guard([&] {
     const QString path = dialogs_->ChooseOpenFile(this, StartFolder());
     if (path.isEmpty()) return;
@@ -381,12 +569,21 @@ void TForm1::btnOpenClick() {
 }
 
 void TForm1::OpenChosenFile(const QString& path) {
-  lastFile_ = path;
+  RememberFolder(path);
+  // Whatever happens, the history of the file that was loaded is gone.
+  struct Reset {
+    TForm1& f;
+    ~Reset() { f.ResetHistory(); }
+  } reset{*this};
+  const TRaise quiet(quiet_);
   {
     TWaitCursor wait;
     bool loaded = false;
     try {
       loaded = LoadObjectFile(st_, ToPath(path));
+    } catch (const std::exception& e) {
+      DropLoadedState();
+      throw DozorError(OpenErrorText(path, e).toStdString());
     } catch (...) {
       DropLoadedState();
       throw;
@@ -402,13 +599,16 @@ void TForm1::OpenChosenFile(const QString& path) {
         stPanel1->setText(name + QStringLiteral(" (original)"));
         btnDefaultClick();
         edLines->setEnabled(true);
-        SetControl(edLines, kMinLines, &TForm1::edLinesChange);
+        SetControl(edLines, kLineCountRule.Game, &TForm1::edLinesChange);
       }
 
       QStringList names;
       for (const TShipType& type : kShipTypes) names << FromUtf8(type.Name);
       gvShips->SetPickList(2, names);
       gvShips->setEnabled(true);
+      // Another file starts at its first line, in view.
+      gvShips->FocusCell(2, 0);
+      gvShips->scrollToTop();
       gvShips->CancelEdit();
       gvShips->Repaint();
 
@@ -417,17 +617,7 @@ void TForm1::OpenChosenFile(const QString& path) {
       btnGen->setEnabled(true);
 
       SetOptionControlsEnabled(true);
-      SetControl(cbxAllowM2, GetM2Dock(st_), &TForm1::cbxAllowM2Click);
-      SetControl(cbxAllowM6, GetM6Dock(st_), &TForm1::cbxAllowM6Click);
-      SetControl(edTShOrb, GetShieldType(st_, ShieldKind::OrbitalLaser), &TForm1::edTShOrbChange);
-      SetControl(edNShOrb, GetShieldNum(st_, ShieldKind::OrbitalLaser), &TForm1::edNShOrbChange);
-      SetControl(edTShSat, GetShieldType(st_, ShieldKind::Satellite), &TForm1::edTShSatChange);
-      SetControl(edNShSat, GetShieldNum(st_, ShieldKind::Satellite), &TForm1::edNShSatChange);
-      SetControl(edTShStt, GetShieldType(st_, ShieldKind::Station), &TForm1::edTShSttChange);
-      SetControl(edNShStt, GetShieldNum(st_, ShieldKind::Station), &TForm1::edNShSttChange);
-      SetControl(edNMissile, GetMissileCount(st_), &TForm1::edNMissileChange);
-      SetControl(cbAster, GetAsteroidRule(st_), &TForm1::cbAsterClick);
-      SetControl(edNLaser, GetLaserCount(st_), &TForm1::edNLaserChange);
+      for (std::size_t i = 0; i < kOptionCount; ++i) SetOption(i, Options()[i].Get(st_));
       return;
     }
   }
@@ -436,41 +626,74 @@ void TForm1::OpenChosenFile(const QString& path) {
 }
 
 void TForm1::btnDefaultClick() {
+  EndEdits();
   Guard([&] {
-    SetControl(cbxAllowM2, false, &TForm1::cbxAllowM2Click);
-    SetControl(cbxAllowM6, false, &TForm1::cbxAllowM6Click);
-    SetControl(edTShOrb, 2, &TForm1::edTShOrbChange);
-    SetControl(edNShOrb, 1, &TForm1::edNShOrbChange);
-    SetControl(edTShSat, 0, &TForm1::edTShSatChange);
-    SetControl(edNShSat, 1, &TForm1::edNShSatChange);
-    SetControl(edTShStt, 3, &TForm1::edTShSttChange);
-    SetControl(edNShStt, 5, &TForm1::edNShSttChange);
-    SetControl(edNMissile, 8, &TForm1::edNMissileChange);
-    SetControl(edNLaser, 24, &TForm1::edNLaserChange);
-    SetControl(cbAster, false, &TForm1::cbAsterClick);
-    st_.Ships.ResetClasses();
-    gvShips->CancelEdit();
-    gvShips->Repaint();
+    {
+      const TRaise quiet(quiet_);
+      // The rules in their fixed order: the asteroid rule after the lasers.
+      static constexpr std::array<std::size_t, kOptionCount> kRestoreOrder = {
+          kOptM2,     kOptM6,     kOptTShOrb,   kOptNShOrb, kOptTShSat, kOptNShSat,
+          kOptTShStt, kOptNShStt, kOptNMissile, kOptNLaser, kOptAster};
+      for (const std::size_t i : kRestoreOrder) {
+        const TOption& o = Options()[i];
+        SetOption(i, o.Rule != nullptr ? o.Rule->Game : (o.GameOn ? 1 : 0));
+      }
+      st_.Ships.ResetClasses();
+      gvShips->CancelEdit();
+      gvShips->Repaint();
+    }
+    // Everything it changed is one step.
+    Commit(QStringLiteral("Restore default"));
   });
 }
 
-void TForm1::btnSaveClick() {
+void TForm1::btnSaveClick() { SaveWithDialog(); }
+
+bool TForm1::SaveWithDialog() {
+  EndEdits();
+  bool saved = false;
   Guard([&] {
-    gvShips->ApplyEdit();
     gvShips->Repaint();
     const QString path = dialogs_->ChooseSaveFile(this, StartFolder());
     if (path.isEmpty()) return;
-    lastFile_ = path;
+    RememberFolder(path);
+    // The save writes the line-block jumps into the image, also when the
+    // file cannot be written: the state it leaves is the one later steps
+    // start from, and after a successful save the clean one.
+    struct Rebase {
+      TForm1& f;
+      ~Rebase() { f.committed_ = TEditState::Of(f.st_); }
+    } rebase{*this};
     TWaitCursor wait;
     SaveObjectFile(st_, ToPath(path));
+    saved = true;
+    history_->setClean();
+    ShowWritten(QStringLiteral("Saved"), path);
   });
+  return saved;
+}
+
+void TForm1::btnUndoClick() {
+  EndEdits();
+  Guard([&] { history_->undo(); });
+}
+
+void TForm1::btnRedoClick() {
+  EndEdits();
+  Guard([&] { history_->redo(); });
 }
 
 void TForm1::btnGenClick() {
-  Guard([&] { GenerateIni(st_, iniPath_); });
+  // Like a save, the settings file takes the class being typed in the grid.
+  EndEdits();
+  Guard([&] {
+    GenerateIni(st_, iniPath_);
+    ShowWritten(QStringLiteral("Settings written to"), FromPath(iniPath_));
+  });
 }
 
 void TForm1::btnAboutClick() {
+  EndEdits();
   try {
     TAboutBox box(this);
     box.exec();
@@ -479,54 +702,9 @@ void TForm1::btnAboutClick() {
   }
 }
 
-void TForm1::cbxAllowM2Click(bool checked) {
-  Guard([&] { SetM2Dock(st_, checked); });
-}
-
-void TForm1::cbxAllowM6Click(bool checked) {
-  Guard([&] { SetM6Dock(st_, checked); });
-}
-
-void TForm1::cbAsterClick(bool checked) {
-  Guard([&] { SetAsteroidRule(st_, checked); });
-}
-
-void TForm1::edTShOrbChange(int value) {
-  Guard([&] { SetShieldType(st_, ShieldKind::OrbitalLaser, Bounded(edTShOrb, value, 0, 3)); });
-}
-
-void TForm1::edNShOrbChange(int value) {
-  Guard([&] { SetShieldNum(st_, ShieldKind::OrbitalLaser, Bounded(edNShOrb, value, 1, 10)); });
-}
-
-void TForm1::edTShSatChange(int value) {
-  Guard([&] { SetShieldType(st_, ShieldKind::Satellite, Bounded(edTShSat, value, 0, 3)); });
-}
-
-void TForm1::edNShSatChange(int value) {
-  Guard([&] { SetShieldNum(st_, ShieldKind::Satellite, Bounded(edNShSat, value, 1, 10)); });
-}
-
-void TForm1::edTShSttChange(int value) {
-  Guard([&] { SetShieldType(st_, ShieldKind::Station, Bounded(edTShStt, value, 0, 3)); });
-}
-
-void TForm1::edNShSttChange(int value) {
-  Guard([&] { SetShieldNum(st_, ShieldKind::Station, Bounded(edNShStt, value, 1, 30)); });
-}
-
-void TForm1::edNMissileChange(int value) {
-  Guard([&] { SetMissileCount(st_, Bounded(edNMissile, value, 1, 31)); });
-}
-
-void TForm1::edNLaserChange(int value) {
-  Guard([&] { SetLaserCount(st_, Bounded(edNLaser, value, 1, 31)); });
-}
-
 void TForm1::edLinesChange(int value) {
   Guard([&] {
-    const int v = Bounded(edLines, value, kMinLines, kMaxLines);
-    st_.Cur.Lines = v;
+    const int v = SetLineCount(st_, Bounded(edLines, value, kLineCountRule.AcceptedMin, kLineCountRule.AcceptedMax));
     gvShips->SetRowCount(v);
     gvShips->CancelEdit();
     gvShips->Repaint();
@@ -554,11 +732,10 @@ bool TForm1::gvShipsCellAcceptCursor(int col, int) const { return col == 2; }
 void TForm1::gvShipsSetEditText(int col, int row, QString& text) {
   if (col != 2) return;
   Guard([&] {
-    std::int32_t id = ClassIdOf(text.toStdString());
-    if (!IsKnownClass(id)) id = 0;
-    st_.Ships.Line(row).CurClass = id;
+    const std::int32_t id = SetLineClass(st_, row, text.toStdString());
     text = QString::fromStdString(ClassNameOf(id));
   });
+  Commit(QStringLiteral("Ship class"));
 }
 
 QColor TForm1::ChangedLineColor() { return QColor(0xF8, 0xA7, 0xA5); }
@@ -589,6 +766,13 @@ void TForm1::FormClose() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  EndEdits();
+  if (!MaybeSave()) {
+    event->ignore();
+    return;
+  }
+  QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
+  settings.setValue(kGeometryKey, saveGeometry());
   FormClose();
   QMainWindow::closeEvent(event);
 }

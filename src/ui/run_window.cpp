@@ -61,6 +61,7 @@ bool ShowUsageBox(const std::string& text) {
   QString shown = QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), shown, QMessageBox::Ok);
+  FitTitle(box);
   box.exec();
   return true;
 }

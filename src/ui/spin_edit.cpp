@@ -1,12 +1,25 @@
 #include "ui/spin_edit.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <algorithm>
 
 namespace dozor {
 
+bool IsUndoOrRedoKey(const QKeyEvent* key) {
+  return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+         key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z) ||
+         key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+}
+
 TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) {
   setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
   setAccelerated(true);
+  // Every keystroke stands for a value, and so does every value set or
+  // stepped (the box writes those into its text without a signal).
+  connect(lineEdit(), &QLineEdit::textChanged, this, [this] { emit Changed(PendingValue()); });
+  connect(this, &QSpinBox::valueChanged, this, [this] { emit Changed(PendingValue()); });
+  connect(this, &QAbstractSpinBox::editingFinished, this, &TSpinEdit::EditDone);
 }
 
 void TSpinEdit::SetRanges(int acceptLo, int acceptHi, int offerLo, int offerHi) {
@@ -15,11 +28,41 @@ void TSpinEdit::SetRanges(int acceptLo, int acceptHi, int offerLo, int offerHi) 
   setRange(acceptLo, acceptHi);
 }
 
+int TSpinEdit::PendingValue() const {
+  // What the box does when an edit ends: an acceptable text gives its value,
+  // anything else is fixed up, and what still is no number gives the bound
+  // nearest to 0.
+  QString text = lineEdit()->displayText();
+  int pos = static_cast<int>(text.size());
+  if (validate(text, pos) == QValidator::Acceptable) return valueFromText(text);
+  fixup(text);
+  if (validate(text, pos) == QValidator::Acceptable) return valueFromText(text);
+  return std::clamp(0, minimum(), maximum());
+}
+
+void TSpinEdit::EndEdit() {
+  interpretText();
+  emit EditDone();
+}
+
 void TSpinEdit::stepBy(int steps) {
   if ((steps < 0 && value() <= offerLo_) || (steps > 0 && value() >= offerHi_)) return;
   const long long next = static_cast<long long>(value()) + steps;
   setValue(static_cast<int>(std::clamp<long long>(next, offerLo_, offerHi_)));
   selectAll();
+  emit EditDone();
+}
+
+bool TSpinEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Undo and redo belong to the window, not to the text of the box: the
+    // window's undo ends the edit and takes the whole value back.
+    if (IsUndoOrRedoKey(static_cast<QKeyEvent*>(event))) {
+      event->ignore();
+      return false;
+    }
+  }
+  return QSpinBox::event(event);
 }
 
 QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {

@@ -1,7 +1,10 @@
 #pragma once
-// A spin edit that takes any number typed into it: while the text is outside
-// the range it waits, and when the user presses Enter or leaves the box the
-// value is brought to the nearest bound instead of being thrown away.
+// A spin edit that takes any number typed into it. While a number is typed,
+// `Changed` reports at every keystroke the value that the box will show once
+// the edit ends: a number outside the range counts as its nearest bound, so
+// the owner can keep its data in step with the box while the user is still
+// typing. The box itself shows the bound when the edit ends (Enter, leaving
+// the box, or `EndEdit`).
 //
 // The arrows, the wheel and the page keys step within the offered range,
 // which may be narrower than the range a typed value is accepted in (the
@@ -9,7 +12,14 @@
 
 #include <QSpinBox>
 
+class QKeyEvent;
+
 namespace dozor {
+
+// Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y and the platform's own undo and redo keys:
+// keys the window's undo and redo take, not the text editor that has the
+// focus.
+bool IsUndoOrRedoKey(const QKeyEvent* key);
 
 class TSpinEdit : public QSpinBox {
   Q_OBJECT
@@ -23,9 +33,22 @@ class TSpinEdit : public QSpinBox {
   int OfferedMinimum() const { return offerLo_; }
   int OfferedMaximum() const { return offerHi_; }
 
+  // The value that the box shows once the edit in progress ends.
+  int PendingValue() const;
+  // Ends the edit in progress as Enter would: the box shows the value it
+  // stands for, and `EditDone` follows.
+  void EndEdit();
+
   void stepBy(int steps) override;
 
+ signals:
+  // The value the box stands for changed: typed, stepped or set.
+  void Changed(int value);
+  // An edit ended: Enter, the box lost the focus, an arrow step, `EndEdit`.
+  void EditDone();
+
  protected:
+  bool event(QEvent* event) override;
   QValidator::State validate(QString& input, int& pos) const override;
   void fixup(QString& input) const override;
   StepEnabled stepEnabled() const override;

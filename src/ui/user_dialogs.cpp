@@ -1,13 +1,19 @@
 #include "ui/user_dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace dozor {
 
 QString ApplicationTitle() { return QStringLiteral("Zevi ") + QStringLiteral(DOZOR_VERSION); }
 
 QString MainCaption() { return QStringLiteral("Hullforge Tarv, V") + QStringLiteral(DOZOR_VERSION); }
+
+QString SaveChangesQuestion(const QString& fileName) { return QStringLiteral("Save changes to %1?").arg(fileName); }
 
 QStringList ObjectFileFilters() { return {QStringLiteral("*.obj (*.obj)"), QStringLiteral("*.* (*)")}; }
 
@@ -28,6 +34,24 @@ QString RunFileDialog(QWidget* parent, const QString& startFolder, QFileDialog::
 
 }  // namespace
 
+int TitleWidth(const QString& title) {
+  // The window manager draws the title in its own font, mostly bold and a
+  // little larger, next to up to three buttons and the window icon.
+  QFont font = QApplication::font();
+  font.setBold(true);
+  if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 1.15);
+  return QFontMetrics(font).horizontalAdvance(title) + 4 * 32 + 32;
+}
+
+void FitTitle(QMessageBox& box) {
+  // A message box sizes itself to its text; a short text would leave the
+  // title cut short. A spacer across the bottom keeps it wide enough.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(TitleWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
+}
+
 QString TDesktopDialogs::ChooseOpenFile(QWidget* parent, const QString& startFolder) {
   return RunFileDialog(parent, startFolder, QFileDialog::AcceptOpen);
 }
@@ -38,12 +62,34 @@ QString TDesktopDialogs::ChooseSaveFile(QWidget* parent, const QString& startFol
 
 void TDesktopDialogs::ShowMessage(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parent);
+  FitTitle(box);
   box.exec();
 }
 
 void TDesktopDialogs::ShowError(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, parent);
+  FitTitle(box);
   box.exec();
+}
+
+}  // namespace dozor
+
+namespace dozor {
+
+TSaveAnswer TDesktopDialogs::AskSaveChanges(QWidget* parent, const QString& fileName) {
+  QMessageBox box(QMessageBox::Warning, ApplicationTitle(), SaveChangesQuestion(fileName),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  FitTitle(box);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return TSaveAnswer::Save;
+    case QMessageBox::Discard:
+      return TSaveAnswer::Discard;
+    default:
+      return TSaveAnswer::Cancel;
+  }
 }
 
 }  // namespace dozor

@@ -5,9 +5,16 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace dozor {
+
+// What to do with unsaved changes.
+enum class TSaveAnswer { Save, Discard, Cancel };
+
+// The question asked before unsaved changes would be lost.
+QString SaveChangesQuestion(const QString& fileName);
 
 class TUserDialogs {
  public:
@@ -22,6 +29,8 @@ class TUserDialogs {
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
   // The text of an error raised while the window did something.
   virtual void ShowError(QWidget* parent, const QString& text) = 0;
+  // "Save changes to <file name>?" before unsaved changes would be lost.
+  virtual TSaveAnswer AskSaveChanges(QWidget* parent, const QString& fileName) = 0;
 };
 
 // The object-file filter of both file dialogs: object files, then all files.
@@ -34,7 +43,13 @@ class TDesktopDialogs : public TUserDialogs {
   QString ChooseSaveFile(QWidget* parent, const QString& startFolder) override;
   void ShowMessage(QWidget* parent, const QString& text) override;
   void ShowError(QWidget* parent, const QString& text) override;
+  TSaveAnswer AskSaveChanges(QWidget* parent, const QString& fileName) override;
 };
+
+// The width a window needs so that the window manager can show `title`
+// whole; and a message box made at least that wide.
+int TitleWidth(const QString& title);
+void FitTitle(QMessageBox& box);
 
 // "Zevi " and the version: the title of the application and of its message
 // boxes.

@@ -15,40 +15,54 @@ using namespace dozor::test;
 
 namespace {
 
-QComboBox* EditorOf(TForm1& f) { return qobject_cast<QComboBox*>(f.gvShips->Editor()); }
+QComboBox* EditorOf(FormControls& f) { return qobject_cast<QComboBox*>(f.gvShips->Editor()); }
 
 // Types a class into the editor of a row and presses Enter.
-void Choose(TForm1& f, int row, const QString& text) {
+void Choose(FormControls& f, int row, const QString& text) {
   QVERIFY(f.gvShips->FocusCell(2, row));
   QComboBox* editor = EditorOf(f);
   QVERIFY(editor);
-  editor->lineEdit()->selectAll();
-  QTest::keyClicks(editor->lineEdit(), text);
-  QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
+  // The keys go to the editor, which has the focus, as they do for a person.
+  editor->setFocus();
+  QVERIFY(editor->hasFocus());
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, text);
+  QTest::keyClick(editor, Qt::Key_Return);
 }
 
-QVariant Brush(TForm1& f, int col, int row) {
+// The colour painted in the middle of a cell.
+QColor Painted(FormControls& f, int col, int row) {
+  const QRect cell = f.gvShips->visualRect(f.gvShips->model()->index(row, col));
+  return f.gvShips->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.center().y());
+}
+
+QVariant Brush(FormControls& f, int col, int row) {
   return f.gvShips->model()->index(row, col).data(Qt::BackgroundRole);
 }
 
-bool Marked(TForm1& f, int row) {
+bool Marked(FormControls& f, int row) {
   for (int col = 0; col < 3; ++col) {
     if (Brush(f, col, row) != QVariant(TForm1::ChangedLineColor())) return false;
   }
   return true;
 }
 
-bool Unmarked(TForm1& f, int row) {
+bool Unmarked(FormControls& f, int row) {
   for (int col = 0; col < 3; ++col) {
     if (Brush(f, col, row).isValid()) return false;
   }
   return true;
 }
 
-QString Cell(TForm1& f, int col, int row) { return f.gvShips->model()->index(row, col).data().toString(); }
+QString Cell(FormControls& f, int col, int row) { return f.gvShips->model()->index(row, col).data().toString(); }
 
+// A window with a file open, shown and active so that focus and keyboard
+// work as for a person.
 struct LoadedWindow : WindowHarness {
-  LoadedWindow() { Open(Write("f.obj", MakeKnownFile(0))); }
+  LoadedWindow() {
+    Open(Write("f.obj", MakeKnownFile(0)));
+    if (!ShowActive(*form)) qFatal("the window does not become active");
+  }
 };
 
 }  // namespace
@@ -57,6 +71,7 @@ class GridTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { UseTestSettings(); }
   void showsPlaceholdersUntilAFileIsOpen();
   void showsTheShipLines();
   void typedClassIsStoredAndShownAsTheTableWritesIt_data();
@@ -64,6 +79,7 @@ class GridTest : public QObject {
   void settingALineBackRemovesTheMark();
   void pickListHoldsTheClassesInTableOrder();
   void choosingFromTheListAppliesAtOnce();
+  void keyboardPickMarksTheLine();
   void leavingACellAppliesItsEdit();
   void escapeAndLineCountChangesDropTheEdit();
   void cursorStaysInTheClassColumn();
@@ -75,7 +91,7 @@ class GridTest : public QObject {
 
 void GridTest::showsPlaceholdersUntilAFileIsOpen() {
   WindowHarness h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   QCOMPARE(f.gvShips->RowCount(), 114);
   QCOMPARE(f.gvShips->model()->columnCount(), 3);
   const QStringList captions = {"№", "Ident", "Type ship"};
@@ -95,7 +111,7 @@ void GridTest::showsPlaceholdersUntilAFileIsOpen() {
 
 void GridTest::showsTheShipLines() {
   LoadedWindow h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   QCOMPARE(Cell(f, 0, 0), QStringLiteral("0"));
   QCOMPARE(Cell(f, 1, 0), QStringLiteral("SS_SH_A_TL"));
   QCOMPARE(Cell(f, 2, 0), QStringLiteral("TL"));
@@ -126,6 +142,10 @@ void GridTest::typedClassIsStoredAndShownAsTheTableWritesIt_data() {
   QTest::newRow("mixed case") << 103 << "Orbitallaser" << 2011 << "ORBITALLASER" << true;
   QTest::newRow("blank before the name") << 4 << " M3" << 0 << "<empty>" << true;
   QTest::newRow("the unpatched class again") << 4 << "m3" << 2023 << "M3" << false;
+  // Nothing is completed into a class that was not typed.
+  QTest::newRow("one letter") << 9 << "m" << 0 << "<empty>" << false;
+  QTest::newRow("start of a name") << 1 << "or" << 0 << "<empty>" << true;
+  QTest::newRow("start of a name, lower case") << 9 << "ufo" << 2068 << "UFO" << true;
 }
 
 void GridTest::typedClassIsStoredAndShownAsTheTableWritesIt() {
@@ -135,7 +155,7 @@ void GridTest::typedClassIsStoredAndShownAsTheTableWritesIt() {
   QFETCH(QString, shown);
   QFETCH(bool, marked);
   LoadedWindow h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   Choose(f, row, typed);
   QCOMPARE(h.st.Ships.Line(row).CurClass, stored);
   QCOMPARE(Cell(f, 2, row), shown);
@@ -146,7 +166,7 @@ void GridTest::typedClassIsStoredAndShownAsTheTableWritesIt() {
 
 void GridTest::settingALineBackRemovesTheMark() {
   LoadedWindow h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   Choose(f, 0, "m5");
   QVERIFY(Marked(f, 0));
   Choose(f, 5, "tl");
@@ -159,7 +179,7 @@ void GridTest::settingALineBackRemovesTheMark() {
 
 void GridTest::pickListHoldsTheClassesInTableOrder() {
   LoadedWindow h;
-  QComboBox* editor = EditorOf(*h.form);
+  QComboBox* editor = EditorOf(*h.ui);
   QVERIFY(editor);
   QCOMPARE(editor->count(), kShipTypeCount);
   for (int i = 0; i < kShipTypeCount; ++i) {
@@ -171,7 +191,7 @@ void GridTest::pickListHoldsTheClassesInTableOrder() {
 
 void GridTest::choosingFromTheListAppliesAtOnce() {
   LoadedWindow h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   QVERIFY(f.gvShips->FocusCell(2, 20));
   QComboBox* editor = EditorOf(f);
   const int thinker = editor->findText(QStringLiteral("THINKER"));
@@ -182,31 +202,64 @@ void GridTest::choosingFromTheListAppliesAtOnce() {
   QVERIFY(Marked(f, 20));
 }
 
+void GridTest::keyboardPickMarksTheLine() {
+  // Alt+Down opens the list on the cell's class; Down, Down, Enter picks the
+  // class two below it. Every pick is stored and marked, on screen too.
+  LoadedWindow h;
+  FormControls& f = *h.ui;
+  for (const int row : {0, 4, 1, 20, 33, 5}) {
+    QVERIFY(f.gvShips->FocusCell(2, row));
+    QComboBox* editor = EditorOf(f);
+    QVERIFY(editor);
+    editor->setFocus();
+    const QString before = Cell(f, 2, row);
+    const int at = editor->findText(before);
+    QVERIFY(at >= 0);
+    QTest::keyClick(editor, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(editor->view()->isVisible());
+    QCOMPARE(editor->view()->currentIndex().row(), at);
+    QTest::keyClick(editor->view(), Qt::Key_Down);
+    QTest::keyClick(editor->view(), Qt::Key_Down);
+    QTest::keyClick(editor->view(), Qt::Key_Return);
+    QTRY_VERIFY(!editor->view()->isVisible());
+    const QString picked = editor->itemText(at + 2);
+    QCOMPARE(Cell(f, 2, row), picked);
+    QCOMPARE(h.st.Ships.Line(row).CurClass, ClassIdOf(picked.toStdString()));
+    QVERIFY2(Marked(f, row), qPrintable(QString::number(row)));
+    QCOMPARE(Painted(f, 0, row), TForm1::ChangedLineColor());
+    // The mark stays when the cursor moves on.
+    QTest::keyClick(EditorOf(f), Qt::Key_Down);
+    QCOMPARE(f.gvShips->currentIndex().row(), row + 1);
+    QVERIFY(Marked(f, row));
+    QCOMPARE(Painted(f, 1, row), TForm1::ChangedLineColor());
+  }
+}
+
 void GridTest::leavingACellAppliesItsEdit() {
   LoadedWindow h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   QVERIFY(f.gvShips->FocusCell(2, 3));
   EditorOf(f)->setEditText(QStringLiteral("m4"));
   QCOMPARE(h.st.Ships.Line(3).CurClass, 2022);  // typed, not applied
   // Down in the editor moves the cursor to the next line, applying the edit.
-  QTest::keyClick(EditorOf(f)->lineEdit(), Qt::Key_Down);
+  QTest::keyClick(EditorOf(f), Qt::Key_Down);
   QCOMPARE(f.gvShips->currentIndex(), f.gvShips->model()->index(4, 2));
   QCOMPARE(h.st.Ships.Line(3).CurClass, 2024);
   QVERIFY(Marked(f, 3));
   // The editor moved with the cursor and shows the new line's class.
   QCOMPARE(EditorOf(f)->currentText(), QStringLiteral("M3"));
-  QTest::keyClick(EditorOf(f)->lineEdit(), Qt::Key_Up);
+  QTest::keyClick(EditorOf(f), Qt::Key_Up);
   QCOMPARE(f.gvShips->currentIndex().row(), 3);
   QCOMPARE(EditorOf(f)->currentText(), QStringLiteral("M4"));
 }
 
 void GridTest::escapeAndLineCountChangesDropTheEdit() {
   LoadedWindow h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   QVERIFY(f.gvShips->FocusCell(2, 2));
   QComboBox* editor = EditorOf(f);
   editor->setEditText(QStringLiteral("m6"));
-  QTest::keyClick(editor->lineEdit(), Qt::Key_Escape);
+  QTest::keyClick(editor, Qt::Key_Escape);
   QCOMPARE(editor->currentText(), QStringLiteral("M1"));
   QCOMPARE(h.st.Ships.Line(2).CurClass, 2021);
 
@@ -221,9 +274,9 @@ void GridTest::escapeAndLineCountChangesDropTheEdit() {
 
 void GridTest::cursorStaysInTheClassColumn() {
   LoadedWindow h;
-  TForm1& f = *h.form;
-  f.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  FormControls& f = *h.ui;
+  h.form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
   TGridView* grid = f.gvShips;
   QVERIFY(grid->FocusCell(2, 5));
   QVERIFY(!grid->FocusCell(0, 6));
@@ -245,24 +298,25 @@ void GridTest::cursorStaysInTheClassColumn() {
   QCOMPARE(grid->currentIndex(), grid->model()->index(3, 2));
   QVERIFY(grid->Editor() != nullptr);
 
+  // Only the class cells take the cursor and can be edited.
   for (int col = 0; col < 3; ++col) {
-    QCOMPARE(f.gvShipsCellAcceptCursor(col, 0), col == 2);
-    QCOMPARE(f.gvShipsGetCellReadOnly(col, 0), col != 2);
-    QCOMPARE(f.gvShipsGetEditStyle(col, 0) == TEditStyle::PickList, col == 2);
+    const Qt::ItemFlags flags = grid->model()->flags(grid->model()->index(0, col));
+    QCOMPARE(bool(flags & Qt::ItemIsSelectable), col == 2);
+    QCOMPARE(bool(flags & Qt::ItemIsEditable), col == 2);
   }
 }
 
 void GridTest::tabLeavesTheGridAndAppliesTheEdit() {
   LoadedWindow h;
-  TForm1& f = *h.form;
-  f.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&f));
-  f.activateWindow();
+  FormControls& f = *h.ui;
+  h.form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
+  h.form->activateWindow();
   QVERIFY(f.gvShips->FocusCell(2, 6));
   QComboBox* editor = EditorOf(f);
   editor->setFocus();
   editor->setEditText(QStringLiteral("ufo"));
-  QTest::keyClick(editor->lineEdit(), Qt::Key_Tab);
+  QTest::keyClick(editor, Qt::Key_Tab);
   QCOMPARE(h.st.Ships.Line(6).CurClass, 2068);
   QWidget* focus = QApplication::focusWidget();
   QVERIFY(focus != nullptr);
@@ -283,7 +337,7 @@ void GridTest::lineCountIsBroughtIntoRange() {
   QFETCH(QString, typed);
   QFETCH(int, lines);
   LoadedWindow h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   f.edLines->selectAll();
   QTest::keyClicks(f.edLines, typed);
   QTest::keyClick(f.edLines, Qt::Key_Return);
@@ -294,7 +348,7 @@ void GridTest::lineCountIsBroughtIntoRange() {
 
 void GridTest::hiddenLinesKeepTheirClasses() {
   LoadedWindow h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   f.edLines->setValue(200);
   QCOMPARE(Cell(f, 1, 114), QStringLiteral("SS_SH_000"));
   QCOMPARE(Cell(f, 1, 199), QStringLiteral("SS_SH_085"));

@@ -35,15 +35,21 @@ bool Save(const QPixmap& shot, const QDir& out, const QString& name) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setWindowIcon(ApplicationIcon());
+  UseTestSettings();
   const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens"));
   if (!QDir().mkpath(out.path())) return 1;
   bool ok = true;
 
   WindowHarness h;
-  TForm1& f = *h.form;
-  f.show();
+  FormControls& f = *h.ui;
+  h.form->show();
   QApplication::processEvents();
-  ok &= Save(f.grab(), out, QStringLiteral("0-start.png"));
+  ok &= Save(h.form->grab(), out, QStringLiteral("0-start.png"));
+  // Nothing loaded: the boxes and their labels are disabled alike.
+  f.PgCtrl->setCurrentWidget(f.tbMisc);
+  QApplication::processEvents();
+  ok &= Save(h.form->grab(), out, QStringLiteral("0-start-misc.png"));
+  f.PgCtrl->setCurrentWidget(f.tbShips);
 
   h.Open(h.Write("tarvmission11.obj", MakeKnownFile(3)));
   // A few changes so that the marks of changed lines show.
@@ -60,10 +66,15 @@ int main(int argc, char** argv) {
   for (int i = 0; i < pages.size(); ++i) {
     f.PgCtrl->setCurrentIndex(i);
     QApplication::processEvents();
-    ok &= Save(f.grab(), out, pages[i]);
+    ok &= Save(h.form->grab(), out, pages[i]);
   }
 
-  TAboutBox box(&f);
+  // What the status bar says after "Generate ini-file".
+  f.btnGen->trigger();
+  QApplication::processEvents();
+  ok &= Save(h.form->grab(), out, QStringLiteral("8-after-generate.png"));
+
+  TAboutBox box(h.form.get());
   box.show();
   QApplication::processEvents();
   ok &= Save(box.grab(), out, QStringLiteral("4-about-picture.png"));

@@ -3,8 +3,19 @@
 // give in the file dialogs are queued beforehand, and every message the
 // window shows is recorded.
 
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QCheckBox>
+#include <QLabel>
+#include <QSettings>
+#include <QWindow>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -22,6 +33,8 @@ struct DialogScript {
   QStringList startFolders;  // the folder each file dialog started in
   QStringList messages;
   QStringList errors;
+  QList<TSaveAnswer> saveAnswersToAsk;  // taken one per question; none = Cancel
+  QStringList questions;                // every "Save changes to ...?" asked
   int openDialogs = 0;
   int saveDialogs = 0;
 };
@@ -42,6 +55,10 @@ class TScriptedDialogs : public TUserDialogs {
   }
   void ShowMessage(QWidget*, const QString& text) override { script_->messages << text; }
   void ShowError(QWidget*, const QString& text) override { script_->errors << text; }
+  TSaveAnswer AskSaveChanges(QWidget*, const QString& fileName) override {
+    script_->questions << SaveChangesQuestion(fileName);
+    return script_->saveAnswersToAsk.isEmpty() ? TSaveAnswer::Cancel : script_->saveAnswersToAsk.takeFirst();
+  }
 
  private:
   std::shared_ptr<DialogScript> script_;
@@ -49,16 +66,108 @@ class TScriptedDialogs : public TUserDialogs {
 
 inline QString ToQString(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
+// The caption the platform shows: the unsaved-changes marker "[*]" becomes
+// "*" or nothing.
+inline QString ShownCaption(QWidget& form) {
+  form.winId();  // the platform window, which carries the caption
+  return form.windowHandle()->title();
+}
+
+// Shows the window and makes it the active one, so that the focus and the
+// keyboard work as for a person.
+[[nodiscard]] inline bool ShowActive(QWidget& form) {
+  form.show();
+  QApplication::setActiveWindow(&form);
+  return QTest::qWaitForWindowActive(&form);
+}
+
+// The window keeps its place and last folder in the user's settings: tests
+// keep theirs apart from the real user's, and start each run with none.
+inline void UseTestSettings() {
+  QStandardPaths::setTestModeEnabled(true);
+  QSettings(QSettings::UserScope, QStringLiteral("dozor"), QStringLiteral("dozor")).clear();
+}
+
+// A control of the window, found by its object name as a person finds it by
+// its place; a missing control ends the test run at once.
+template <typename T>
+T* Find(const QObject& form, const char* name) {
+  T* found = form.findChild<T*>(QLatin1String(name));
+  if (found == nullptr) {
+    std::fprintf(stderr, "no control named %s\n", name);
+    std::abort();
+  }
+  return found;
+}
+
+// Every control of the window by its name.
+struct FormControls {
+  explicit FormControls(const TForm1& f)
+      : btnOpen(Find<QAction>(f, "btnOpen")),
+        btnSave(Find<QAction>(f, "btnSave")),
+        btnClear(Find<QAction>(f, "btnClear")),
+        btnGen(Find<QAction>(f, "btnGen")),
+        btnAbout(Find<QAction>(f, "btnAbout")),
+        stPanel0(Find<QLabel>(f, "stBarPanel0")),
+        stPanel1(Find<QLabel>(f, "stBarPanel1")),
+        PgCtrl(Find<QTabWidget>(f, "PgCtrl")),
+        tbShips(Find<QWidget>(f, "tbShips")),
+        tbWapon(Find<QWidget>(f, "tbWapon")),
+        tbMisc(Find<QWidget>(f, "tbMisc")),
+        edLines(Find<TSpinEdit>(f, "edLines")),
+        gvShips(Find<TGridView>(f, "gvShips")),
+        edNMissile(Find<TSpinEdit>(f, "edNMissile")),
+        cbAster(Find<QCheckBox>(f, "cbAster")),
+        edNLaser(Find<TSpinEdit>(f, "edNLaser")),
+        edNShOrb(Find<TSpinEdit>(f, "edNShOrb")),
+        edTShOrb(Find<TSpinEdit>(f, "edTShOrb")),
+        edNShSat(Find<TSpinEdit>(f, "edNShSat")),
+        edTShSat(Find<TSpinEdit>(f, "edTShSat")),
+        edNShStt(Find<TSpinEdit>(f, "edNShStt")),
+        edTShStt(Find<TSpinEdit>(f, "edTShStt")),
+        lbTShStt(Find<QLabel>(f, "lbTShStt")),
+        cbxAllowM6(Find<QCheckBox>(f, "cbxAllowM6")),
+        cbxAllowM2(Find<QCheckBox>(f, "cbxAllowM2")) {}
+
+  QAction* btnOpen;
+  QAction* btnSave;
+  QAction* btnClear;
+  QAction* btnGen;
+  QAction* btnAbout;
+  QLabel* stPanel0;
+  QLabel* stPanel1;
+  QTabWidget* PgCtrl;
+  QWidget* tbShips;
+  QWidget* tbWapon;
+  QWidget* tbMisc;
+  TSpinEdit* edLines;
+  TGridView* gvShips;
+  TSpinEdit* edNMissile;
+  QCheckBox* cbAster;
+  TSpinEdit* edNLaser;
+  TSpinEdit* edNShOrb;
+  TSpinEdit* edTShOrb;
+  TSpinEdit* edNShSat;
+  TSpinEdit* edTShSat;
+  TSpinEdit* edNShStt;
+  TSpinEdit* edTShStt;
+  QLabel* lbTShStt;
+  QCheckBox* cbxAllowM6;
+  QCheckBox* cbxAllowM2;
+};
+
 // A window over its own state, with a temporary folder for its files.
 struct WindowHarness {
   TempDir dir;
   TState st;
   std::shared_ptr<DialogScript> script = std::make_shared<DialogScript>();
   std::unique_ptr<TForm1> form;
+  std::unique_ptr<FormControls> ui;
 
   WindowHarness() : WindowHarness("dozor.ini") {}
   explicit WindowHarness(const std::filesystem::path& iniName) {
     form = std::make_unique<TForm1>(st, dir / iniName.string(), std::make_unique<TScriptedDialogs>(script));
+    ui = std::make_unique<FormControls>(*form);
   }
 
   QString Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -70,13 +179,13 @@ struct WindowHarness {
   // Clicks "Open file" and answers the dialog with `path`.
   void Open(const QString& path) {
     script->openAnswers << path;
-    form->btnOpenClick();
+    ui->btnOpen->trigger();
   }
 
   // Clicks "Save file" and answers the dialog with `path`.
   void Save(const QString& path) {
     script->saveAnswers << path;
-    form->btnSaveClick();
+    ui->btnSave->trigger();
   }
 };
 

@@ -12,6 +12,9 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QMessageBox>
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -49,7 +52,7 @@ void Type(QSpinBox* box, const QString& text) {
   QTest::keyClick(box, Qt::Key_Return);
 }
 
-QString StatusPanel(const TForm1& form, int panel) {
+QString StatusPanel(const FormControls& form, int panel) {
   return panel == 0 ? form.stPanel0->text() : form.stPanel1->text();
 }
 
@@ -60,7 +63,7 @@ struct ControlValues {
   int lasers;
 };
 
-ControlValues Shown(const TForm1& f) {
+ControlValues Shown(const FormControls& f) {
   return {f.cbxAllowM2->isChecked(), f.cbxAllowM6->isChecked(), f.edTShOrb->value(), f.edNShOrb->value(),
           f.edTShSat->value(),       f.edNShSat->value(),       f.edTShStt->value(), f.edNShStt->value(),
           f.edNMissile->value(),     f.cbAster->isChecked(),    f.edNLaser->value()};
@@ -97,9 +100,58 @@ QString Describe(const ControlValues& v) {
 
 const ControlValues kUnpatched{false, false, 2, 1, 0, 1, 3, 5, 8, false, 24};
 
-QList<QWidget*> OptionControls(const TForm1& f) {
+QList<QWidget*> OptionControls(const FormControls& f) {
   return {f.edNMissile, f.cbAster,  f.edNLaser, f.edNShOrb,   f.edTShOrb,  f.edNShSat,
           f.edTShSat,   f.edNShStt, f.edTShStt, f.cbxAllowM6, f.cbxAllowM2};
+}
+
+QString Cell(const FormControls& f, int col, int row) { return f.gvShips->model()->index(row, col).data().toString(); }
+
+// The value the image holds for a box.
+int ImageValue(const TState& st, const QString& control) {
+  const std::map<QString, std::function<int()>> read = {
+      {"edLines", [&] { return st.Cur.Lines; }},
+      {"edNShOrb", [&] { return GetShieldNum(st, ShieldKind::OrbitalLaser); }},
+      {"edTShOrb", [&] { return GetShieldType(st, ShieldKind::OrbitalLaser); }},
+      {"edNShSat", [&] { return GetShieldNum(st, ShieldKind::Satellite); }},
+      {"edTShSat", [&] { return GetShieldType(st, ShieldKind::Satellite); }},
+      {"edNShStt", [&] { return GetShieldNum(st, ShieldKind::Station); }},
+      {"edNMissile", [&] { return GetMissileCount(st); }},
+      {"edNLaser", [&] { return GetLaserCount(st); }},
+  };
+  return read.at(control)();
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Clicks a toolbar button with the mouse; like every toolbar button it
+// does not take the focus.
+void ClickButton(TForm1& form, QAction* action) {
+  QWidget* button = Find<QToolBar>(form, "ToolBar")->widgetForAction(action);
+  QVERIFY(button != nullptr);
+  QVERIFY(button->focusPolicy() == Qt::NoFocus);
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Selects the whole text of a box with Ctrl+A and types, without Enter.
+void TypeOnly(QWidget* box, const QString& text) {
+  box->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(box, text);
+}
+
+// Closes the about box as soon as it is shown.
+void CloseAboutBoxSoon() {
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<TAboutBox*>(w); box && box->isVisible()) box->reject();
+    }
+  });
 }
 
 bool AnyClassChanged(const TState& st) {
@@ -115,6 +167,7 @@ class WindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { UseTestSettings(); }
   void startsWithNothingLoaded();
   void hintsGoToTheirStatusPanel();
   void opensAnUnpatchedFile_data();
@@ -123,7 +176,7 @@ class WindowTest : public QObject {
   void valuesOutsideTheRangesAreShownAndWrittenAtTheBound();
   void typedValuesAreBroughtIntoRange_data();
   void typedValuesAreBroughtIntoRange();
-  void handlersClampToTheirOwnRange();
+  void arrowsLeadBackIntoTheOfferedRange();
   void checkBoxesSwitchTheRules();
   void restoreDefaultKeepsTheLineCount();
   void saveThenReloadKeepsEverySetting();
@@ -136,15 +189,24 @@ class WindowTest : public QObject {
   void dialogsStartInTheFolderOfTheLoadedFile();
   void droppedFileIsOpened();
   void closingEmptiesTheImage();
+  void typedNumberIsWhatTheFileGets_data();
+  void typedNumberIsWhatTheFileGets();
+  void typedClassIsWhatTheFileGets_data();
+  void typedClassIsWhatTheFileGets();
+  void anotherFileStartsAtTheTopRow();
+  void saveAndGenerateSayWhatWasWritten();
+  void labelsFollowTheirBoxes();
+  void messageBoxesAreWideEnoughForTheirTitle();
+  void scriptedSessionPrintsNoWarnings();
   void aboutOpensModallyAndClosesOnAClick();
 };
 
 void WindowTest::startsWithNothingLoaded() {
   WindowHarness h;
-  TForm1& f = *h.form;
-  QCOMPARE(f.windowTitle(), QStringLiteral("Hullforge Tarv, V0.15.10.661"));
+  FormControls& f = *h.ui;
+  QCOMPARE(ShownCaption(*h.form), QStringLiteral("Hullforge Tarv, V0.15.10.661"));
   QCOMPARE(ApplicationTitle(), QStringLiteral("Zevi 0.15.10.661"));
-  QVERIFY(f.windowIcon().availableSizes().contains(QSize(256, 256)));
+  QVERIFY(h.form->windowIcon().availableSizes().contains(QSize(256, 256)));
   QCOMPARE(f.PgCtrl->currentWidget(), f.tbShips);
   QCOMPARE(f.PgCtrl->count(), 3);
   QCOMPARE(f.PgCtrl->tabText(0), QStringLiteral("Ships"));
@@ -153,12 +215,12 @@ void WindowTest::startsWithNothingLoaded() {
 
   // Each control carries its name as its object name, so it can be found.
   for (const char* name : {"btnOpen", "btnSave", "btnClear", "btnGen", "btnAbout"}) {
-    QVERIFY2(f.findChild<QAction*>(QLatin1String(name)) != nullptr, name);
+    QVERIFY2(h.form->findChild<QAction*>(QLatin1String(name)) != nullptr, name);
   }
-  for (const char* name : {"stBar", "PgCtrl", "tbShips", "tbWapon", "tbMisc", "edLines", "gvShips", "edNMissile",
-                           "cbAster", "edNLaser", "edNShOrb", "edTShOrb", "edNShSat", "edTShSat", "edNShStt",
-                           "edTShStt", "cbxAllowM6", "cbxAllowM2"}) {
-    QVERIFY2(f.findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
+  for (const char* name :
+       {"stBar", "PgCtrl", "tbShips", "tbWapon", "tbMisc", "edLines", "gvShips", "edNMissile", "cbAster", "edNLaser",
+        "edNShOrb", "edTShOrb", "edNShSat", "edTShSat", "edNShStt", "edTShStt", "cbxAllowM6", "cbxAllowM2"}) {
+    QVERIFY2(h.form->findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
   }
 
   QVERIFY(f.btnOpen->isEnabled());
@@ -194,13 +256,13 @@ void WindowTest::startsWithNothingLoaded() {
 
   // The whole content fits: the window is never smaller than what its
   // layout needs.
-  QVERIFY(f.width() >= f.minimumSizeHint().width());
-  QVERIFY(f.height() >= f.minimumSizeHint().height());
+  QVERIFY(h.form->width() >= h.form->minimumSizeHint().width());
+  QVERIFY(h.form->height() >= h.form->minimumSizeHint().height());
 }
 
 void WindowTest::hintsGoToTheirStatusPanel() {
   WindowHarness h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   const std::vector<std::pair<QAction*, QString>> hints = {{f.btnOpen, "Open file"},
                                                            {f.btnSave, "Save file"},
                                                            {f.btnClear, "Restore default"},
@@ -210,7 +272,7 @@ void WindowTest::hintsGoToTheirStatusPanel() {
   for (const auto& [action, text] : hints) {
     QCOMPARE(action->toolTip(), text);
     QCOMPARE(action->statusTip(), text);
-    action->showStatusText(&f);
+    action->showStatusText(h.form.get());
     QCOMPARE(StatusPanel(f, 0), text);
     QCOMPARE(StatusPanel(f, 1), QStringLiteral("file state"));
   }
@@ -228,7 +290,7 @@ void WindowTest::opensAnUnpatchedFile() {
   QFETCH(int, row);
   QFETCH(QString, name);
   WindowHarness h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   const auto bytes = MakeKnownFile(row);
   h.Open(h.Write("Some Name.OBJ", bytes));
 
@@ -264,7 +326,7 @@ void WindowTest::opensAPatchedFileAndShowsItsValues() {
     SetLaserCount(s, 27);
   });
   WindowHarness h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   h.Open(h.Write("mission.obj", image));
 
   QVERIFY2(h.script->errors.isEmpty(), qPrintable(h.script->errors.join('\n')));
@@ -290,7 +352,7 @@ void WindowTest::valuesOutsideTheRangesAreShownAndWrittenAtTheBound() {
     SetLaserCount(s, 40);
   });
   WindowHarness h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   h.Open(h.Write("odd.obj", image));
 
   QVERIFY2(h.script->errors.isEmpty(), qPrintable(h.script->errors.join('\n')));
@@ -303,22 +365,38 @@ void WindowTest::typedValuesAreBroughtIntoRange_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<int>("expected");
-  QTest::newRow("orbital shields above") << "edNShOrb" << "12" << 10;
-  QTest::newRow("orbital shields inside") << "edNShOrb" << "6" << 6;
-  QTest::newRow("orbital shields zero") << "edNShOrb" << "0" << 1;
-  QTest::newRow("orbital type above") << "edTShOrb" << "7" << 3;
-  QTest::newRow("satellite shields above") << "edNShSat" << "99" << 10;
-  QTest::newRow("satellite type") << "edTShSat" << "2" << 2;
-  QTest::newRow("station shields above") << "edNShStt" << "45" << 30;
-  QTest::newRow("station shields inside") << "edNShStt" << "17" << 17;
-  QTest::newRow("missiles above") << "edNMissile" << "45" << 31;
-  QTest::newRow("missiles inside") << "edNMissile" << "19" << 19;
-  QTest::newRow("missiles zero") << "edNMissile" << "0" << 1;
-  QTest::newRow("missiles below the arrows") << "edNMissile" << "3" << 3;
-  QTest::newRow("lasers above") << "edNLaser" << "45" << 31;
-  QTest::newRow("lasers below the arrows") << "edNLaser" << "3" << 3;
-  QTest::newRow("lasers zero") << "edNLaser" << "0" << 1;
-  QTest::newRow("lasers inside") << "edNLaser" << "26" << 26;
+  QTest::newRow("orbital shields above") << "edNShOrb"
+                                         << "12" << 10;
+  QTest::newRow("orbital shields inside") << "edNShOrb"
+                                          << "6" << 6;
+  QTest::newRow("orbital shields zero") << "edNShOrb"
+                                        << "0" << 1;
+  QTest::newRow("orbital type above") << "edTShOrb"
+                                      << "7" << 3;
+  QTest::newRow("satellite shields above") << "edNShSat"
+                                           << "99" << 10;
+  QTest::newRow("satellite type") << "edTShSat"
+                                  << "2" << 2;
+  QTest::newRow("station shields above") << "edNShStt"
+                                         << "45" << 30;
+  QTest::newRow("station shields inside") << "edNShStt"
+                                          << "17" << 17;
+  QTest::newRow("missiles above") << "edNMissile"
+                                  << "45" << 31;
+  QTest::newRow("missiles inside") << "edNMissile"
+                                   << "19" << 19;
+  QTest::newRow("missiles zero") << "edNMissile"
+                                 << "0" << 1;
+  QTest::newRow("missiles below the arrows") << "edNMissile"
+                                             << "3" << 3;
+  QTest::newRow("lasers above") << "edNLaser"
+                                << "45" << 31;
+  QTest::newRow("lasers below the arrows") << "edNLaser"
+                                           << "3" << 3;
+  QTest::newRow("lasers zero") << "edNLaser"
+                               << "0" << 1;
+  QTest::newRow("lasers inside") << "edNLaser"
+                                 << "26" << 26;
 }
 
 void WindowTest::typedValuesAreBroughtIntoRange() {
@@ -326,9 +404,9 @@ void WindowTest::typedValuesAreBroughtIntoRange() {
   QFETCH(QString, typed);
   QFETCH(int, expected);
   WindowHarness h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   h.Open(h.Write("f.obj", MakeKnownFile(2)));
-  auto* box = f.findChild<QSpinBox*>(control);
+  auto* box = h.form->findChild<QSpinBox*>(control);
   QVERIFY(box);
   Type(box, typed);
 
@@ -346,40 +424,28 @@ void WindowTest::typedValuesAreBroughtIntoRange() {
   QVERIFY(h.script->errors.isEmpty());
 }
 
-void WindowTest::handlersClampToTheirOwnRange() {
-  // The handlers of the missile and laser counts accept 1 ... 31 and write
-  // a corrected value back into the control; the control then shows it at
-  // its own bound, and the image takes what the control shows.
+void WindowTest::arrowsLeadBackIntoTheOfferedRange() {
+  // A count typed below the range the arrows offer is kept; the arrows then
+  // lead back into their own range.
   WindowHarness h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   h.Open(h.Write("f.obj", MakeKnownFile(4)));
-  f.edNMissileChange(45);
-  QCOMPARE(f.edNMissile->value(), 31);
-  QCOMPARE(GetMissileCount(h.st), 31);
-  f.edNMissileChange(0);
-  QCOMPARE(f.edNMissile->value(), 1);
-  QCOMPARE(GetMissileCount(h.st), 1);
-  f.edNLaserChange(-3);
-  QCOMPARE(f.edNLaser->value(), 1);
-  QCOMPARE(GetLaserCount(h.st), 1);
-  // From a count below the offered range the arrows lead back into it.
+  Type(f.edNLaser, "3");
+  QCOMPARE(GetLaserCount(h.st), 3);
   f.edNLaser->stepBy(-1);
-  QCOMPARE(f.edNLaser->value(), 1);
+  QCOMPARE(f.edNLaser->value(), 3);
   f.edNLaser->stepBy(1);
   QCOMPARE(f.edNLaser->value(), 24);
   QCOMPARE(GetLaserCount(h.st), 24);
-  f.edNShSttChange(31);
-  QCOMPARE(f.edNShStt->value(), 30);
-  QCOMPARE(GetShieldNum(h.st, ShieldKind::Station), 30);
-  f.edLinesChange(50);
-  QCOMPARE(f.edLines->value(), 114);
-  QCOMPARE(h.st.Cur.Lines, 114);
+  f.edNMissile->stepBy(-5);
+  QCOMPARE(f.edNMissile->value(), 8);
+  QCOMPARE(GetMissileCount(h.st), 8);
   QVERIFY(h.script->errors.isEmpty());
 }
 
 void WindowTest::checkBoxesSwitchTheRules() {
   WindowHarness h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   h.Open(h.Write("f.obj", MakeKnownFile(5)));
   const std::vector<std::pair<QCheckBox*, std::function<bool()>>> boxes = {
       {f.cbxAllowM2, [&] { return GetM2Dock(h.st); }},
@@ -398,7 +464,7 @@ void WindowTest::checkBoxesSwitchTheRules() {
 
 void WindowTest::restoreDefaultKeepsTheLineCount() {
   WindowHarness h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   const auto bytes = MakeKnownFile(6);
   h.Open(h.Write("f.obj", bytes));
   f.cbxAllowM2->setChecked(true);
@@ -416,7 +482,7 @@ void WindowTest::restoreDefaultKeepsTheLineCount() {
   h.st.Ships.Line(150).CurClass = 2023;
   QVERIFY(Describe(InImage(h.st)) != Describe(kUnpatched));
 
-  f.btnDefaultClick();
+  f.btnClear->trigger();
 
   QCOMPARE(Describe(Shown(f)), Describe(kUnpatched));
   QCOMPARE(Describe(InImage(h.st)), Describe(kUnpatched));
@@ -434,7 +500,7 @@ void WindowTest::restoreDefaultKeepsTheLineCount() {
 
 void WindowTest::saveThenReloadKeepsEverySetting() {
   WindowHarness h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   h.Open(h.Write("f.obj", MakeKnownFile(1)));
   f.cbxAllowM6->setChecked(true);
   Type(f.edNShSat, "6");
@@ -458,20 +524,20 @@ void WindowTest::saveThenReloadKeepsEverySetting() {
   WindowHarness r;
   r.Open(saved);
   QVERIFY2(r.script->errors.isEmpty(), qPrintable(r.script->errors.join('\n')));
-  QCOMPARE(StatusPanel(*r.form, 1), QStringLiteral("tarvstory.obj (mod)"));
-  QCOMPARE(r.form->edLines->value(), 200);
-  QCOMPARE(r.form->gvShips->RowCount(), 200);
+  QCOMPARE(StatusPanel(*r.ui, 1), QStringLiteral("tarvstory.obj (mod)"));
+  QCOMPARE(r.ui->edLines->value(), 200);
+  QCOMPARE(r.ui->gvShips->RowCount(), 200);
   const ControlValues expected{false, true, 2, 1, 0, 6, 3, 5, 12, false, 28};
-  QCOMPARE(Describe(Shown(*r.form)), Describe(expected));
-  QCOMPARE(r.form->gvShipsGetCellText(2, 0), QStringLiteral("M5"));
-  QCOMPARE(r.form->gvShipsGetCellText(2, 9), QStringLiteral("M0"));
-  QCOMPARE(r.form->gvShipsGetCellText(2, 150), QStringLiteral("M3"));
-  QCOMPARE(r.form->gvShipsGetCellText(1, 150), QStringLiteral("SS_SH_036"));
+  QCOMPARE(Describe(Shown(*r.ui)), Describe(expected));
+  QCOMPARE(Cell(*r.ui, 2, 0), QStringLiteral("M5"));
+  QCOMPARE(Cell(*r.ui, 2, 9), QStringLiteral("M0"));
+  QCOMPARE(Cell(*r.ui, 2, 150), QStringLiteral("M3"));
+  QCOMPARE(Cell(*r.ui, 1, 150), QStringLiteral("SS_SH_036"));
 }
 
 void WindowTest::saveAppliesTheEditInProgress() {
   WindowHarness h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   h.Open(h.Write("f.obj", MakeKnownFile(0)));
   QVERIFY(f.gvShips->FocusCell(2, 9));
   auto* editor = qobject_cast<QComboBox*>(f.gvShips->Editor());
@@ -486,7 +552,7 @@ void WindowTest::saveAppliesTheEditInProgress() {
 
 void WindowTest::cancelledDialogsChangeNothing() {
   WindowHarness h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   h.Open(QString());
   QCOMPARE(h.script->openDialogs, 1);
   QVERIFY(h.st.Image.empty());
@@ -522,14 +588,14 @@ void WindowTest::unrecognisedFileIsReported() {
     h.Open(path);
     QCOMPARE(h.script->messages, QStringList{QStringLiteral("Unrecognized input file.")});
     QVERIFY(h.script->errors.isEmpty());
-    QVERIFY(!h.form->btnSave->isEnabled());
+    QVERIFY(!h.ui->btnSave->isEnabled());
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }
 }
 
 void WindowTest::failedOpenDisablesEverythingUntilTheNextOpen() {
   WindowHarness h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   const QString good = h.Write("good.obj", MakeKnownFile(9));
   const QString empty = h.Write("empty.obj", {});
   const QString missing = ToQString(h.dir / "missing.obj");
@@ -544,8 +610,8 @@ void WindowTest::failedOpenDisablesEverythingUntilTheNextOpen() {
     for (QWidget* w : OptionControls(f)) QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     QVERIFY(!f.edLines->isEnabled());
     QVERIFY(!f.gvShips->isEnabled());
-    QCOMPARE(f.gvShipsGetCellText(1, 0), QString());
-    QCOMPARE(f.gvShipsGetCellText(2, 0), QStringLiteral("<empty>"));
+    QCOMPARE(Cell(f, 1, 0), QString());
+    QCOMPARE(Cell(f, 2, 0), QStringLiteral("<empty>"));
     QVERIFY(StatusPanel(f, 1).isEmpty());
     QVERIFY(f.btnOpen->isEnabled());
     QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -559,12 +625,16 @@ void WindowTest::failedOpenDisablesEverythingUntilTheNextOpen() {
 
 void WindowTest::errorsAreShownAndTheWindowStaysUsable() {
   WindowHarness h;
-  TForm1& f = *h.form;
-  // An empty file raises the range error while loading.
-  h.Open(h.Write("empty.obj", {}));
-  QCOMPARE(h.script->errors, QStringList{QStringLiteral("Range check error")});
+  FormControls& f = *h.ui;
+  // An empty file raises the range error while loading: the message names
+  // the file, says what is wrong and keeps the error's own text.
+  const QString empty = h.Write("empty.obj", {});
+  h.Open(empty);
+  QCOMPARE(h.script->errors, QStringList{QStringLiteral("Cannot open \"%1\": the file is damaged or cut short "
+                                                        "(Range check error).")
+                                             .arg(QDir::toNativeSeparators(QFileInfo(empty).absoluteFilePath()))});
   QVERIFY(QApplication::overrideCursor() == nullptr);
-  QVERIFY(f.isEnabled());
+  QVERIFY(h.form->isEnabled());
 
   // A save target that cannot be created: the message names it.
   h.script->errors.clear();
@@ -583,10 +653,10 @@ void WindowTest::errorsAreShownAndTheWindowStaysUsable() {
 
 void WindowTest::generateWritesTheSettingsFile() {
   WindowHarness h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   h.Open(h.Write("f.obj", MakeKnownFile(11)));
   Type(f.edNMissile, "17");
-  f.btnGenClick();
+  f.btnGen->trigger();
   QVERIFY(h.script->errors.isEmpty());
   QVERIFY(h.script->messages.isEmpty());
   std::ifstream in(h.dir / "dozor.ini", std::ios::binary);
@@ -597,9 +667,9 @@ void WindowTest::generateWritesTheSettingsFile() {
 
   WindowHarness blocked("no such folder/dozor.ini");
   blocked.Open(blocked.Write("f.obj", MakeKnownFile(11)));
-  blocked.form->btnGenClick();
+  blocked.ui->btnGen->trigger();
   QCOMPARE(blocked.script->errors.size(), 1);
-  QVERIFY(blocked.form->btnGen->isEnabled());
+  QVERIFY(blocked.ui->btnGen->isEnabled());
 }
 
 void WindowTest::dialogsStartInTheFolderOfTheLoadedFile() {
@@ -616,15 +686,15 @@ void WindowTest::dialogsStartInTheFolderOfTheLoadedFile() {
 
 void WindowTest::droppedFileIsOpened() {
   WindowHarness h;
-  TForm1& f = *h.form;
+  FormControls& f = *h.ui;
   const QString path = h.Write("dropped.obj", MakeKnownFile(2));
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile(path)});
   QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&f, &enter);
+  QApplication::sendEvent(h.form.get(), &enter);
   QVERIFY(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&f, &drop);
+  QApplication::sendEvent(h.form.get(), &drop);
   QCOMPARE(StatusPanel(f, 1), QStringLiteral("tarvmission00.obj (original)"));
   QCOMPARE(h.script->openDialogs, 0);
 
@@ -632,7 +702,7 @@ void WindowTest::droppedFileIsOpened() {
   two.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)});
   QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
   refused.setAccepted(false);
-  QApplication::sendEvent(&f, &refused);
+  QApplication::sendEvent(h.form.get(), &refused);
   QVERIFY(!refused.isAccepted());
 }
 
@@ -658,10 +728,293 @@ void WindowTest::aboutOpensModallyAndClosesOnAClick() {
     wasModal = QApplication::activeModalWidget() == seen;
     QTest::mouseClick(seen->Dst, Qt::LeftButton, {}, seen->Dst->rect().center());
   });
-  h.form->btnAboutClick();  // returns once the box has closed
+  h.ui->btnAbout->trigger();  // returns once the box has closed
   QVERIFY(seen != nullptr);
   QVERIFY(wasModal);
   for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(qobject_cast<TAboutBox*>(w) == nullptr);
+}
+
+void WindowTest::typedNumberIsWhatTheFileGets_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("expected");
+  QTest::addColumn<QString>("then");
+  QTest::newRow("missiles 50, generate") << "edNMissile"
+                                         << "50" << 31 << "generate";
+  QTest::newRow("missiles 45, generate") << "edNMissile"
+                                         << "45" << 31 << "generate";
+  QTest::newRow("missiles 3, generate") << "edNMissile"
+                                        << "3" << 3 << "generate";
+  QTest::newRow("line count 400, generate") << "edLines"
+                                            << "400" << 314 << "generate";
+  QTest::newRow("line count 2, generate") << "edLines"
+                                          << "2" << 114 << "generate";
+  QTest::newRow("line count 200, save") << "edLines"
+                                        << "200" << 200 << "save";
+  QTest::newRow("orbital shields 12, save") << "edNShOrb"
+                                            << "12" << 10 << "save";
+  QTest::newRow("lasers 99, save") << "edNLaser"
+                                   << "99" << 31 << "save";
+  QTest::newRow("satellite type 7, page switch") << "edTShSat"
+                                                 << "7" << 3 << "page";
+  QTest::newRow("station shields 45, about") << "edNShStt"
+                                             << "45" << 30 << "about";
+  QTest::newRow("missiles 0, open cancelled") << "edNMissile"
+                                              << "0" << 1 << "open";
+  QTest::newRow("missiles 20, restore default") << "edNMissile"
+                                                << "20" << 8 << "restore";
+  QTest::newRow("line count 250, restore default") << "edLines"
+                                                   << "250" << 250 << "restore";
+}
+
+void WindowTest::typedNumberIsWhatTheFileGets() {
+  // A person types a number and goes on with a toolbar button or another
+  // page, without Enter: the image, the box and the written file agree.
+  QFETCH(QString, control);
+  QFETCH(QString, typed);
+  QFETCH(int, expected);
+  QFETCH(QString, then);
+  WindowHarness h;
+  FormControls& f = *h.ui;
+  h.Open(h.Write("f.obj", MakeKnownFile(3)));
+  QVERIFY(ShowActive(*h.form));
+  auto* box = Find<TSpinEdit>(*h.form, qPrintable(control));
+  f.PgCtrl->setCurrentWidget(box->parentWidget()->objectName() == "pnLines" ? f.tbShips : box->parentWidget());
+  TypeOnly(box, typed);
+  QCOMPARE(box->text(), typed);
+  // While the number is typed, the image already holds what the box will show.
+  if (then != "restore") QCOMPARE(ImageValue(h.st, control), expected);
+
+  const QString saved = ToQString(h.dir / "saved.obj");
+  if (then == "generate") {
+    ClickButton(*h.form, f.btnGen);
+  } else if (then == "save") {
+    h.script->saveAnswers << saved;
+    ClickButton(*h.form, f.btnSave);
+  } else if (then == "page") {
+    f.PgCtrl->setCurrentWidget(f.tbShips);
+  } else if (then == "about") {
+    CloseAboutBoxSoon();
+    ClickButton(*h.form, f.btnAbout);
+  } else if (then == "open") {
+    h.script->openAnswers << QString();
+    ClickButton(*h.form, f.btnOpen);
+  } else if (then == "restore") {
+    ClickButton(*h.form, f.btnClear);
+  }
+  QVERIFY2(h.script->errors.isEmpty(), qPrintable(h.script->errors.join('\n')));
+  QCOMPARE(box->value(), expected);
+  QCOMPARE(box->text(), QString::number(expected));
+  QCOMPARE(ImageValue(h.st, control), expected);
+  // Leaving the box later changes nothing any more.
+  f.edNMissile->setFocus();
+  f.edNShOrb->setFocus();
+  QCOMPARE(ImageValue(h.st, control), expected);
+
+  if (then == "generate") {
+    const std::string ini = ReadText(h.dir / "dozor.ini");
+    const std::string key = control == "edLines" ? "Count = " : "Missiles = ";
+    QVERIFY2(ini.find(key + std::to_string(expected) + "\r\n") != std::string::npos, ini.c_str());
+  }
+  if (then == "save") {
+    WindowHarness r;
+    r.Open(saved);
+    QVERIFY(r.script->errors.isEmpty());
+    QCOMPARE(ImageValue(r.st, control), expected);
+  }
+}
+
+void WindowTest::typedClassIsWhatTheFileGets_data() {
+  QTest::addColumn<QString>("then");
+  QTest::newRow("generate") << "generate";
+  QTest::newRow("save") << "save";
+  QTest::newRow("click on another row") << "row";
+  QTest::newRow("page switch") << "page";
+  QTest::newRow("click into the line count") << "lines";
+  QTest::newRow("about") << "about";
+}
+
+void WindowTest::typedClassIsWhatTheFileGets() {
+  // A class typed into a cell, not confirmed, then something else: the
+  // class is stored, and the files written say so.
+  QFETCH(QString, then);
+  WindowHarness h;
+  FormControls& f = *h.ui;
+  h.Open(h.Write("f.obj", MakeKnownFile(0)));
+  QVERIFY(ShowActive(*h.form));
+  TGridView* grid = f.gvShips;
+  QVERIFY(grid->FocusCell(2, 6));
+  auto* editor = qobject_cast<QComboBox*>(grid->Editor());
+  QVERIFY(editor);
+  TypeOnly(editor, QStringLiteral("ufo"));
+  QCOMPARE(editor->currentText(), QStringLiteral("ufo"));
+  QCOMPARE(h.st.Ships.Line(6).CurClass, 2025);  // not applied yet
+
+  const QString saved = ToQString(h.dir / "saved.obj");
+  if (then == "generate") {
+    ClickButton(*h.form, f.btnGen);
+  } else if (then == "save") {
+    h.script->saveAnswers << saved;
+    ClickButton(*h.form, f.btnSave);
+  } else if (then == "row") {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 2)).center());
+    QCOMPARE(grid->currentIndex().row(), 2);
+  } else if (then == "page") {
+    f.PgCtrl->setCurrentWidget(f.tbMisc);
+  } else if (then == "lines") {
+    QTest::mouseClick(f.edLines, Qt::LeftButton);
+    QVERIFY(f.edLines->hasFocus());
+  } else if (then == "about") {
+    CloseAboutBoxSoon();
+    ClickButton(*h.form, f.btnAbout);
+  }
+  QVERIFY2(h.script->errors.isEmpty(), qPrintable(h.script->errors.join('\n')));
+  QCOMPARE(h.st.Ships.Line(6).CurClass, 2068);
+  QCOMPARE(Cell(f, 2, 6), QStringLiteral("UFO"));
+  if (then == "generate") {
+    const std::string ini = ReadText(h.dir / "dozor.ini");
+    QVERIFY2(ini.find("$0006 = UFO ; ") != std::string::npos, ini.c_str());
+  }
+  if (then == "save") {
+    WindowHarness r;
+    r.Open(saved);
+    QCOMPARE(r.st.Ships.Line(6).CurClass, 2068);
+  }
+}
+
+void WindowTest::anotherFileStartsAtTheTopRow() {
+  WindowHarness h;
+  FormControls& f = *h.ui;
+  QVERIFY(ShowActive(*h.form));
+  h.Open(h.Write("a.obj", MakeKnownFile(0)));
+  TGridView* grid = f.gvShips;
+  QVERIFY(grid->FocusCell(2, 105));
+  grid->scrollTo(grid->model()->index(110, 2));
+  QVERIFY(grid->rowAt(0) > 50);
+  h.Open(h.Write("b.obj", MakeKnownFile(1)));
+  QCOMPARE(grid->currentIndex(), grid->model()->index(0, 2));
+  QCOMPARE(grid->rowAt(0), 0);
+}
+
+void WindowTest::saveAndGenerateSayWhatWasWritten() {
+  WindowHarness h;
+  FormControls& f = *h.ui;
+  auto* bar = Find<QStatusBar>(*h.form, "stBar");
+  h.Open(h.Write("f.obj", MakeKnownFile(2)));
+  const QString saved = ToQString(h.dir / "out.obj");
+  h.Save(saved);
+  QCOMPARE(bar->currentMessage(),
+           QStringLiteral("Saved \"%1\"").arg(QDir::toNativeSeparators(QFileInfo(saved).absoluteFilePath())));
+  f.btnGen->trigger();
+  QCOMPARE(bar->currentMessage(),
+           QStringLiteral("Settings written to \"%1\"")
+               .arg(QDir::toNativeSeparators(QFileInfo(ToQString(h.dir / "dozor.ini")).absoluteFilePath())));
+  // A failed save says nothing of the kind.
+  bar->clearMessage();
+  h.Save(ToQString(h.dir / "no such folder" / "out.obj"));
+  QCOMPARE(h.script->errors.size(), 1);
+  QVERIFY(bar->currentMessage().isEmpty());
+}
+
+void WindowTest::labelsFollowTheirBoxes() {
+  WindowHarness h;
+  const QStringList labelled = {"edNMissile", "edNLaser", "edNShOrb", "edTShOrb", "edNShSat", "edTShSat", "edNShStt"};
+  const auto check = [&](bool enabled) {
+    for (const QString& name : labelled) {
+      auto* box = Find<TSpinEdit>(*h.form, qPrintable(name));
+      QLabel* label = nullptr;
+      for (QLabel* l : h.form->findChildren<QLabel*>()) {
+        if (l->buddy() == box) label = l;
+      }
+      QVERIFY2(label != nullptr, qPrintable(name));
+      QCOMPARE(box->isEnabled(), enabled);
+      QCOMPARE(label->isEnabled(), enabled);
+    }
+  };
+  check(false);
+  h.Open(h.Write("f.obj", MakeKnownFile(2)));
+  check(true);
+  h.Open(h.Write("bad.obj", {1, 2, 3}));
+  check(false);
+}
+
+void WindowTest::messageBoxesAreWideEnoughForTheirTitle() {
+  TDesktopDialogs dialogs;
+  QWidget parent;
+  int width = 0;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      width = box->width();
+      box->accept();
+    }
+  });
+  dialogs.ShowMessage(&parent, QStringLiteral("Unrecognized input file."));
+  QVERIFY(width > 0);
+  QVERIFY2(width >= TitleWidth(ApplicationTitle()), qPrintable(QString::number(width)));
+  QVERIFY(TitleWidth(ApplicationTitle()) > QFontMetrics(QApplication::font()).horizontalAdvance(ApplicationTitle()));
+}
+
+namespace {
+QStringList* gMessages = nullptr;
+void Collect(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  // The offscreen platform's own notice that it cannot size windows is no
+  // warning of dozor's.
+  if (type == QtDebugMsg || type == QtInfoMsg) return;
+  if (text == QStringLiteral("This plugin does not support propagateSizeHints()")) return;
+  if (gMessages) gMessages->append(text);
+}
+}  // namespace
+
+void WindowTest::scriptedSessionPrintsNoWarnings() {
+  // Open, edit every control and the grid as a person does, save, generate
+  // and close: nothing may be printed.
+  QStringList messages;
+  gMessages = &messages;
+  const QtMessageHandler previous = qInstallMessageHandler(Collect);
+  {
+    WindowHarness h;
+    FormControls& f = *h.ui;
+    QVERIFY(ShowActive(*h.form));
+    h.Open(h.Write("f.obj", MakeKnownFile(0)));
+    TypeOnly(f.edLines, "130");
+    TGridView* grid = f.gvShips;
+    QVERIFY(grid->FocusCell(2, 0));
+    grid->Editor()->setFocus();
+    for (int row = 0; row < 12; ++row) {
+      auto* editor = qobject_cast<QComboBox*>(grid->Editor());
+      QVERIFY(editor);
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, row % 2 == 0 ? "m3" : "tl");
+      QTest::keyClick(editor, Qt::Key_Down);
+    }
+    for (const int row : {3, 15, 2, 40}) {
+      auto* editor = qobject_cast<QComboBox*>(grid->Editor());
+      QTest::keyClicks(editor, "m6");
+      grid->scrollTo(grid->model()->index(row, 2));
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 2)).center());
+    }
+    f.PgCtrl->setCurrentWidget(f.tbWapon);
+    TypeOnly(f.edNMissile, "20");
+    TypeOnly(f.edNLaser, "26");
+    QTest::mouseClick(f.cbAster, Qt::LeftButton, {}, f.cbAster->rect().center());
+    f.PgCtrl->setCurrentWidget(f.tbMisc);
+    for (TSpinEdit* box : {f.edNShOrb, f.edTShOrb, f.edNShSat, f.edTShSat, f.edNShStt}) TypeOnly(box, "2");
+    for (QCheckBox* box : {f.cbxAllowM2, f.cbxAllowM6}) {
+      QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    }
+    f.PgCtrl->setCurrentWidget(f.tbShips);
+    h.script->saveAnswers << ToQString(h.dir / "out.obj");
+    ClickButton(*h.form, f.btnSave);
+    ClickButton(*h.form, f.btnGen);
+    ClickButton(*h.form, f.btnClear);
+    QVERIFY(h.script->errors.isEmpty());
+    h.form->close();
+    QApplication::processEvents();
+  }
+  QApplication::processEvents();
+  qInstallMessageHandler(previous);
+  gMessages = nullptr;
+  QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
 }
 
 QTEST_MAIN(WindowTest)

@@ -1,0 +1,287 @@
+#!/usr/bin/env bash
+# The real dozor window on a virtual X display (Xvfb) with a window manager
+# (openbox), driven by real X input (xdotool): the focus stays where a
+# person's clicks leave it, toolbar buttons take no focus, keyboard picks go
+# through the real drop-down list. Each step checks the settings file that
+# "Generate ini-file" writes, the colours on screen, and that dozor prints
+# nothing on standard error.
+# Build folder: $DOZOR_WINDOW_BUILD (default build/test). Screenshots and
+# logs are kept in BUILD/xvfb-window. $DOZOR_WINDOW_BIN runs another dozor
+# executable in place of the built one.
+set -euo pipefail
+root="${DOZOR_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+build="${DOZOR_WINDOW_BUILD:-$root/build/test}"
+jobs="${DOZOR_JOBS:-$(nproc)}"
+
+fail() {
+  echo "15-xvfb-window: FAILED: $*" >&2
+  if [[ -n "${work:-}" ]]; then
+    shot failed || true
+    echo "15-xvfb-window: screenshots and logs in $work" >&2
+  fi
+  exit 1
+}
+step() { echo "--- 15-xvfb-window: $*"; }
+
+for tool in Xvfb openbox xdotool import convert; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (bash scripts/install-deps.sh test)"
+done
+
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target dozor dozor_write_cases -j "$jobs" >/dev/null
+
+work="$build/xvfb-window"
+rm -rf "$work"
+mkdir -p "$work/home" "$work/runtime" "$work/shots"
+chmod 700 "$work/runtime"
+# dozor writes its settings file beside itself: it runs from the work folder.
+cp "${DOZOR_WINDOW_BIN:-$build/src/dozor}" "$work/dozor"
+"$build/packaging/dozor_write_cases" "$work/in" >/dev/null
+ini="$work/dozor.ini"
+
+pids=()
+cleanup() {
+  # dozor first, then the window manager, then the display.
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+}
+trap cleanup EXIT
+
+# A display of its own: Xvfb picks a free number and tells it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do
+  [[ -s "$work/display" ]] && break
+  sleep 0.1
+done
+[[ -s "$work/display" ]] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+shots=0
+shot() {
+  shots=$((shots + 1))
+  import -window root "$work/shots/$(printf '%02d' "$shots")-$1.png"
+}
+settle() { sleep "${1:-0.4}"; }
+
+win=""
+dozor_pid=""
+start_dozor() {
+  (cd "$work" && QT_QPA_PLATFORM=xcb exec ./dozor >"$work/stdout.log" 2>>"$work/stderr.log") &
+  dozor_pid=$!
+  pids+=("$dozor_pid")
+  win="$(xdotool search --sync --pid "$dozor_pid" --name '^Hullforge Tarv' | head -n 1)"
+  [[ -n "$win" ]] || fail "no window"
+  xdotool windowactivate --sync "$win"
+  settle
+}
+
+# Positions inside the window (its client area), for the fonts that the
+# install script provides.
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; settle 0.25; }
+btn_open=(16 15)
+btn_gen=(98 15)
+tab_ships=(28 44)
+tab_weapon=(93 44)
+tab_misc=(155 44)
+ed_orbital_shields=(23 77)
+cb_m2=(18 259)
+ed_lines=(33 72)
+ed_missiles=(23 77)
+row_y() { echo $((116 + 22 * $1)); }  # the middle of a grid row
+class_x=263
+number_x=5  # left of the row number, clear of its digits
+
+key() { xdotool key --clearmodifiers "$@"; settle 0.25; }
+type_text() { xdotool type --delay 30 "$1"; settle 0.25; }
+
+open_file() {
+  key ctrl+o
+  settle 1
+  type_text "$1"
+  key Return
+  settle 1
+}
+
+# The colour on screen at a place of the window, as six hex digits.
+colour_at() {
+  local geo x y
+  geo="$(xdotool getwindowgeometry --shell "$win")"
+  x="$(sed -n 's/^X=//p' <<<"$geo")"
+  y="$(sed -n 's/^Y=//p' <<<"$geo")"
+  import -window root png:- | convert - -format "%[hex:p{$((x + $1)),$((y + $2))}]" info: | cut -c1-6
+}
+
+# Clicks "Generate ini-file" and waits for the settings file: the point at
+# which everything typed and clicked before has been handled.
+generate() {
+  rm -f "$ini"
+  click "${btn_gen[@]}"
+  for _ in $(seq 100); do
+    [[ -f "$ini" ]] && break
+    sleep 0.1
+  done
+  [[ -f "$ini" ]] || fail "Generate ini-file wrote no settings file"
+  settle 0.2
+}
+
+expect_ini() {
+  grep -q -- "^$1"$'\r$' "$ini" || fail "the settings file lacks \"$1\": $(grep -a -- "${1%% =*}" "$ini" | head -n 3)"
+}
+
+# --- What is typed is what the file gets ------------------------------------
+step "typed numbers and classes reach the settings file without Enter"
+start_dozor
+open_file "$work/in/tarvgaledit.obj"
+shot opened
+
+# The line count: 400 typed, then straight to Generate.
+click "${ed_lines[@]}"
+key ctrl+a
+type_text 400
+generate
+expect_ini "Count = 314"
+
+# A class typed and confirmed with Enter is stored as typed, never completed.
+click "$class_x" "$(row_y 9)"
+key ctrl+a
+type_text m
+key Return
+# A class typed without Enter, then Generate.
+click "$class_x" "$(row_y 6)"
+key ctrl+a
+type_text ufo
+generate
+expect_ini '\$0009 = <empty> ; SS_SH_X_M0 (9)'
+expect_ini '\$0006 = UFO ; SS_SH_A_M5 (6)'
+shot typed-classes
+
+# --- Keyboard picks from the list -------------------------------------------
+step "keyboard picks are stored and marked"
+# Alt+Down opens the list on the cell's class; Down, Down, Enter picks the
+# class two below it.
+for row in 1 2 3 4 5; do
+  click "$class_x" "$(row_y "$row")"
+  key alt+Down
+  # Down, Down, Enter go to the list once it is open (a window of its own).
+  for _ in $(seq 30); do
+    (($(xdotool search --onlyvisible --pid "$dozor_pid" 2>/dev/null | wc -l) > 1)) && break
+    sleep 0.1
+  done
+  settle 0.2
+  key Down Down Return
+done
+click "$class_x" "$(row_y 11)"
+shot picked
+for row in 1 2 3 4 5; do
+  colour="$(colour_at "$number_x" "$(row_y "$row")")"
+  [[ "${colour,,}" == f8a7a5 ]] || fail "row $row is not marked after a keyboard pick (colour $colour)"
+done
+generate
+expect_ini '\$0001 = M1 ; SS_SH_A_TS (1)'
+expect_ini '\$0002 = M3 ; SS_SH_A_M1 (2)'
+expect_ini '\$0003 = M4 ; SS_SH_A_M2 (3)'
+expect_ini '\$0004 = M5 ; SS_SH_A_M3 (4)'
+expect_ini '\$0005 = TSP ; SS_SH_A_M4 (5)'
+
+# Moving between rows from the class editor, typing on the way.
+click "$class_x" "$(row_y 7)"
+for cls in m3 tl m4; do
+  key ctrl+a
+  type_text "$cls"
+  key Down
+done
+key Up Up Up
+generate
+expect_ini '\$0007 = M3 ; SS_SH_X_TL (7)'
+expect_ini '\$0008 = TL ; SS_SH_X_TS (8)'
+expect_ini '\$0009 = M4 ; SS_SH_X_M0 (9)'
+
+# --- The missile count typed, then Generate ---------------------------------
+step "the missile count typed beyond its range"
+click "${tab_weapon[@]}"
+click "${ed_missiles[@]}"
+key ctrl+a
+type_text 50
+generate
+expect_ini "Missiles = 31"
+shot missiles
+click "${tab_ships[@]}"
+
+# --- Unsaved changes: the window manager's close asks first -----------------
+step "closing with unsaved changes asks, Cancel keeps the window"
+key alt+F4
+prompt="$(xdotool search --sync --onlyvisible --name '^Zevi ' | head -n 1)"
+[[ -n "$prompt" ]] || fail "no question before closing with unsaved changes"
+settle
+shot save-changes-question
+key Escape
+settle
+kill -0 "$dozor_pid" 2>/dev/null || fail "dozor ended although the question was cancelled"
+[[ -z "$(xdotool search --onlyvisible --name '^Zevi ' || true)" ]] || fail "the question is still open after Cancel"
+
+# --- Undo -------------------------------------------------------------------
+step "Ctrl+Z takes a change back before Generate"
+xdotool windowactivate --sync "$win"
+click "${tab_misc[@]}"
+click "${cb_m2[@]}"
+generate
+expect_ini "M2 = 1"
+key ctrl+z
+generate
+expect_ini "M2 = 0"
+# A number being typed: Ctrl+Z takes the whole value back.
+click "${ed_orbital_shields[@]}"
+key ctrl+a
+type_text 7
+key ctrl+z
+generate
+expect_ini "OL_S_N = 1"
+key ctrl+shift+z
+generate
+expect_ini "OL_S_N = 7"
+shot undo
+
+step "undoing everything leaves nothing unsaved: the window closes without a question"
+click "${tab_ships[@]}"
+xdotool key --clearmodifiers --delay 40 --repeat 40 ctrl+z
+settle
+generate
+expect_ini "Count = 114"
+expect_ini "Missiles = 8"
+expect_ini '\$0001 = TS ; SS_SH_A_TS (1)'
+xdotool windowsize --sync "$win" 420 520
+settle
+key alt+F4
+for _ in $(seq 50); do
+  kill -0 "$dozor_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$dozor_pid" 2>/dev/null && fail "dozor did not close although nothing was unsaved"
+wait "$dozor_pid" || fail "dozor ended with code $?"
+
+step "the window comes back with its size, remembered in the user's settings"
+[[ -f "$XDG_CONFIG_HOME/dozor/dozor.conf" ]] || fail "no settings in $XDG_CONFIG_HOME/dozor"
+extra="$(cd "$work" && ls | grep -v -x -e dozor -e dozor.ini -e home -e runtime -e shots -e in -e '.*\.log' -e display || true)"
+[[ -z "$extra" ]] || fail "files beside the executable: $extra"
+start_dozor
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[[ "$WIDTH" == 420 && "$HEIGHT" == 520 ]] || fail "the window came back ${WIDTH}x$HEIGHT, not 420x520"
+shot restarted
+key alt+F4
+
+# --- Nothing on standard error -----------------------------------------------
+step "nothing on standard error"
+if [[ -s "$work/stderr.log" ]]; then
+  fail "dozor printed on standard error: $(head -c 2000 "$work/stderr.log")"
+fi
+echo "15-xvfb-window: passed ($shots screenshots in $work/shots)"
