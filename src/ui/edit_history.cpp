@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "container/errors.h"
+#include "base/errors.h"
 
 namespace dozor {
 

@@ -25,7 +25,7 @@
 #include <exception>
 
 #include "catalogue/ships.h"
-#include "container/errors.h"
+#include "base/errors.h"
 #include "container/object_file.h"
 #include "patches/rules.h"
 #include "settings/settings_file.h"
