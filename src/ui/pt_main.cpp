@@ -589,6 +589,9 @@ void TForm1::OpenChosenFile(const QString& path) {
       throw;
     }
     if (loaded) {
+      // The cell editor still holds the class of the file before; moving
+      // the cursor to the first line would apply it to this file.
+      gvShips->CancelEdit();
       const TRecStory& known = kKnownFiles.at(static_cast<std::size_t>(st_.Cur.KnownIndex));
       const QString name = FromUtf8(known.Name);
       if (st_.Cur.Modded != 0) {

@@ -87,6 +87,7 @@ class GridTest : public QObject {
   void lineCountIsBroughtIntoRange_data();
   void lineCountIsBroughtIntoRange();
   void hiddenLinesKeepTheirClasses();
+  void anotherFileKeepsItsOwnClasses();
 };
 
 void GridTest::showsPlaceholdersUntilAFileIsOpen() {
@@ -363,6 +364,33 @@ void GridTest::hiddenLinesKeepTheirClasses() {
   f.edLines->setValue(200);
   QCOMPARE(Cell(f, 2, 150), QStringLiteral("M3"));
   QVERIFY(Marked(f, 150));
+}
+
+void GridTest::anotherFileKeepsItsOwnClasses() {
+  // The cell editor of the file that was loaded holds that file's class of
+  // its line; opening another file with the same number of lines must not
+  // write it into the new file.
+  LoadedWindow h;
+  FormControls& f = *h.ui;
+  const std::int32_t tl = ClassIdOf("TL");
+  Choose(f, 5, "tl");
+  const QString saved = ToQString(h.dir / "line5.obj");
+  h.Save(saved);
+  QCOMPARE(h.st.Ships.Line(5).CurClass, tl);
+
+  h.Open(h.Write("plain.obj", MakeKnownFile(0)));
+  QVERIFY(f.gvShips->FocusCell(2, 5));
+  QCOMPARE(EditorOf(f)->currentText(), QStringLiteral("M4"));
+  h.Open(saved);
+  QVERIFY(h.script->errors.isEmpty());
+  QCOMPARE(h.st.Ships.Line(5).CurClass, tl);
+  QCOMPARE(Cell(f, 2, 5), QStringLiteral("TL"));
+  QVERIFY(Marked(f, 5));
+  QVERIFY(!h.form->isWindowModified());
+  // Moving on from the first line applies the new file's class, not another.
+  QTest::keyClick(EditorOf(f), Qt::Key_Down);
+  QCOMPARE(h.st.Ships.Line(0).CurClass, ClassIdOf("TL"));
+  QCOMPARE(h.st.Ships.Line(5).CurClass, tl);
 }
 
 QTEST_MAIN(GridTest)
