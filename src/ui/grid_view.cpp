@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <cstdlib>
@@ -170,6 +171,12 @@ class TGridDelegate : public QStyledItemDelegate {
     // Only the grid's own editor talks to it; an editor on its way out
     // (closed, waiting to be deleted) is left alone.
     if (editor == nullptr || editor != view_.Editor()) return false;
+    if (event->type() == QEvent::Wheel) {
+      // The wheel scrolls the lines, as over any other cell; it never steps
+      // the class of the line (a class is typed or picked from the list).
+      view_.wheelEvent(static_cast<QWheelEvent*>(event));
+      return true;
+    }
     if (event->type() == QEvent::ShortcutOverride) {
       // Undo and redo belong to the window: it applies the edit first.
       return IsUndoOrRedoKey(static_cast<QKeyEvent*>(event));

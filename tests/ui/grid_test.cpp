@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "catalogue/ships.h"
@@ -88,6 +90,7 @@ class GridTest : public QObject {
   void lineCountIsBroughtIntoRange();
   void hiddenLinesKeepTheirClasses();
   void anotherFileKeepsItsOwnClasses();
+  void wheelOverTheEditorScrollsTheGrid();
 };
 
 void GridTest::showsPlaceholdersUntilAFileIsOpen() {
@@ -391,6 +394,34 @@ void GridTest::anotherFileKeepsItsOwnClasses() {
   QTest::keyClick(EditorOf(f), Qt::Key_Down);
   QCOMPARE(h.st.Ships.Line(0).CurClass, ClassIdOf("TL"));
   QCOMPARE(h.st.Ships.Line(5).CurClass, tl);
+}
+
+void GridTest::wheelOverTheEditorScrollsTheGrid() {
+  // A person scrolls the long list with the wheel wherever the pointer is;
+  // over the open class editor that must scroll the lines, never step the
+  // class of the current line.
+  LoadedWindow h;
+  FormControls& f = *h.ui;
+  QVERIFY(f.gvShips->FocusCell(2, 3));
+  QComboBox* editor = EditorOf(f);
+  QVERIFY(editor);
+  const int scrolled = f.gvShips->verticalScrollBar()->value();
+  for (int notch = 0; notch < 3; ++notch) {
+    // The wheel goes to the widget under the pointer: the editor's text.
+    QWidget* under = editor->lineEdit();
+    const QPointF at = QRectF(under->rect()).center();
+    QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(under, &wheel);
+    // Not taken there, it goes on to the parent, as it does on a screen.
+    if (!wheel.isAccepted()) QApplication::sendEvent(editor, &wheel);
+  }
+  QCOMPARE(h.st.Ships.Line(3).CurClass, 2022);
+  QCOMPARE(Cell(f, 2, 3), QStringLiteral("M2"));
+  QCOMPARE(editor->currentText(), QStringLiteral("M2"));
+  QVERIFY(Unmarked(f, 3));
+  QVERIFY(!h.form->isWindowModified());
+  QVERIFY(f.gvShips->verticalScrollBar()->value() > scrolled);
 }
 
 QTEST_MAIN(GridTest)
