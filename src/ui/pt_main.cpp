@@ -13,12 +13,14 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalBlocker>
+#include <QSizeGrip>
 #include <QScrollBar>
 #include <QSettings>
 #include <QUndoStack>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -197,9 +199,16 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   stBar->addWidget(stPanel0, 0);
   stBar->addWidget(stPanel1, 1);
   setStatusBar(stBar);
-  // A message with a long path may be cut short by a narrow window: the
-  // whole of it shows as the status bar's tooltip.
-  connect(stBar, &QStatusBar::messageChanged, stBar, [this](const QString& text) { stBar->setToolTip(text); });
+  // A message with a long path is shortened in the middle to the width of
+  // the bar, keeping the file name; the whole of it shows as the status
+  // bar's tooltip.
+  writtenTimer_ = new QTimer(this);
+  writtenTimer_->setSingleShot(true);
+  connect(writtenTimer_, &QTimer::timeout, stBar, [this] { stBar->clearMessage(); });
+  connect(stBar, &QStatusBar::messageChanged, stBar, [this](const QString& text) {
+    if (text.isEmpty()) written_.clear();
+    stBar->setToolTip(written_);
+  });
 
   FormCreate();
 
@@ -535,8 +544,23 @@ QString TForm1::StartFolder() const {
 }
 
 void TForm1::ShowWritten(const QString& what, const QString& path) {
-  stBar->showMessage(
-      QStringLiteral("%1 \"%2\"").arg(what, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())), 6000);
+  written_ = QStringLiteral("%1 \"%2\"").arg(what, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+  ShowWrittenFitted();
+  writtenTimer_->start(6000);
+}
+
+void TForm1::ShowWrittenFitted() {
+  // The message is drawn between the left edge and the size grip.
+  int right = stBar->width() - 12;
+  if (const auto* grip = stBar->findChild<QSizeGrip*>(); grip != nullptr && grip->isVisible()) right = grip->x();
+  const int width = std::max(0, right - 6);
+  stBar->showMessage(stBar->fontMetrics().elidedText(written_, Qt::ElideMiddle, width));
+  stBar->setToolTip(written_);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (!written_.isEmpty() && writtenTimer_->isActive()) ShowWrittenFitted();
 }
 
 // After a failed open nothing is loaded any more: nothing may be saved,

@@ -23,6 +23,7 @@ class QGridLayout;
 class QLabel;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
 class QToolBar;
 class QUndoStack;
 
@@ -48,6 +49,7 @@ class TForm1 : public QMainWindow {
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -196,6 +198,8 @@ class TForm1 : public QMainWindow {
   QString StartFolder() const;
   // Shows for a few seconds what was written and where.
   void ShowWritten(const QString& what, const QString& path);
+  // Shows that message shortened in the middle to the width of the bar.
+  void ShowWrittenFitted();
 
   // Unsaved changes and the undo history. A change is recorded as one step
   // when it is committed: a box's edit ends, a check box or a class is
@@ -221,6 +225,8 @@ class TForm1 : public QMainWindow {
   QUndoStack* history_ = nullptr;
   TEditState committed_;  // the state the last recorded step ended in
   int quiet_ = 0;         // > 0 while the window sets its controls itself
+  QString written_;       // the whole of the message after a save or Generate
+  QTimer* writtenTimer_ = nullptr;
 };
 
 }  // namespace dozor

@@ -195,6 +195,7 @@ class WindowTest : public QObject {
   void typedClassIsWhatTheFileGets();
   void anotherFileStartsAtTheTopRow();
   void saveAndGenerateSayWhatWasWritten();
+  void longPathIsShortenedInTheMiddle();
   void labelsFollowTheirBoxes();
   void messageBoxesAreWideEnoughForTheirTitle();
   void scriptedSessionPrintsNoWarnings();
@@ -900,6 +901,9 @@ void WindowTest::saveAndGenerateSayWhatWasWritten() {
   WindowHarness h;
   FormControls& f = *h.ui;
   auto* bar = Find<QStatusBar>(*h.form, "stBar");
+  // Wide enough for the whole message.
+  h.form->resize(2000, h.form->height());
+  QVERIFY(ShowActive(*h.form));
   h.Open(h.Write("f.obj", MakeKnownFile(2)));
   const QString saved = ToQString(h.dir / "out.obj");
   h.Save(saved);
@@ -914,6 +918,32 @@ void WindowTest::saveAndGenerateSayWhatWasWritten() {
   h.Save(ToQString(h.dir / "no such folder" / "out.obj"));
   QCOMPARE(h.script->errors.size(), 1);
   QVERIFY(bar->currentMessage().isEmpty());
+}
+
+void WindowTest::longPathIsShortenedInTheMiddle() {
+  // A narrow window shows the start of the message and the file name, with
+  // the middle of the path left out; the tooltip holds all of it, and a
+  // wider window shows it whole again.
+  WindowHarness h;
+  auto* bar = Find<QStatusBar>(*h.form, "stBar");
+  QVERIFY(ShowActive(*h.form));
+  const std::filesystem::path deep = h.dir / std::string(60, 'a') / std::string(60, 'b') / std::string(60, 'c');
+  std::filesystem::create_directories(deep);
+  h.Open(h.Write("f.obj", MakeKnownFile(2)));
+  const QString saved = ToQString(deep / "saved-file.obj");
+  h.Save(saved);
+  QVERIFY(h.script->errors.isEmpty());
+  const QString whole =
+      QStringLiteral("Saved \"%1\"").arg(QDir::toNativeSeparators(QFileInfo(saved).absoluteFilePath()));
+  const QString shown = bar->currentMessage();
+  QVERIFY2(shown.startsWith(QStringLiteral("Saved \"")), qPrintable(shown));
+  QVERIFY2(shown.endsWith(QStringLiteral("saved-file.obj\"")), qPrintable(shown));
+  QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+  QVERIFY(bar->fontMetrics().horizontalAdvance(shown) < bar->width());
+  QCOMPARE(bar->toolTip(), whole);
+  h.form->resize(3000, h.form->height());
+  QTRY_COMPARE(bar->currentMessage(), whole);
+  QCOMPARE(bar->toolTip(), whole);
 }
 
 void WindowTest::labelsFollowTheirBoxes() {
