@@ -46,6 +46,15 @@ void TSpinEdit::EndEdit() {
 }
 
 void TSpinEdit::stepBy(int steps) {
+  if (TypedOutsideRange()) {
+    // A number typed beyond the range comes to its bound, as Enter would
+    // bring it, and the arrow takes no step from there: the step never
+    // starts from the value the box held before the typing.
+    interpretText();
+    selectAll();
+    emit EditDone();
+    return;
+  }
   if ((steps < 0 && value() <= offerLo_) || (steps > 0 && value() >= offerHi_)) return;
   const long long next = static_cast<long long>(value()) + steps;
   setValue(static_cast<int>(std::clamp<long long>(next, offerLo_, offerHi_)));
@@ -65,8 +74,16 @@ bool TSpinEdit::event(QEvent* event) {
   return QSpinBox::event(event);
 }
 
+bool TSpinEdit::TypedOutsideRange() const {
+  QString text = lineEdit()->displayText();
+  int pos = static_cast<int>(text.size());
+  return validate(text, pos) != QValidator::Acceptable;
+}
+
 QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
   if (isReadOnly()) return StepNone;
+  // Either key brings a number typed beyond the range to its bound.
+  if (TypedOutsideRange()) return StepUpEnabled | StepDownEnabled;
   StepEnabled on = StepNone;
   if (value() > offerLo_) on |= StepDownEnabled;
   if (value() < offerHi_) on |= StepUpEnabled;

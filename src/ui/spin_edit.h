@@ -54,6 +54,9 @@ class TSpinEdit : public QSpinBox {
   StepEnabled stepEnabled() const override;
 
  private:
+  // The text being typed stands for no value inside the range (yet).
+  bool TypedOutsideRange() const;
+
   int offerLo_ = 0;
   int offerHi_ = 99;
 };

@@ -177,6 +177,8 @@ class WindowTest : public QObject {
   void typedValuesAreBroughtIntoRange_data();
   void typedValuesAreBroughtIntoRange();
   void arrowsLeadBackIntoTheOfferedRange();
+  void arrowKeyAfterTypingStartsFromWhatWasTyped_data();
+  void arrowKeyAfterTypingStartsFromWhatWasTyped();
   void checkBoxesSwitchTheRules();
   void restoreDefaultKeepsTheLineCount();
   void saveThenReloadKeepsEverySetting();
@@ -441,6 +443,42 @@ void WindowTest::arrowsLeadBackIntoTheOfferedRange() {
   f.edNMissile->stepBy(-5);
   QCOMPARE(f.edNMissile->value(), 8);
   QCOMPARE(GetMissileCount(h.st), 8);
+  QVERIFY(h.script->errors.isEmpty());
+}
+
+void WindowTest::arrowKeyAfterTypingStartsFromWhatWasTyped_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("expected");
+  // A number beyond the range comes to its bound, as with Enter, and the
+  // arrow takes no step from there; one inside the range is stepped.
+  QTest::newRow("lines above, Up") << "edLines" << "400" << int(Qt::Key_Up) << 314;
+  QTest::newRow("lines above, Down") << "edLines" << "400" << int(Qt::Key_Down) << 314;
+  QTest::newRow("missiles above, Down") << "edNMissile" << "50" << int(Qt::Key_Down) << 31;
+  QTest::newRow("lasers below, Up") << "edNLaser" << "0" << int(Qt::Key_Up) << 1;
+  QTest::newRow("missiles inside, Up") << "edNMissile" << "20" << int(Qt::Key_Up) << 21;
+  QTest::newRow("lines inside, Page Down") << "edLines" << "200" << int(Qt::Key_PageDown) << 190;
+}
+
+void WindowTest::arrowKeyAfterTypingStartsFromWhatWasTyped() {
+  QFETCH(QString, control);
+  QFETCH(QString, typed);
+  QFETCH(int, key);
+  QFETCH(int, expected);
+  WindowHarness h;
+  QVERIFY(ShowActive(*h.form));
+  h.Open(h.Write("f.obj", MakeKnownFile(0)));
+  auto* box = h.form->findChild<TSpinEdit*>(control);
+  QVERIFY(box);
+  for (QWidget* page : {h.ui->tbShips, h.ui->tbWapon, h.ui->tbMisc}) {
+    if (page->isAncestorOf(box)) h.ui->PgCtrl->setCurrentWidget(page);
+  }
+  TypeOnly(box, typed);
+  QTest::keyClick(box, static_cast<Qt::Key>(key));
+  QCOMPARE(box->value(), expected);
+  QCOMPARE(box->text(), QString::number(expected));
+  QCOMPARE(ImageValue(h.st, control), expected);
   QVERIFY(h.script->errors.isEmpty());
 }
 
