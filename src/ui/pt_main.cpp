@@ -594,6 +594,9 @@ void TForm1::btnOpenClick() {
 
 void TForm1::OpenChosenFile(const QString& path) {
   RememberFolder(path);
+  // What was written before belongs to the file before; the bar shows the
+  // name of the file being opened again.
+  stBar->clearMessage();
   // Whatever happens, the history of the file that was loaded is gone.
   struct Reset {
     TForm1& f;

@@ -951,8 +951,11 @@ void WindowTest::saveAndGenerateSayWhatWasWritten() {
   QCOMPARE(bar->currentMessage(),
            QStringLiteral("Settings written to \"%1\"")
                .arg(QDir::toNativeSeparators(QFileInfo(ToQString(h.dir / "dozor.ini")).absoluteFilePath())));
+  // Opening a file ends the message: the bar shows the file's name again.
+  h.Open(h.Write("g.obj", MakeKnownFile(3)));
+  QVERIFY(bar->currentMessage().isEmpty());
+  QVERIFY(f.stPanel1->isVisible());
   // A failed save says nothing of the kind.
-  bar->clearMessage();
   h.Save(ToQString(h.dir / "no such folder" / "out.obj"));
   QCOMPARE(h.script->errors.size(), 1);
   QVERIFY(bar->currentMessage().isEmpty());
