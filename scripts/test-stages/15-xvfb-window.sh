@@ -206,6 +206,14 @@ expect_ini '\$0007 = M3 ; SS_SH_X_TL (7)'
 expect_ini '\$0008 = TL ; SS_SH_X_TS (8)'
 expect_ini '\$0009 = M4 ; SS_SH_X_M0 (9)'
 
+# --- The wheel over the open class editor ------------------------------------
+step "the wheel over the class editor scrolls the lines, the class stays"
+click "$class_x" "$(row_y 10)"
+xdotool click 5
+settle 0.25
+generate
+expect_ini '\$000A = M1 ; SS_SH_X_M1 (10)'
+
 # --- The missile count typed, then Generate ---------------------------------
 step "the missile count typed beyond its range"
 click "${tab_weapon[@]}"
