@@ -3,7 +3,10 @@
 # missing. Usage: scripts/install-deps.sh [build|test]
 #   build  what it takes to build and run dozor
 #   test   also what every test needs (GoogleTest, Benchmark, clang's
-#          fuzzer and sanitizer runtimes, the Windows cross compiler and Wine)
+#          fuzzer and sanitizer runtimes, the Windows cross compiler and Wine,
+#          dpkg-source for the Qt source of the Windows build, and a
+#          window manager, xdotool and ImageMagick to drive and picture the
+#          window under Wine on a virtual display)
 set -euo pipefail
 
 profile="${1:-build}"
@@ -12,7 +15,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libsimpleini
 if [[ "$profile" == test ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
              clang libclang-rt-14-dev libfuzzer-14-dev
-             g++-mingw-w64-x86-64 wine64 wine xvfb xauth)
+             g++-mingw-w64-x86-64 wine64 wine xvfb xauth
+             dpkg-dev zip fonts-wine openbox xdotool imagemagick x11-utils)
 fi
 
 missing=()
