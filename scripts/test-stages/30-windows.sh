@@ -382,9 +382,9 @@ cp "$exe" "$gui_dir/dozor.exe"
 cp "$work/ini/example.ini" "$gui_dir/dozor.ini"
 
 # dozor /? shows the usage in a message box, writes nothing to standard
-# output and ends with 0 once the box is closed. Under Wine the box paints
-# black (every secondary framed window of Wine on Xvfb does), so it is
-# checked by what it does; its text is checked by the window tests.
+# output and ends with 0 once the box is closed. The box is checked by what
+# it does; its picture (usage-box.png) is for the eye, since Wine on Xvfb
+# may paint secondary framed windows black.
 box_title='^Zevi 0\.15\.10\.661$'
 for args in "/?" "/? a b"; do
   cases=$((cases + 1))
