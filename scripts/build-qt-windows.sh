@@ -92,6 +92,11 @@ with open(out, "w", encoding="utf-8") as f:
 PY
 }
 
+# One build at a time: a second run waits for the first and then reuses it.
+mkdir -p "$cache"
+exec 9>"$work.lock"
+flock 9
+
 if [[ -f "$stamp" && "$(cat "$stamp")" == "$srcver $options_hash" ]]; then
   [[ -f "$prefix/licenses/LGPL-3.0-only.txt" ]] || write_licences
   say "reusing $prefix"
@@ -180,6 +185,7 @@ cmake --install "$build" >&2
 write_licences
 echo "$srcver $options_hash" > "$stamp"
 say "source $(clock $((fetched - start))), configure $(clock $((configured - fetched))), build $(clock $((built - configured))), total $(clock $((SECONDS - start)))"
+say "CPU time of the build (user, system): $(times | tail -n 1)"
 say "done: $prefix ($(du -sh "$prefix" | cut -f1))"
 # The build tree is large and no longer needed.
 rm -rf "$build"
