@@ -16,7 +16,7 @@ if [[ "$profile" == test ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
              clang libclang-rt-14-dev libfuzzer-14-dev
              g++-mingw-w64-x86-64 wine64 wine xvfb xauth
-             dpkg-dev zip fonts-wine openbox xdotool imagemagick x11-utils)
+             dpkg-dev python3 zip unzip fonts-wine openbox xdotool imagemagick x11-utils)
 fi
 
 missing=()
