@@ -375,6 +375,8 @@ wait_exit() {
   fail "dozor.exe did not end"
 }
 shot() { import -window root "$screens/$1.png"; echo "screenshot $screens/$1.png"; }
+# xdo ARGS: xdotool ARGS, given 30 s (--sync waits for the window manager).
+xdo() { timeout 30 xdotool "$@" || fail "xdotool $* did not go through"; }
 wine="$(command -v wine || command -v wine64)"
 gui_dir="$work/gui"
 mkdir -p "$gui_dir"
@@ -394,7 +396,7 @@ for args in "/?" "/? a b"; do
   box="$(wait_window "$box_title")"
   [[ "$args" == "/?" ]] && shot usage-box
   kill -0 "$pid" 2>/dev/null || fail "dozor $args: ended while its message box was open"
-  xdotool windowactivate --sync "$box" key --clearmodifiers Return
+  xdo windowactivate --sync "$box" key --clearmodifiers Return
   wait_gone "$box"
   rc=0
   wait_exit "$pid" || rc=$?
@@ -415,7 +417,7 @@ rm -f "$session_out"
 (cd "$gui_dir" && exec "$wine" "$gui_dir/dozor.exe" >session.out 2>session.err) &
 pid=$!
 main="$(wait_window '^Hullforge Tarv, V0\.15\.10\.661$')"
-xdotool windowactivate --sync "$main"
+xdo windowactivate --sync "$main"
 sleep 1
 shot window-started
 xdotool key --clearmodifiers ctrl+o
@@ -427,7 +429,7 @@ xdotool key Return
 wait_gone "$dialog"
 sleep 1
 # The focus goes back to the window as a click on it would give it.
-xdotool windowactivate --sync "$main"
+xdo windowactivate --sync "$main"
 shot file-opened
 grep -q . "$gui_dir/session.err" && { cat "$gui_dir/session.err"; fail "the window wrote to standard error"; }
 # Ctrl+Tab goes to the Weapon page, Tab into its first box, the missile
@@ -440,16 +442,16 @@ sleep 0.5
 xdotool type --delay 50 "$missiles"
 sleep 0.5
 shot weapon-page
-xdotool windowactivate --sync "$main" key --clearmodifiers ctrl+s
+xdo windowactivate --sync "$main" key --clearmodifiers ctrl+s
 dialog="$(wait_dialog "$main")"
 sleep 1
 xdotool type --delay 20 "$(winepath -w "$session_out")"
 xdotool key Return
 wait_gone "$dialog"
 sleep 1
-xdotool windowactivate --sync "$main"
+xdo windowactivate --sync "$main"
 shot file-saved
-xdotool windowactivate --sync "$main" key --clearmodifiers alt+F4
+xdo windowactivate --sync "$main" key --clearmodifiers alt+F4
 wait_gone "$main"
 rc=0
 wait_exit "$pid" || rc=$?
