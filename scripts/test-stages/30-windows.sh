@@ -9,9 +9,16 @@
 #     same files and settings files: same exit codes, byte-identical outputs,
 #     the settings file found beside the executable wherever it lies, and the
 #     settings file that GenerateIni writes on Windows identical to the Linux
-#     one (CR LF line ends, no CR CR LF).
+#     one (CR LF line ends, no CR CR LF);
+#  4. dozor.exe has the window: its tests, built for Windows, pass under
+#     Wine; on a virtual display "/?" shows a message box, and a user's
+#     session (open, change, save) writes what the Linux build writes.
+# dozor.exe links the static Qt of scripts/build-qt-windows.sh, built first
+# when its cache folder is missing (half an hour on two cores);
+# DOZOR_WINDOWS_GUI=0 proves the batch-only dozor.exe instead (no step 4).
 # Build folders: $DOZOR_HEADLESS_BUILD (build/headless) and
-# $DOZOR_WINDOWS_BUILD (build/windows); the Wine prefix lives in the latter.
+# $DOZOR_WINDOWS_BUILD (build/windows); the Wine prefix and the screenshots
+# (screens/) live in the latter.
 set -euo pipefail
 root="${DOZOR_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 headless="${DOZOR_HEADLESS_BUILD:-$root/build/headless}"
