@@ -185,7 +185,8 @@ cmake --install "$build" >&2
 write_licences
 echo "$srcver $options_hash" > "$stamp"
 say "source $(clock $((fetched - start))), configure $(clock $((configured - fetched))), build $(clock $((built - configured))), total $(clock $((SECONDS - start)))"
-say "CPU time of the build (user, system): $(times | tail -n 1)"
+times >"$work/times" # in this shell: the CPU time of the commands it ran
+say "CPU time (user, system): $(tail -n 1 "$work/times")"
 say "done: $prefix ($(du -sh "$prefix" | cut -f1))"
 # The build tree is large and no longer needed.
 rm -rf "$build"
