@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the cross build on this machine through Wine.
-#   wine-run.sh [--prefix DIR] PROGRAM.exe [ARGS...]
+#   wine-run.sh [--prefix DIR] [--qt-platform] PROGRAM.exe [ARGS...]
 # The Wine prefix is DIR, else $WINEPREFIX, else wine/ in the working folder.
+# Wine does not hand QT_QPA_PLATFORM on to Windows programs: --qt-platform
+# gives its value to the (Qt) program as its -platform option instead.
 # It is created on first use (that takes half a minute); the exit code is the
 # program's.
 set -euo pipefail
@@ -9,6 +11,11 @@ prefix="${WINEPREFIX:-$PWD/wine}"
 if [[ "${1:-}" == --prefix ]]; then
   prefix="$2"
   shift 2
+fi
+qt_platform=()
+if [[ "${1:-}" == --qt-platform ]]; then
+  shift
+  [[ -z "${QT_QPA_PLATFORM:-}" ]] || qt_platform=(-platform "$QT_QPA_PLATFORM")
 fi
 export WINEPREFIX="$prefix"
 export WINEDEBUG=-all
@@ -28,4 +35,4 @@ if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   flock -u 9
   exec 9>&-
 fi
-exec "$wine" "$@"
+exec "$wine" "$1" "${qt_platform[@]}" "${@:2}"

@@ -4,8 +4,9 @@
 #   build  what it takes to build and run dozor
 #   test   also what every test needs (GoogleTest, Benchmark, clang's
 #          fuzzer and sanitizer runtimes, the Windows cross compiler and Wine,
-#          and a virtual X display with a window manager and xdotool for
-#          the window stage)
+#          dpkg-source for the Qt source of the Windows build, and a
+#          virtual X display with a window manager, xdotool and ImageMagick
+#          to drive and picture the window, on Linux and under Wine)
 set -euo pipefail
 
 profile="${1:-build}"
@@ -14,7 +15,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libsimpleini
 if [[ "$profile" == test ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
              clang libclang-rt-14-dev libfuzzer-14-dev
-             g++-mingw-w64-x86-64 wine64 wine xvfb xauth openbox xdotool imagemagick)
+             g++-mingw-w64-x86-64 wine64 wine xvfb xauth
+             dpkg-dev python3 zip unzip fonts-wine openbox xdotool imagemagick x11-utils)
 fi
 
 missing=()

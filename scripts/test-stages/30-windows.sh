@@ -9,9 +9,16 @@
 #     same files and settings files: same exit codes, byte-identical outputs,
 #     the settings file found beside the executable wherever it lies, and the
 #     settings file that GenerateIni writes on Windows identical to the Linux
-#     one (CR LF line ends, no CR CR LF).
+#     one (CR LF line ends, no CR CR LF);
+#  4. dozor.exe has the window: its tests, built for Windows, pass under
+#     Wine; on a virtual display "/?" shows a message box, and a user's
+#     session (open, change, save) writes what the Linux build writes.
+# dozor.exe links the static Qt of scripts/build-qt-windows.sh, built first
+# when its cache folder is missing (half an hour on two cores);
+# DOZOR_WINDOWS_GUI=0 proves the batch-only dozor.exe instead (no step 4).
 # Build folders: $DOZOR_HEADLESS_BUILD (build/headless) and
-# $DOZOR_WINDOWS_BUILD (build/windows); the Wine prefix lives in the latter.
+# $DOZOR_WINDOWS_BUILD (build/windows); the Wine prefix and the screenshots
+# (screens/) live in the latter.
 set -euo pipefail
 root="${DOZOR_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 headless="${DOZOR_HEADLESS_BUILD:-$root/build/headless}"
@@ -53,10 +60,34 @@ echo "dozor.exe imports: $dlls"
 for dll in $dlls; do
   case "$dll" in
     kernel32.dll | msvcrt.dll | user32.dll | shell32.dll | advapi32.dll | api-ms-win-*) ;;
+    # What the window and its Qt need, all of them part of Windows itself.
+    gdi32.dll | ole32.dll | oleaut32.dll | comdlg32.dll | imm32.dll | winmm.dll | uxtheme.dll | dwmapi.dll | \
+      shlwapi.dll | version.dll | netapi32.dll | userenv.dll | ws2_32.dll | d3d9.dll | d3d11.dll | dxgi.dll | \
+      d2d1.dll | dwrite.dll | setupapi.dll | wtsapi32.dll | shcore.dll | mpr.dll | authz.dll | comctl32.dll | \
+      rpcrt4.dll | uiautomationcore.dll) ;;
     *) fail "dozor.exe needs $dll" ;;
   esac
 done
 x86_64-w64-mingw32-strings -el "$exe" | grep -x "$version" >/dev/null || fail "FileVersion $version is not in dozor.exe"
+
+# The window's dozor.exe is a GUI-subsystem program (no console window opens
+# with it); the batch-only one (DOZOR_WINDOWS_GUI=0) a console program.
+gui=0
+subsystem="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^Subsystem\s*//p')"
+case "$subsystem" in
+  *"Windows GUI"*) gui=1 ;;
+  *"Windows CUI"*) [[ "${DOZOR_WINDOWS_GUI:-1}" == 0 ]] || fail "dozor.exe was built without the window" ;;
+  *) fail "dozor.exe has subsystem '$subsystem'" ;;
+esac
+echo "dozor.exe: subsystem $subsystem, $(stat -c %s "$exe") bytes"
+[[ -s "$winrelease/license.txt" ]] || fail "the release folder lacks license.txt"
+for f in LGPL-3.0-only.txt GPL-3.0-only.txt qt-third-party-notices.txt qt-debian-copyright.txt; do
+  [[ $gui == 0 || -s "$winrelease/licenses/$f" ]] || fail "the release folder lacks Qt's licences/$f"
+done
+[[ -s "$winrelease.zip" ]] || fail "no zip of the release folder"
+cmp -s <(unzip -Z1 "$winrelease.zip" | grep -v '/$' | sort) \
+  <(cd "$(dirname "$winrelease")" && find "$(basename "$winrelease")" -type f | sort) ||
+  fail "the zip does not hold the release folder"
 
 # --- 3. Side by side under Wine ---------------------------------------------
 step "Wine"
@@ -217,9 +248,11 @@ done
 step "exit codes and edge cases"
 run_case "no settings file, /?" 1 none /?
 run_case "no settings file, batch" 1 none "../in/${known[0]}" out.obj
+if [[ $gui == 0 ]]; then
 no_output=1 run_case "usage text" 0 example.ini /?
 grep -q 'Use : dozor.exe <in_file.obj> <ou_file.obj>' "$work/run-windows/stdout" || fail "no usage text on Windows"
 no_output=1 run_case "/? with more arguments" 0 example.ini /? a b
+fi # the window's dozor.exe shows the usage in a message box: see below
 run_case "one argument /H" 4 example.ini /H
 run_case "one argument -h" 4 example.ini -h
 run_case "three arguments" 4 example.ini "../in/${known[0]}" out.obj extra
@@ -313,6 +346,191 @@ for device in NUL nul.obj CON AUX COM1 LPT1.obj; do
 done
 refused_on_windows "output onto the running dozor.exe" : "../in/${known[8]}" ../windows/dozor.exe
 cmp -s "$work/windows/dozor.exe" "$exe" || fail "dozor.exe was overwritten"
+
+# --- 4. The window under Wine -------------------------------------------------
+if [[ $gui == 1 ]]; then
+step "window tests built for Windows, under Wine (offscreen platform)"
+# Qt Test writes its report to the debugger channel when standard output is
+# no Windows console, so each report goes to a file. (ctest in the build
+# folder runs the same tests, judged by their exit codes.)
+ui_tests=("$winbuild"/tests/ui/dozor_ui_*_tests.exe)
+((${#ui_tests[@]} > 0)) || fail "no window tests were built for Windows"
+for t in "${ui_tests[@]}"; do
+  report="${t%.exe}.txt"
+  rm -f "$report"
+  rc=0
+  (cd "$(dirname "$t")" && "$winerun" "$t" -platform offscreen -o "$(winepath -w "$report"),txt") || rc=$?
+  totals="$(grep -a '^Totals:' "$report" 2>/dev/null | tr -d '\r')" || true
+  [[ $rc == 0 && "$totals" =~ ^Totals:\ [1-9][0-9]*\ passed,\ 0\ failed ]] ||
+    { cat "$report" 2>/dev/null || true; fail "$(basename "$t") under Wine: exit code $rc, ${totals:-no report}"; }
+  cases=$((cases + 1))
+  echo "ok   $(basename "$t"): $totals"
+done
+
+step "the window on a virtual display"
+screens="$winbuild/screens"
+rm -rf "$screens"
+mkdir -p "$screens"
+# Wine's own Tahoma, so that Qt's dialog font is there.
+cp -u /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+# A display of its own: the Wine server started above has none, so it goes
+# and the next one starts on the virtual display.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$screens/display" 2>"$screens/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s "$screens/display" ]] && break; sleep 0.1; done
+[[ -s "$screens/display" ]] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$screens/display")"
+openbox --sm-disable >"$screens/openbox.log" 2>&1 &
+wm_pid=$!
+trap 'wineserver -k 2>/dev/null || true; kill $wm_pid $xvfb_pid 2>/dev/null || true' EXIT
+sleep 1
+
+# wait_window PATTERN: the id of the first visible window whose title
+# matches PATTERN, waiting up to 60 s for it.
+wait_window() {
+  local id="" i
+  for i in $(seq 600); do
+    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)" || true
+    [[ -n "$id" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$id" ]] || { import -window root "$screens/no-window.png" || true; fail "no window '$1' (see $screens/no-window.png)"; }
+  echo "$id"
+}
+# wait_dialog OWNER: the id of the window that took the focus from the
+# window OWNER, waiting up to 60 s (Wine's file dialogs have no title).
+wait_dialog() {
+  local id="" i
+  for i in $(seq 600); do
+    id="$(xdotool getactivewindow 2>/dev/null)" || id=""
+    [[ -n "$id" && "$id" != "$1" ]] && break
+    id=""
+    sleep 0.1
+  done
+  [[ -n "$id" ]] || { import -window root "$screens/no-dialog.png" || true; fail "no dialog opened (see $screens/no-dialog.png)"; }
+  echo "$id"
+}
+# wait_gone ID: waits up to 30 s until the window ID is gone or hidden.
+wait_gone() {
+  local i
+  for i in $(seq 300); do
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+    sleep 0.1
+  done
+  fail "window $1 stayed open"
+}
+# wait_exit PID: the exit code of the program PID, waiting up to 30 s.
+wait_exit() {
+  local i
+  for i in $(seq 300); do
+    kill -0 "$1" 2>/dev/null || { wait "$1"; return; }
+    sleep 0.1
+  done
+  kill "$1" 2>/dev/null || true
+  fail "dozor.exe did not end"
+}
+shot() { import -window root "$screens/$1.png"; echo "screenshot $screens/$1.png"; }
+# xdo ARGS: xdotool ARGS, given 30 s (--sync waits for the window manager).
+xdo() { timeout 30 xdotool "$@" || fail "xdotool $* did not go through"; }
+wine="$(command -v wine || command -v wine64)"
+gui_dir="$work/gui"
+mkdir -p "$gui_dir"
+cp "$exe" "$gui_dir/dozor.exe"
+cp "$work/ini/example.ini" "$gui_dir/dozor.ini"
+
+# dozor /? shows the usage in a message box, writes nothing to standard
+# output and ends with 0 once the box is closed. The box is checked by what
+# it does; its picture (usage-box.png) is for the eye, since Wine on Xvfb
+# may paint secondary framed windows black.
+box_title='^Zevi 0\.15\.10\.661$'
+for args in "/?" "/? a b"; do
+  cases=$((cases + 1))
+  # shellcheck disable=SC2086 # the two arguments lists are meant to split
+  (cd "$gui_dir" && exec "$wine" "$gui_dir/dozor.exe" $args >usage.out 2>usage.err) &
+  pid=$!
+  box="$(wait_window "$box_title")"
+  [[ "$args" == "/?" ]] && shot usage-box
+  kill -0 "$pid" 2>/dev/null || fail "dozor $args: ended while its message box was open"
+  xdo windowactivate --sync "$box" key --clearmodifiers Return
+  wait_gone "$box"
+  rc=0
+  wait_exit "$pid" || rc=$?
+  [[ $rc == 0 ]] || fail "dozor $args: exit code $rc after the message box, expected 0"
+  [[ ! -s "$gui_dir/usage.out" ]] || fail "dozor $args: wrote to standard output"
+  echo "ok   $args: usage in a message box, closed with Enter, exit 0"
+done
+
+step "a session in the window"
+# The user opens a synthetic known file, sets the missile count on the
+# Weapon page, saves under a new name and closes the window. The saved file
+# must equal what the Linux build writes for the same change: settings
+# generated from the same file with only the missile count changed.
+session_in="$work/in/${known[0]}"
+session_out="$gui_dir/session-out.obj"
+missiles=23
+rm -f "$session_out"
+(cd "$gui_dir" && exec "$wine" "$gui_dir/dozor.exe" >session.out 2>session.err) &
+pid=$!
+main="$(wait_window '^Hullforge Tarv, V0\.15\.10\.661$')"
+xdo windowactivate --sync "$main"
+sleep 1
+shot window-started
+xdotool key --clearmodifiers ctrl+o
+dialog="$(wait_dialog "$main")"
+sleep 1
+shot open-dialog
+xdotool type --delay 20 "$(winepath -w "$session_in")"
+xdotool key Return
+wait_gone "$dialog"
+sleep 1
+# The focus goes back to the window as a click on it would give it.
+xdo windowactivate --sync "$main"
+shot file-opened
+grep -q . "$gui_dir/session.err" && { cat "$gui_dir/session.err"; fail "the window wrote to standard error"; }
+# Ctrl+Tab goes to the Weapon page, Tab into its first box, the missile
+# count, whose text is then selected: the typed count replaces it. Ctrl+S
+# follows at once, without Enter.
+xdotool key --clearmodifiers ctrl+Tab
+sleep 0.5
+xdotool key Tab
+sleep 0.5
+xdotool type --delay 50 "$missiles"
+sleep 0.5
+shot weapon-page
+xdo windowactivate --sync "$main" key --clearmodifiers ctrl+s
+dialog="$(wait_dialog "$main")"
+sleep 1
+xdotool type --delay 20 "$(winepath -w "$session_out")"
+xdotool key Return
+wait_gone "$dialog"
+sleep 1
+xdo windowactivate --sync "$main"
+shot file-saved
+xdo windowactivate --sync "$main" key --clearmodifiers alt+F4
+wait_gone "$main"
+rc=0
+wait_exit "$pid" || rc=$?
+[[ $rc == 0 ]] || fail "the window ended with exit code $rc"
+[[ ! -s "$gui_dir/session.err" ]] || { cat "$gui_dir/session.err"; fail "the window wrote to standard error"; }
+[[ -f "$session_out" ]] || fail "the window saved no file (see the screenshots in $screens)"
+# The same change on Linux, in batch mode.
+expect_dir="$work/session-linux"
+rm -rf "$expect_dir"
+mkdir -p "$expect_dir"
+cp "$headless/src/dozor" "$expect_dir/"
+"$headless/packaging/dozor_example_ini" "$expect_dir/generated.ini" "$session_in"
+grep -q $'^Missiles = 8\r$' "$expect_dir/generated.ini" || fail "the settings of ${known[0]} lack 'Missiles = 8'"
+sed "s/^Missiles = 8\r\$/Missiles = $missiles\r/" "$expect_dir/generated.ini" >"$expect_dir/dozor.ini"
+"$expect_dir/dozor" "$session_in" "$expect_dir/out.obj" || fail "the Linux build refused the session's change"
+cmp -s "$session_in" "$expect_dir/out.obj" && fail "the missile count changed nothing"
+cmp "$expect_dir/out.obj" "$session_out" || fail "the file saved by the window differs from the Linux build's"
+cases=$((cases + 1))
+identical=$((identical + 1))
+echo "ok   window session: ${known[0]} opened, missiles $missiles, saved; same bytes as on Linux"
+wineserver -k 2>/dev/null || true
+fi
 
 step "done"
 echo "30-windows: $cases cases passed, $identical outputs byte-identical between Linux and Windows," \
