@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a batch run costs inside the process: load, apply the settings file
 // and save the largest synthetic known file, next to a plain read and write
 // of the same number of bytes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a Windows program of the cross build on this machine through Wine.
 #   wine-run.sh [--prefix DIR] [--qt-platform] PROGRAM.exe [ARGS...]
 # The Wine prefix is DIR, else $WINEPREFIX, else wine/ in the working folder.

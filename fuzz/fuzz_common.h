@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared pieces of the fuzz targets: a private scratch folder, the settings
 // texts they apply, the outcome rules and the checks after a save.

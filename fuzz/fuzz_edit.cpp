@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: small edits of synthetic object files, all in memory.
 //
 // The input is short: a byte choosing the base file, a byte choosing the

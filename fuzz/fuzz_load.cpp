@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: arbitrary bytes as an object file.
 //
 // The bytes are loaded from a file. When the load succeeds, a settings file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpora of the fuzz targets into a folder:
 //   OUT/load/      synthetic known files, unpatched and as saves patched them,
 //                  and a tiny file with only a header and empty tables

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: arbitrary text as the settings file.
 //
 // The text is applied to a synthetic known file (which of three follows from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the example settings file of the release folder: the settings of an
 // unpatched known file, exactly as the window's "Generate ini-file" writes
 // them.

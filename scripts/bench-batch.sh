@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compares a whole batch run of dozor (start, load, apply the settings file,
 # save) with copying the same file with cp, on the largest synthetic known
 # file. Usage: scripts/bench-batch.sh [RUNS]   (default 50)

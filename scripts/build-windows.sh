@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds dozor.exe for 64-bit Windows with MinGW-w64 and lays out its
 # release folder (dozor.exe, dozor.ini, readme.txt, license.txt, licenses/)
 # and a zip of it.

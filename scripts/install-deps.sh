@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that dozor needs, and only those that are
 # missing. Usage: scripts/install-deps.sh [build|test]
 #   build  what it takes to build and run dozor

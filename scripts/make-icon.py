@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Turns the application picture (a PNG) into a Windows icon file.
 
     scripts/make-icon.py assets/dozor.png assets/dozor.ico

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds dozor and runs it. Arguments go to dozor:
 #   scripts/run.sh                      the window
 #   scripts/run.sh IN.obj OUT.obj       batch mode

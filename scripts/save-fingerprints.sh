@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints a SHA-256 line for each of the twelve synthetic known files and for
 # every file that batch mode saves from them, under three settings files:
 #   unpatched  every key at the value an unpatched file holds

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds dozor with its tests and runs every test:
 # the unit and subprocess tests, then each stage in scripts/test-stages/ in
 # name order (sanitizers, fuzzers, the Windows build under Wine, ...).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dozor: patches the compiled script object files of the game.
 #include <csignal>
 #include <cstdio>

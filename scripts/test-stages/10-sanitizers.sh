@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds dozor and its tests with AddressSanitizer and UndefinedBehaviorSanitizer
 # (without the window) in build/asan and runs the whole unit and subprocess
 # suite there. Any sanitizer report fails the test that caused it: ASan and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real dozor window on a virtual X display (Xvfb) with a window manager
 # (openbox), driven by real X input (xdotool): the focus stays where a
 # person's clicks leave it, toolbar buttons take no focus, keyboard picks go

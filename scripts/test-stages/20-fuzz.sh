@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build/fuzz, writes their seed corpora and runs
 # each target for a bounded time. Any finding (crash, sanitizer report, leak,

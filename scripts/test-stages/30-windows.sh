@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows build, proved on Linux:
 #  1. the batch-only build (DOZOR_WITH_GUI=OFF) configures with Qt out of
 #     reach, builds with its tests and passes them; the default build has the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The release folder of the default build (the one with the window): laid out
 # by the "release" target, checked, copied to other places and run there in
 # batch mode. Wherever the folder lies, dozor must read the settings file

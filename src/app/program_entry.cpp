@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry and batch mode.
 
 #include "app/program_entry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program entry: chooses between the window and batch mode from the
 // command line and gives the exit code.

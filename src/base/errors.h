@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The errors that dozor raises. Expected outcomes (an unknown file) are
 // returned; every fault is one of these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's unpatched value of every rule dozor changes, and the ranges the
 // window and its handlers take for it. This is the one home of these facts:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ship-class table and the ship-line table.
 
 #include "catalogue/ships.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ship-class table (23 classes a ship line may take) and the ship-line
 // table (the 114 lines of the game and 200 added ones).

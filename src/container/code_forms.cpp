@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing and reading the code forms of the game's script code.
 
 #include "container/code_forms.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The code forms dozor reads and writes in the game's script code: 16-bit
 // big-endian code words, small-number words (value + 9), constant words

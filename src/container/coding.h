@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small, checked helpers for big-endian numbers in byte buffers, and checked
 // 32-bit arithmetic. Every access tests its range and raises RangeError when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document, set up as at program start, and the ship-line setters.
 
 #include "container/document.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document: the loaded file's image and everything known about it, and
 // the user's choices of ship lines. The save's scratch buffers are not part

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ship-line block appended at every save, the laser code it carries when
 // the laser count is not 24, and the class-2020 code with its module; and the
 // reader of a block that an earlier save appended.

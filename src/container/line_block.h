@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ship-line block that every save appends to the code area: the laser
 // segment (laser count other than 24), the first and the second line list,

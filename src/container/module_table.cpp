@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module table: reading it from the file image and writing it anew into
 // the table buffer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The module table: the object file's CTIM module and OBJ3 modules in memory,
 // its reader (from the file image) and its writer (into the table buffer).

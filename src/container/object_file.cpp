@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading an object file: reading it into the file image, checking its
 // structure, recognising the known file and finding out whether it carries
 // changes.

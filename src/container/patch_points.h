@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The patch points by name. A known file's row (and the current-file record
 // copied from it) holds them in three arrays, BlockPos, OptionPos and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The constant tables of the object file container: the twelve known files
 // with their patch points and the stored code patterns.
 

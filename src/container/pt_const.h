@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Record types and constant tables of the object file container: the tags,
 // the module records, the current-file record, the twelve known files and

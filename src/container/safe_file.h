@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a whole file or nothing. The bytes go to a new temporary file in the
 // target's folder; every write and the close are checked; only then does the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the loaded and patched file.
 
 #include "container/save.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Saving the loaded, patched file, and the scratch buffers that only the save
 // fills: the ship-line block, the class-2020 code and the table buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state of one run: the document and the save's scratch buffers. One
 // instance lives for the whole run of the program; tests make their own.

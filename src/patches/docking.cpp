@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two docking rules: which classes may dock at an M2 and at an M6. Each is
 // one constant word in the game's code that names a class identifier.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The laser slots (the count in six small-number words, the high half of the
 // slot mask in three constant words, two values that depend on whether the
 // count is 24) and the asteroid rule (one code word).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The missile slots: the count in two small-number words, and three fixed
 // rewrites of the code that walks the missile table (two of 50 bytes, one of
 // 46), the same for every count.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A list of byte writes into the file image that is checked as a whole before
 // any byte is written. The rule patches collect everything they will write,

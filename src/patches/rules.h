@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rule patches: docking, missile slots, laser slots, the asteroid rule and
 // shields. Each reads and writes the file image at the loaded file's patch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shields of orbital lasers, satellites and stations: two small-number words
 // side by side, the number of shields and the shield type.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: written from the loaded file, read back and applied.
 
 #include "settings/settings_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings file: every setting of the loaded file as INI text, section
 // "PATCH", CR LF line ends.

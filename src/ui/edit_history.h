@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's undo history. A step is the difference between two moments of
 // the loaded file and the user's choices: the bytes of the file image that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A virtual grid: it keeps no cell texts and asks its owner for every text,
 // colour and permission through its event callbacks; the row count is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of the window, drawn in code: the seven toolbar pictures, the
 // about box's picture and the resampling that fits a picture to a control.

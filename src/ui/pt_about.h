@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about box: a picture that fades out, then the credits scrolling up.
 // Any click closes it, and so does the end of the scroll.

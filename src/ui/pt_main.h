@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: it opens one object file, shows every setting of it on
 // three pages, writes each change into the file image at once, saves the

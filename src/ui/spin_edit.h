@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A spin edit that takes any number typed into it. While a number is typed,
 // `Changed` reports at every keystroke the value that the box will show once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the window asks of the person in front of it goes through this
 // interface: choosing a file and reading a message. The desktop version shows

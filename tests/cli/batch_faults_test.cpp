@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch runs on failing disks and with broken settings files. In every case
 // the run must end with a clear code (5 for an error), the input and an old
 // target must stay as they were, and no temporary file may be left behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real dozor executable, run as a subprocess in batch mode. Each test
 // copies the built executable into a fresh folder, writes its settings file
 // beside it, runs it without any display and checks the exit code and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save and the settings-file writer on failing disks: a tiny tmpfs that
 // fills up and a read-only mount. A failure raises a FileError that names the
 // target, leaves an old target as it was and no temporary file behind, and

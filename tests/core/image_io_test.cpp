@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory load and save against the file load and save.
 
 #include <gtest/gtest.h>

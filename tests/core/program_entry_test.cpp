@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry in-process: argument rules, the usage text, the hooks of
 // the window. Batch runs of the real executable are tested in tests/cli.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults that were found by fuzzing or fault injection, each with the input
 // that showed it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule patches at byte level, on loaded synthetic known files.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: its text, its number and cleaning rules, and applying it.
 
 #include <gtest/gtest.h>

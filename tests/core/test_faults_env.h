@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Failing file systems for the fault tests: a tiny tmpfs that fills up, a
 // read-only mount, and a listing of a folder to prove that nothing was left

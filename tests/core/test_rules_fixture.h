@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A synthetic known file, loaded, for the tests of the rule patches and the
 // settings file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A saved file cut short. The file has everything a save can write: a laser
 // segment (27 lasers), 160 ship lines, the class-2020 code and its module.
 // It is cut at every even offset of the header and around every patch point

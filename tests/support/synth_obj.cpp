@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthetic object files for the twelve known files.
 
 #include "support/synth_obj.h"

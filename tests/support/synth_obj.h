@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writer of synthetic object files for the twelve known files. No game file
 // is used anywhere: these files are the fixtures of the tests, benchmarks and

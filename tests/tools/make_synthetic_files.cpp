@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the twelve synthetic known files into a folder, under the names of
 // the game files they stand for, so that dozor can be tried without any game
 // file: dozor_make_synthetic FOLDER

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box: the picture fades out in 256 steps, then the credits
 // scroll up one pixel per tick; a click or the end of the scroll closes it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ships grid: a view over the ship-line table whose class column is the
 // only one that takes the cursor, with its editor always open there.
 

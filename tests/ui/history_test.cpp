@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unsaved changes and the undo history of the window: the marker in the
 // caption, the question before changes would be lost, undo and redo of
 // every kind of change, and what the window remembers between runs.

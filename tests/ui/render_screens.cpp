@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the window's three pages and the about box to PNG files, so that
 // the look can be reviewed without a display:
 //   dozor_ui_screens OUTPUT-FOLDER

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drives the real main window without any dialog: the answers a person would
 // give in the file dialogs are queued beforehand, and every message the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window, driven as a person would use it: open, change, restore,
 // save, generate the settings file, and the ways each of these can fail.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the resources of a Windows executable through the system, the way
 // Explorer and the window read them: prints the FileVersion string of the
 // version resource and checks that the application icon IDI_ICON1 loads at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the object files on which the Linux and the Windows build of dozor
 // are run side by side:
 //   dozor_write_cases DIR
