@@ -13,13 +13,7 @@
 #include "base/errors.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "base/win32.h"
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
