@@ -15,10 +15,12 @@
 namespace dozor {
 namespace {
 
+#if !defined(_WIN32) && !defined(__APPLE__)
 bool HasEnv(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
 }
+#endif
 
 void PrepareApplication(QApplication& app) {
   QApplication::setApplicationName(QStringLiteral("dozor"));
