@@ -67,7 +67,12 @@ QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), 
 
 // The user's own platform settings of dozor (never the settings file beside
 // the executable): the window's place and size, the folder of the last file.
-constexpr const char* kSettingsName = "dozor";
+// They take the application's default format: the platform's own store
+// unless a test points them at files of its own.
+class TUserSettings : public QSettings {
+ public:
+  TUserSettings() : QSettings(QSettings::defaultFormat(), QSettings::UserScope, "dozor", "dozor") {}
+};
 const QString kGeometryKey = QStringLiteral("window/geometry");
 const QString kFolderKey = QStringLiteral("files/lastFolder");
 
@@ -218,7 +223,7 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   const QSize hint = sizeHint().expandedTo(minimumSizeHint());
   resize(hint.expandedTo(QSize(312, 412)));
   // Where and how large the window was when it was last closed.
-  const QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
+  const TUserSettings settings;
   const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
   if (!geometry.isEmpty()) restoreGeometry(geometry);
 
@@ -522,7 +527,7 @@ bool TForm1::MaybeSave() {
 
 void TForm1::RememberFolder(const QString& path) {
   lastFile_ = path;
-  QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
+  TUserSettings settings;
   settings.setValue(kFolderKey, QFileInfo(path).absolutePath());
 }
 
@@ -540,7 +545,7 @@ void TForm1::SetOptionControlsEnabled(bool on) {
 
 QString TForm1::StartFolder() const {
   if (!lastFile_.isEmpty()) return QFileInfo(lastFile_).absolutePath();
-  const QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
+  const TUserSettings settings;
   return settings.value(kFolderKey).toString();
 }
 
@@ -802,7 +807,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
+  TUserSettings settings;
   settings.setValue(kGeometryKey, saveGeometry());
   FormClose();
   QMainWindow::closeEvent(event);

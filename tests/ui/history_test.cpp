@@ -462,8 +462,8 @@ void HistoryTest::windowRemembersItsPlaceAndFolder() {
   QVERIFY(first.form->close());
 
   // Kept in the user's settings, not beside the executable.
-  const QSettings settings(QSettings::UserScope, QStringLiteral("dozor"), QStringLiteral("dozor"));
-  QVERIFY2(settings.fileName().contains(".qttest"), qPrintable(settings.fileName()));
+  const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("dozor"), QStringLiteral("dozor"));
+  QVERIFY2(settings.fileName().startsWith(TestSettingsFolder() + QLatin1Char('/')), qPrintable(settings.fileName()));
   QVERIFY(!settings.value("window/geometry").toByteArray().isEmpty());
 
   WindowHarness second;

@@ -84,9 +84,16 @@ inline QString ShownCaption(QWidget& form) {
 
 // The window keeps its place and last folder in the user's settings: tests
 // keep theirs apart from the real user's, and start each run with none.
-inline void UseTestSettings() {
+// The window's settings then are files in the test folder of the platform's
+// settings (on Windows too, where they would be in the registry).
+inline QString TestSettingsFolder() {
   QStandardPaths::setTestModeEnabled(true);
-  QSettings(QSettings::UserScope, QStringLiteral("dozor"), QStringLiteral("dozor")).clear();
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+inline void UseTestSettings() {
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, TestSettingsFolder());
+  QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("dozor"), QStringLiteral("dozor")).clear();
 }
 
 // A control of the window, found by its object name as a person finds it by

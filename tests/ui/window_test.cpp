@@ -408,7 +408,6 @@ void WindowTest::typedValuesAreBroughtIntoRange() {
   QFETCH(QString, typed);
   QFETCH(int, expected);
   WindowHarness h;
-  FormControls& f = *h.ui;
   h.Open(h.Write("f.obj", MakeKnownFile(2)));
   auto* box = h.form->findChild<QSpinBox*>(control);
   QVERIFY(box);
