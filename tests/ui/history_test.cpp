@@ -458,7 +458,10 @@ void HistoryTest::windowRemembersItsPlaceAndFolder() {
   std::filesystem::create_directory(first.dir / "games");
   first.Open(first.Write("games/f.obj", MakeKnownFile(8)));
   first.form->show();
-  first.form->resize(530, 610);
+  // Larger than the window's least size on any platform and its fonts.
+  first.form->resize(700, 650);
+  const QSize size = first.form->size();
+  QCOMPARE(size, QSize(700, 650));
   QVERIFY(first.form->close());
 
   // Kept in the user's settings, not beside the executable.
@@ -467,7 +470,7 @@ void HistoryTest::windowRemembersItsPlaceAndFolder() {
   QVERIFY(!settings.value("window/geometry").toByteArray().isEmpty());
 
   WindowHarness second;
-  QCOMPARE(second.form->size(), QSize(530, 610));
+  QCOMPARE(second.form->size(), size);
   second.Open(QString());
   QCOMPARE(second.script->startFolders,
            QStringList{QFileInfo(ToQString(first.dir / "games" / "f.obj")).absolutePath()});
