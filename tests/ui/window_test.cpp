@@ -155,6 +155,24 @@ void CloseAboutBoxSoon() {
   });
 }
 
+// What a person does next with one of the toolbar buttons that write or show
+// something ("generate", "save" to `saved`, "about"); false for anything else.
+bool ClickToolbarThen(WindowHarness& h, const QString& then, const QString& saved) {
+  FormControls& f = *h.ui;
+  if (then == "generate") {
+    ClickButton(*h.form, f.btnGen);
+  } else if (then == "save") {
+    h.script->saveAnswers << saved;
+    ClickButton(*h.form, f.btnSave);
+  } else if (then == "about") {
+    CloseAboutBoxSoon();
+    ClickButton(*h.form, f.btnAbout);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool AnyClassChanged(const TState& st) {
   for (int i = 0; i < kShipLineCount; ++i) {
     if (st.Ships.Line(i).CurClass != st.Ships.Line(i).OrigClass) return true;
@@ -825,16 +843,9 @@ void WindowTest::typedNumberIsWhatTheFileGets() {
   if (then != "restore") QCOMPARE(ImageValue(h.st, control), expected);
 
   const QString saved = ToQString(h.dir / "saved.obj");
-  if (then == "generate") {
-    ClickButton(*h.form, f.btnGen);
-  } else if (then == "save") {
-    h.script->saveAnswers << saved;
-    ClickButton(*h.form, f.btnSave);
+  if (ClickToolbarThen(h, then, saved)) {
   } else if (then == "page") {
     f.PgCtrl->setCurrentWidget(f.tbShips);
-  } else if (then == "about") {
-    CloseAboutBoxSoon();
-    ClickButton(*h.form, f.btnAbout);
   } else if (then == "open") {
     h.script->openAnswers << QString();
     ClickButton(*h.form, f.btnOpen);
@@ -890,11 +901,7 @@ void WindowTest::typedClassIsWhatTheFileGets() {
   QCOMPARE(h.st.Ships.Line(6).CurClass, 2025);  // not applied yet
 
   const QString saved = ToQString(h.dir / "saved.obj");
-  if (then == "generate") {
-    ClickButton(*h.form, f.btnGen);
-  } else if (then == "save") {
-    h.script->saveAnswers << saved;
-    ClickButton(*h.form, f.btnSave);
+  if (ClickToolbarThen(h, then, saved)) {
   } else if (then == "row") {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 2)).center());
     QCOMPARE(grid->currentIndex().row(), 2);
@@ -903,9 +910,6 @@ void WindowTest::typedClassIsWhatTheFileGets() {
   } else if (then == "lines") {
     QTest::mouseClick(f.edLines, Qt::LeftButton);
     QVERIFY(f.edLines->hasFocus());
-  } else if (then == "about") {
-    CloseAboutBoxSoon();
-    ClickButton(*h.form, f.btnAbout);
   }
   QVERIFY2(h.script->errors.isEmpty(), qPrintable(h.script->errors.join('\n')));
   QCOMPARE(h.st.Ships.Line(6).CurClass, 2068);
