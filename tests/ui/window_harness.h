@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QWindow>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
@@ -84,13 +85,15 @@ inline QString ShownCaption(QWidget& form) {
 
 // The window keeps its place and last folder in the user's settings: tests
 // keep theirs apart from the real user's, and start each run with none.
-// The window's settings then are files in the test folder of the platform's
-// settings (on Windows too, where they would be in the registry).
+// The window's settings then are files in a folder of this test program's
+// own (on Windows too, where they would be in the registry), so that test
+// programs running side by side never see each other's.
 inline QString TestSettingsFolder() {
-  QStandardPaths::setTestModeEnabled(true);
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  static const QTemporaryDir folder;  // removed when the program ends
+  return folder.path();
 }
 inline void UseTestSettings() {
+  QStandardPaths::setTestModeEnabled(true);
   QSettings::setDefaultFormat(QSettings::IniFormat);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, TestSettingsFolder());
   QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("dozor"), QStringLiteral("dozor")).clear();
