@@ -36,8 +36,8 @@
 #include "catalogue/ships.h"
 #include "base/errors.h"
 #include "container/safe_file.h"
+#include "patches/options.h"
 #include "patches/patch_plan.h"
-#include "patches/rules.h"
 
 namespace dozor {
 namespace {
@@ -45,22 +45,6 @@ namespace {
 constexpr const char* kSection = "PATCH";
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::size_t kMaxValueLength = 255;
-
-// A missing or non-numeric key gives the game's unpatched value, so that an
-// incomplete settings file leaves those settings as the game has them.
-struct TShieldKeys {
-  ShieldKind Kind;
-  const char* NumKey;
-  const char* TypeKey;
-  const TNumberRule& Num;
-  const TNumberRule& Type;
-};
-
-constexpr TShieldKeys kShieldKeys[] = {
-    {ShieldKind::OrbitalLaser, "OL_S_N", "OL_S_T", kOrbitalShieldNumRule, kOrbitalShieldTypeRule},
-    {ShieldKind::Satellite, "SAT_S_N", "SAT_S_T", kSatelliteShieldNumRule, kSatelliteShieldTypeRule},
-    {ShieldKind::Station, "ST_S_N", "ST_S_T", kStationShieldNumRule, kStationShieldTypeRule},
-};
 
 const char* Flag(bool on) { return on ? "1" : "0"; }
 
@@ -126,8 +110,8 @@ std::string IniTextOf(const std::string& bytes, const std::filesystem::path& pat
   return text;
 }
 
-// The settings file's text; a missing file is an empty one.
-std::string ReadSettingsText(const std::filesystem::path& path) {
+// The settings file's bytes; a missing file is an empty one.
+std::string ReadSettingsBytes(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return {};
   // Only a regular file: a folder cannot be read, and a named pipe or a device
@@ -137,7 +121,7 @@ std::string ReadSettingsText(const std::filesystem::path& path) {
   if (!in) throw FileError("Cannot open file \"" + PathText(path) + "\".");
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) throw FileError("Cannot read file \"" + PathText(path) + "\".");
-  return IniTextOf(text, path);
+  return text;
 }
 
 // Keys and the section match in any letter case; of duplicate keys the
@@ -162,8 +146,6 @@ class TSettingsReader {
     if (!text) return fallback;
     return ParseIniNumber(*text).value_or(fallback);
   }
-
-  bool Flag(const std::string& key) const { return Number(key, 0) != 0; }
 
  private:
   CSimpleIniA ini_;
@@ -230,48 +212,49 @@ std::optional<std::int32_t> ParseIniNumber(std::string_view text) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-void GenerateIni(const TDocument& st, const std::filesystem::path& iniPath) {
+std::string GenerateIniText(const TDocument& st) {
   std::string text;
   auto line = [&text](const std::string& content) { text += content + kLineEnd; };
-  auto number = [&line](const char* key, std::int32_t v) { line(std::string(key) + " = " + std::to_string(v)); };
 
   line("[PATCH]");
-  number("Count", st.Cur.Lines);
+  line("Count = " + std::to_string(st.Cur.Lines));
   for (std::int32_t i = 0; i < st.Cur.Lines; ++i) {
     const TShipLine& ship = st.Ships.Line(i);
     line("$" + HexWord(i) + " = " + ClassNameOf(ship.CurClass) + " ; " + ship.Ident + " (" + std::to_string(i) + ")");
   }
-  for (const TShieldKeys& k : kShieldKeys) {
-    number(k.TypeKey, GetShieldType(st, k.Kind));
-    number(k.NumKey, GetShieldNum(st, k.Kind));
+  for (const TOption& o : kOptions) {
+    const std::int32_t v = o.Get(st);
+    line(std::string(o.Key) + " = " + (o.IsNumber() ? std::to_string(v) : Flag(v != 0)));
   }
-  line(std::string("M2 = ") + Flag(GetM2Dock(st)));
-  line(std::string("M6 = ") + Flag(GetM6Dock(st)));
-  number("Missiles", GetMissileCount(st));
-  line(std::string("AstDestroy = ") + Flag(GetAsteroidRule(st)));
-  number("Lasers", GetLaserCount(st));
+  return text;
+}
 
+void GenerateIni(const TDocument& st, const std::filesystem::path& iniPath) {
+  const std::string text = GenerateIniText(st);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   WriteFileSafely(iniPath, {std::span<const std::uint8_t>(bytes, text.size())});
 }
 
-void ApplyIni(TDocument& st, const std::filesystem::path& iniPath) {
+void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::path& source) {
   RequireLoaded(st);
-  const TSettingsReader ini(ReadSettingsText(iniPath), iniPath);
+  const TSettingsReader ini(IniTextOf(std::string(text), source), source);
 
   SetLineCount(st, ini.Number("Count", kLineCountRule.Game));
   for (std::int32_t i = 0; i < st.Cur.Lines; ++i) {
     SetLineClass(st, i, CleanIniValue(ini.Text("$" + HexWord(i)).value_or("<empty>")));
   }
-  for (const TShieldKeys& k : kShieldKeys) {
-    SetShieldNum(st, k.Kind, ini.Number(k.NumKey, k.Num.Game));
-    SetShieldType(st, k.Kind, ini.Number(k.TypeKey, k.Type.Game));
+  // A missing or non-numeric key gives the game's unpatched value, so that an
+  // incomplete settings file leaves those settings as the game has them; an
+  // on/off rule is on for any number but 0.
+  for (const TOption& o : kOptions) {
+    const std::int32_t v = ini.Number(o.Key, o.Game());
+    o.Set(st, o.IsNumber() ? v : (v != 0 ? 1 : 0));
   }
-  SetM2Dock(st, ini.Flag("M2"));
-  SetM6Dock(st, ini.Flag("M6"));
-  SetMissileCount(st, ini.Number("Missiles", kMissileCountRule.Game));
-  SetAsteroidRule(st, ini.Flag("AstDestroy"));
-  SetLaserCount(st, ini.Number("Lasers", kLaserCountRule.Game));
+}
+
+void ApplyIni(TDocument& st, const std::filesystem::path& iniPath) {
+  RequireLoaded(st);
+  ApplyIniText(st, ReadSettingsBytes(iniPath), iniPath);
 }
 
 }  // namespace dozor

@@ -17,6 +17,10 @@ struct TDocument;
 // replaced by ".ini" ("dozor.exe" and "dozor" both give "dozor.ini").
 std::filesystem::path SettingsPathFor(const std::filesystem::path& executable);
 
+// The text of the settings file of the loaded file: "Count", one line per
+// ship line, then every option in the option table's order.
+std::string GenerateIniText(const TDocument& st);
+
 // Writes the settings of the loaded file (safely: temporary file, checked
 // writes, then replace).
 void GenerateIni(const TDocument& st, const std::filesystem::path& iniPath);
@@ -26,6 +30,11 @@ void GenerateIni(const TDocument& st, const std::filesystem::path& iniPath);
 // value that an unpatched file holds. A file that exists but cannot be read
 // raises FileError.
 void ApplyIni(TDocument& st, const std::filesystem::path& iniPath);
+
+// Applies settings text already in memory, under the same rules: the bytes
+// of a file as read (UTF-16 with its byte-order mark is turned into UTF-8, a
+// NUL byte is refused). `source` only names the text in error messages.
+void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::path& source);
 
 // Cuts the text to 255 characters, drops everything from the first ";", every
 // double quote and every space, then trims blanks and control characters.
