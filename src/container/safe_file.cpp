@@ -20,6 +20,7 @@
 #include <cwctype>
 #else
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -168,6 +169,57 @@ std::optional<TOldFile> CheckExisting(const fs::path& file, const fs::path& targ
 
 #endif
 
+// Refuses when anything at all is at the path, a link to no file included.
+void CheckNothingThere(const fs::path& file, const fs::path& target) {
+#ifdef _WIN32
+  if (IsDeviceName(file)) Refuse(target, "it is the name of a device");
+  if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) Refuse(target, "it exists already");
+  const DWORD error = GetLastError();
+  if (error != ERROR_FILE_NOT_FOUND) Refuse(target, std::system_category().message(static_cast<int>(error)));
+#else
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0) Refuse(target, "it exists already");
+  if (errno != ENOENT) Refuse(target, std::generic_category().message(errno));
+#endif
+}
+
+// Gives the finished temporary file the name `file`, unless something has
+// that name; the error code of a failure (EEXIST when the name is taken).
+std::error_code LinkWithoutReplacing(const fs::path& temp, const fs::path& file) {
+#ifdef _WIN32
+  if (MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return std::make_error_code(std::errc::file_exists);
+  return {static_cast<int>(error), std::system_category()};
+#else
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return {errno, std::generic_category()};
+  // A file system without the no-replace rename: a second name, which a
+  // link never takes over an existing one, then the temporary name goes.
+  if (::link(temp.c_str(), file.c_str()) != 0) return {errno, std::generic_category()};
+  ::unlink(temp.c_str());
+  return {};
+#endif
+}
+
+// Flushes a folder's list of names to the disk, so that a new name stays
+// after a power cut; the error code of a failure.
+std::error_code FlushFolder(const fs::path& folder) {
+#ifdef _WIN32
+  (void)folder;  // the move itself was written through
+  return {};
+#else
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {errno, std::generic_category()};
+  const int flushed = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  // Some file systems cannot flush a folder at all; they say so with EINVAL.
+  if (flushed != 0 && error != EINVAL) return {error, std::generic_category()};
+  return {};
+#endif
+}
+
 // A file created for writing only, which did not exist before.
 class TNewFile {
  public:
@@ -243,9 +295,12 @@ class TNewFile {
 
 }  // namespace
 
-void WriteFileSafely(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces) {
-  const fs::path file = FollowLinks(target);
-  const std::optional<TOldFile> old = CheckExisting(file, target);
+void WriteFileSafely(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces,
+                     TReplace replace) {
+  const bool replacing = replace == TReplace::Allowed;
+  if (!replacing) CheckNothingThere(target, target);
+  const fs::path file = replacing ? FollowLinks(target) : target;
+  const std::optional<TOldFile> old = replacing ? CheckExisting(file, target) : std::nullopt;
 
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   std::random_device device;
@@ -286,12 +341,22 @@ void WriteFileSafely(const fs::path& target, std::initializer_list<std::span<con
     throw FileError("Cannot write file " + Quoted(target) + " (disk full?).");
   }
 
-  fs::rename(temp, file, ec);
+  if (replacing) {
+    fs::rename(temp, file, ec);
+  } else {
+    ec = LinkWithoutReplacing(temp, file);
+    if (ec == std::errc::file_exists) {
+      fs::remove(temp, ec);
+      Refuse(target, "it exists already");
+    }
+  }
   if (ec) {
     const std::string reason = ec.message();
     fs::remove(temp, ec);
     throw FileError("Cannot replace file " + Quoted(target) + ": " + reason + ".");
   }
+  ec = FlushFolder(folder);
+  if (ec) throw FileError("Cannot write file " + Quoted(target) + ": " + ec.message() + ".");
 }
 
 }  // namespace dozor

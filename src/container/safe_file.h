@@ -18,6 +18,13 @@
 //   and group where the process may set them (as root). Other names of the
 //   target (hard links) keep the old contents: they are not the replaced
 //   file any more.
+//
+// With TReplace::Never nothing that exists is replaced: when anything is at
+// the target's path (a file, a link, even one to no file, a folder ...) the
+// write raises FileError and leaves it as it was; links are not followed.
+// Otherwise the file appears under that name whole and flushed, or not at
+// all; a file that another process creates there meanwhile is not replaced
+// either.
 
 #include <cstdint>
 #include <filesystem>
@@ -26,7 +33,10 @@
 
 namespace dozor {
 
+enum class TReplace { Allowed, Never };
+
 void WriteFileSafely(const std::filesystem::path& target,
-                     std::initializer_list<std::span<const std::uint8_t>> pieces);
+                     std::initializer_list<std::span<const std::uint8_t>> pieces,
+                     TReplace replace = TReplace::Allowed);
 
 }  // namespace dozor

@@ -8,9 +8,15 @@
 #include "support/synth_obj.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 #endif
 
 namespace dozor {
@@ -64,7 +70,101 @@ TEST(WriteFileSafely, RefusedTargets) {
   EXPECT_TRUE(std::filesystem::is_empty(dir / "sub"));
 }
 
+// Creating without replacing: whatever is at the target stays as it was and
+// the write raises; only a free name gets the file.
+TEST(WriteFileSafely, NeverReplaceRefusesWhateverIsThere) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const Bytes old = {'o', 'l', 'd'}, a = {1, 2, 3};
+  test::WriteBytes(dir / "file", old);
+  fs::create_directory(dir / "folder");
 #ifndef _WIN32
+  test::WriteBytes(dir / "linked", old);
+  fs::create_symlink("linked", dir / "link");
+  fs::create_symlink("free-name", dir / "dangling");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+#endif
+  const auto before = EntriesIn(dir.path());
+  const char* taken[] = {"file", "folder",
+#ifndef _WIN32
+                         "link", "dangling", "pipe"
+#endif
+  };
+  for (const char* name : taken) {
+    try {
+      WriteFileSafely(dir / name, {a}, TReplace::Never);
+      ADD_FAILURE() << name << " was replaced";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(PathText(dir / name)), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir / "file"), old);
+  EXPECT_TRUE(fs::is_empty(dir / "folder"));
+#ifndef _WIN32
+  EXPECT_EQ(ReadBytes(dir / "linked"), old);
+  EXPECT_EQ(fs::read_symlink(dir / "dangling"), "free-name");
+  EXPECT_FALSE(fs::exists(dir / "free-name"));
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+#endif
+  EXPECT_EQ(EntriesIn(dir.path()), before);
+
+  WriteFileSafely(dir / "new", {a, old}, TReplace::Never);
+  EXPECT_EQ(ReadBytes(dir / "new"), (Bytes{1, 2, 3, 'o', 'l', 'd'}));
+  EXPECT_EQ(EntriesIn(dir.path()), before + 1);
+}
+
+#ifndef _WIN32
+// True when this process holds an open file in `folder` (the writer's
+// temporary file, named or not).
+bool HoldsFileIn(const std::filesystem::path& folder) {
+  std::error_code ec;
+  const auto real = std::filesystem::canonical(folder, ec);
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    const auto where = std::filesystem::read_symlink(e.path(), ec);
+    if (!ec && where.parent_path() == real) return true;
+  }
+  return false;
+}
+
+// A file that another process creates at the target while the bytes are
+// being written is not replaced either: the write raises and that file stays.
+TEST(WriteFileSafely, NeverReplaceLeavesAFileCreatedMeanwhile) {
+  TempDir dir;
+  const Bytes big(64 << 20, 0x5A);
+  const std::string planted = "planted";
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const auto target = dir / ("t" + std::to_string(attempt));
+    std::atomic<int> outcome{0};  // 1 planted first, 2 came too late
+    std::thread planter([&] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!HoldsFileIn(dir.path()) && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0) {
+        outcome = 2;
+        return;
+      }
+      [[maybe_unused]] const auto n = ::write(fd, planted.data(), planted.size());
+      ::close(fd);
+      outcome = 1;
+    });
+    bool raised = false;
+    try {
+      WriteFileSafely(target, {big}, TReplace::Never);
+    } catch (const FileError& e) {
+      raised = true;
+      EXPECT_NE(std::string(e.what()).find(PathText(target)), std::string::npos) << e.what();
+    }
+    planter.join();
+    if (outcome == 2) continue;  // the writer finished first: try again
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(ReadBytes(target), Bytes(planted.begin(), planted.end()));
+    // The earlier attempts' files and the planted one; no temporary file.
+    EXPECT_EQ(EntriesIn(dir.path()), static_cast<std::size_t>(attempt) + 1);
+    return;
+  }
+  GTEST_SKIP() << "the writer was faster than the other creator five times";
+}
+
 // Not a regular file: a named pipe (which a rename would replace by a plain
 // file), a loop of links, a link into a missing folder. Each stays as it was.
 TEST(WriteFileSafely, RefusedTargetsStayAsTheyWere) {
