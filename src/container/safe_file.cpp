@@ -9,17 +9,16 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "base/errors.h"
 
 #ifdef _WIN32
 #include "base/win32.h"
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
 #include <cwctype>
 #else
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,25 +39,22 @@ std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; 
   throw FileError("Cannot write file " + Quoted(target) + ": " + reason + ".");
 }
 
-// The file that a target names: the target itself, or, when it is a symbolic
-// link, the file at the end of its chain of links (which may not exist yet).
-fs::path FollowLinks(const fs::path& target) {
-  fs::path file = target;
-  for (int level = 0;; ++level) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(file, ec))) return file;
-    if (level == kMaxLinkLevels) Refuse(target, "too many levels of symbolic links");
-    const fs::path next = fs::read_symlink(file, ec);
-    if (ec) Refuse(target, ec.message());
-    file = next.is_absolute() ? next : file.parent_path() / next;
-  }
-}
-
 #ifdef _WIN32
 
-// What the replaced file keeps: nothing on Windows (a read-only file is
-// refused before).
-struct TOldFile {};
+
+// The text of a Windows error code, without the line end and full stop that
+// the system adds.
+std::string WinErrorText(DWORD error) {
+  std::string text = std::system_category().message(static_cast<int>(error));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+constexpr const char* kInUse = "it is in use by another program";
+
+bool IsInUseError(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 
 // Names that Windows gives to devices in every folder, also with an
 // extension ("nul.obj") or blanks before it.
@@ -83,18 +79,32 @@ struct TFileId {
 
 class THandle {
  public:
-  explicit THandle(const fs::path& path)
-      : h_(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  THandle() = default;
+  explicit THandle(HANDLE h) : h_(h) {}
+  // Opens an existing file or folder for looking at it, through links.
+  explicit THandle(const fs::path& path, DWORD access = 0)
+      : h_(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
-  ~THandle() {
-    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+  THandle(THandle&& other) noexcept : h_(std::exchange(other.h_, INVALID_HANDLE_VALUE)) {}
+  THandle& operator=(THandle&& other) noexcept {
+    if (this != &other) {
+      Close();
+      h_ = std::exchange(other.h_, INVALID_HANDLE_VALUE);
+    }
+    return *this;
   }
+  ~THandle() { Close(); }
   THandle(const THandle&) = delete;
   THandle& operator=(const THandle&) = delete;
   HANDLE Get() const { return h_; }
+  bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
+  bool Close() {
+    if (h_ == INVALID_HANDLE_VALUE) return true;
+    return CloseHandle(std::exchange(h_, INVALID_HANDLE_VALUE)) != 0;
+  }
 
  private:
-  HANDLE h_;
+  HANDLE h_ = INVALID_HANDLE_VALUE;
 };
 
 std::optional<TFileId> IdOf(HANDLE h, DWORD* attributes = nullptr) {
@@ -116,30 +126,198 @@ std::optional<TFileId> RunningProgramId() {
   return IdOf(self.Get());
 }
 
-// Refuses an existing file that may not be replaced; nothing when there is
-// no file yet.
-std::optional<TOldFile> CheckExisting(const fs::path& file, const fs::path& target) {
-  if (IsDeviceName(file)) Refuse(target, "it is the name of a device");
+// The file that a link leads to, by the system's own resolution. A link to
+// no file cannot be resolved that way and is refused.
+fs::path ResolveLink(const fs::path& target) {
+  const THandle h(target);
+  if (!h.Valid()) Refuse(target, "it is a link to no file, or to one that cannot be opened");
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(h.Get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) Refuse(target, WinErrorText(GetLastError()));
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return fs::path(buffer);
+    }
+    buffer.resize(n + 1);
+  }
+}
+
+// What is at the path: false when nothing is. Any other failure to look is
+// refused: nothing could be checked.
+bool LookAt(const fs::path& file, const fs::path& target, DWORD& attributes) {
+  attributes = GetFileAttributesW(file.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND) return false;
+  if (error == ERROR_PATH_NOT_FOUND) Refuse(target, "the folder does not exist");
+  Refuse(target, WinErrorText(error));
+}
+
+// Refuses an existing file that may not be replaced.
+void CheckExisting(const fs::path& file, const fs::path& target) {
   const THandle h(file);
-  if (h.Get() == INVALID_HANDLE_VALUE) return std::nullopt;  // none, or the create says why not
+  if (!h.Valid()) {
+    const DWORD error = GetLastError();
+    Refuse(target, IsInUseError(error) ? kInUse : WinErrorText(error));
+  }
   if (GetFileType(h.Get()) != FILE_TYPE_DISK) Refuse(target, "it is a device, not a regular file");
   DWORD attributes = 0;
   const auto id = IdOf(h.Get(), &attributes);
-  if (!id) return TOldFile{};
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) Refuse(target, "it is a folder");
   if (attributes & FILE_ATTRIBUTE_READONLY) Refuse(target, "it is read-only");
-  if (id == RunningProgramId()) Refuse(target, "it is the running program");
-  return TOldFile{};
+  if (id && id == RunningProgramId()) Refuse(target, "it is the running program");
+  // A program that holds the file open without letting others remove it
+  // (the running game) would make the replace fail at the end.
+  const THandle deletable(file, DELETE);
+  if (!deletable.Valid()) {
+    const DWORD error = GetLastError();
+    Refuse(target, IsInUseError(error) ? kInUse : WinErrorText(error));
+  }
+}
+
+bool WriteAll(HANDLE h, std::span<const std::uint8_t> bytes) {
+  const std::uint8_t* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const DWORD chunk = static_cast<DWORD>(left < (std::size_t{1} << 30) ? left : (std::size_t{1} << 30));
+    DWORD written = 0;
+    if (!WriteFile(h, data, chunk, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_DISK_FULL);
+      return false;
+    }
+    data += written;
+    left -= written;
+  }
+  return true;
+}
+
+// A device name (NUL) is written into as it is, never replaced.
+void WriteIntoDevice(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces) {
+  THandle h(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.Valid()) Refuse(target, WinErrorText(GetLastError()));
+  for (const auto& piece : pieces) {
+    if (!WriteAll(h.Get(), piece)) Refuse(target, WinErrorText(GetLastError()));
+  }
+  if (!h.Close()) Refuse(target, WinErrorText(GetLastError()));
+}
+
+// Marks an open file for removal when its last handle closes, or takes the
+// mark back.
+bool MarkForRemoval(HANDLE h, bool remove) {
+  FILE_DISPOSITION_INFO info{};
+  info.DeleteFile = remove ? TRUE : FALSE;
+  return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof(info)) != 0;
+}
+
+// The new file while it is written, under a hidden temporary name in the
+// target's folder and marked for removal, so that it goes however the
+// process ends. Until Commit, the object removes it.
+class TTempFile {
+ public:
+  TTempFile(const fs::path& file, const fs::path& target) : target_(target) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::mt19937_64 gen((std::uint64_t{std::random_device{}()} << 32) ^
+                        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < 64; ++attempt) {
+      // Only the first 200 units of the name, so that the prefix and suffix
+      // keep even the longest name within the 255 that a folder allows.
+      fs::path leaf(".");
+      leaf += file.filename().native().substr(0, 200);
+      leaf += "." + std::to_string(gen() % 100000000) + ".tmp";
+      path_ = folder / leaf;
+      h_ = THandle(CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_HIDDEN, nullptr));
+      if (h_.Valid()) {
+        named_ = true;
+        if (!MarkForRemoval(h_.Get(), true)) marked_ = false;
+        return;
+      }
+      const DWORD error = GetLastError();
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+        throw FileError("Cannot create file " + Quoted(target_) + ": " + WinErrorText(error) + ".");
+      }
+    }
+    throw FileError("Cannot create file " + Quoted(target_) + ".");
+  }
+  ~TTempFile() {
+    if (h_.Valid() && named_ && !marked_) MarkForRemoval(h_.Get(), true);
+    h_.Close();
+    if (named_ && !committed_ && !marked_) DeleteFileW(path_.c_str());
+  }
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+
+  HANDLE Handle() const { return h_.Get(); }
+
+  // Flushes the file, takes back its removal mark, and moves it to `file`
+  // with the move written through to the disk: replacing what is there, or,
+  // without `replace`, refusing an existing name.
+  void Commit(const fs::path& file, bool replace) {
+    if (!FlushFileBuffers(h_.Get())) Fail("Cannot write file", GetLastError());
+    if (!MarkForRemoval(h_.Get(), false)) Fail("Cannot write file", GetLastError());
+    marked_ = false;
+    if (!h_.Close()) Fail("Cannot write file", GetLastError());
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!MoveFileExW(path_.c_str(), file.c_str(), flags)) {
+      DWORD error = GetLastError();
+      if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) Refuse(target_, "it exists already");
+      if (error == ERROR_ACCESS_DENIED && replace) {
+        // Also what a file held open by another program gives: ask the file.
+        const THandle probe(file, DELETE);
+        if (!probe.Valid() && IsInUseError(GetLastError())) error = ERROR_SHARING_VIOLATION;
+      }
+      if (IsInUseError(error)) Refuse(target_, kInUse);
+      Fail("Cannot replace file", error);
+    }
+    committed_ = true;
+  }
+
+ private:
+  [[noreturn]] void Fail(const char* what, DWORD error) {
+    throw FileError(std::string(what) + " " + Quoted(target_) + ": " + WinErrorText(error) + ".");
+  }
+
+  const fs::path& target_;
+  fs::path path_;
+  THandle h_;
+  bool named_ = false;
+  bool marked_ = true;  // marked for removal on close
+  bool committed_ = false;
+};
+
+void WriteFileSafelyImpl(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces,
+                         TReplace replace) {
+  const bool replacing = replace == TReplace::Allowed;
+  if (IsDeviceName(target)) {
+    if (!replacing) Refuse(target, "it is the name of a device");
+    return WriteIntoDevice(target, pieces);
+  }
+  fs::path file = target;
+  DWORD attributes = 0;
+  bool exists = LookAt(file, target, attributes);
+  if (exists && !replacing) Refuse(target, "it exists already");
+  if (exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    // A link (or another kind of reparse point): the file it leads to is
+    // replaced, the link stays.
+    file = ResolveLink(target);
+    exists = LookAt(file, target, attributes);
+  }
+  if (exists) CheckExisting(file, target);
+
+  TTempFile temp(file, target);
+  for (const auto& piece : pieces) {
+    if (!WriteAll(temp.Handle(), piece)) {
+      throw FileError("Cannot write file " + Quoted(target) + ": " + WinErrorText(GetLastError()) + ".");
+    }
+  }
+  temp.Commit(file, replacing);
 }
 
 #else
-
-// What the replaced file keeps: its permission bits, owner and group.
-struct TOldFile {
-  mode_t Mode = 0;
-  uid_t Owner = 0;
-  gid_t Group = 0;
-};
 
 const char* KindName(mode_t mode) {
   if (S_ISDIR(mode)) return "it is a folder";
@@ -149,214 +327,337 @@ const char* KindName(mode_t mode) {
   return "it is not a regular file";
 }
 
+//
+// The target is resolved once into an open folder and a name in it; every
+// later step (the checks, the temporary file, the rename, the flush) works
+// relative to that open folder, so a folder of the path that another user
+// swaps meanwhile cannot steer the write elsewhere.
+
+// An open file descriptor, closed with the object.
+class TFd {
+ public:
+  TFd() = default;
+  explicit TFd(int fd) : fd_(fd) {}
+  TFd(TFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  TFd& operator=(TFd&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  ~TFd() { Reset(); }
+
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  // Closes now; false when the close reported an error.
+  bool Close() {
+    if (fd_ < 0) return true;
+    const bool closed = ::close(std::exchange(fd_, -1)) == 0;
+    return closed;
+  }
+
+ private:
+  void Reset() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  }
+  int fd_ = -1;
+};
+
+std::string ErrnoText(int error) { return std::generic_category().message(error); }
+
+// A name in an open folder: where the file is written.
+struct TPlace {
+  TFd Folder;
+  struct stat FolderStat {};
+  bool Readable = true;  // the folder could be opened for reading (and so flushed)
+  std::string Leaf;
+};
+
+// Opens the folder part of `path` (relative to `base` when the path is
+// relative) and keeps the last name. Path walking inside the folder part is
+// the kernel's, with its rules for links.
+TPlace OpenPlace(int base, const std::string& path, const fs::path& target) {
+  std::string folder;
+  std::string leaf;
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    folder = ".";
+    leaf = path;
+  } else {
+    folder = path.substr(0, slash + 1);  // "/" stays "/"
+    leaf = path.substr(slash + 1);
+  }
+  if (leaf.empty() || leaf == "." || leaf == "..") Refuse(target, "it names a folder");
+
+  TPlace place;
+  place.Leaf = leaf;
+  place.Folder = TFd(::openat(base, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!place.Folder.Valid() && errno == EACCES) {
+    // A folder that may be written but not listed: usable, not flushable.
+    place.Folder = TFd(::openat(base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    place.Readable = false;
+  }
+  if (!place.Folder.Valid()) Refuse(target, ErrnoText(errno));
+  if (::fstat(place.Folder.Get(), &place.FolderStat) != 0) Refuse(target, ErrnoText(errno));
+  return place;
+}
+
+// A folder where anyone may create names but only their owners may remove
+// them (as /tmp). `alsoGroup`: writable by its group is enough.
+bool IsSharedStickyFolder(const struct stat& folder, bool alsoGroup) {
+  const mode_t writable = alsoGroup ? (S_IWOTH | S_IWGRP) : S_IWOTH;
+  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & writable) != 0;
+}
+
+// The kernel's rule for such folders: an entry that belongs neither to the
+// user running dozor nor to the folder's owner was put there by someone
+// else, and is neither followed (a link) nor written (a file).
+bool PlantedByAnother(const struct stat& entry, const TPlace& place, bool alsoGroup) {
+  return IsSharedStickyFolder(place.FolderStat, alsoGroup) && entry.st_uid != ::geteuid() &&
+         entry.st_uid != place.FolderStat.st_uid;
+}
+
+// The place that a target names: the target itself, or, when it is a
+// symbolic link, the place at the end of its chain of links (where no file
+// may exist yet). `st` gets what is there; false when nothing is.
+bool ResolveTarget(const fs::path& target, bool followLinks, TPlace& place, struct stat& st) {
+  place = OpenPlace(AT_FDCWD, target.native(), target);
+  for (int level = 0;; ++level) {
+    if (::fstatat(place.Folder.Get(), place.Leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return false;
+      Refuse(target, ErrnoText(errno));  // not "no file": nothing can be checked
+    }
+    if (!S_ISLNK(st.st_mode) || !followLinks) return true;
+    if (level == kMaxLinkLevels) Refuse(target, "too many levels of symbolic links");
+    if (PlantedByAnother(st, place, false)) Refuse(target, ErrnoText(EACCES));
+
+    std::string next(PATH_MAX, '\0');
+    const ssize_t n = ::readlinkat(place.Folder.Get(), place.Leaf.c_str(), next.data(), next.size());
+    if (n < 0) Refuse(target, ErrnoText(errno));
+    if (static_cast<std::size_t>(n) >= next.size()) Refuse(target, ErrnoText(ENAMETOOLONG));
+    next.resize(static_cast<std::size_t>(n));
+    if (next.empty()) Refuse(target, ErrnoText(ENOENT));
+    place = OpenPlace(next.front() == '/' ? AT_FDCWD : place.Folder.Get(), next, target);
+  }
+}
+
 bool IsRunningProgram(const struct stat& st) {
   struct stat self {};
   return ::stat("/proc/self/exe", &self) == 0 && self.st_dev == st.st_dev && self.st_ino == st.st_ino;
 }
 
-std::optional<TOldFile> CheckExisting(const fs::path& file, const fs::path& target) {
-  struct stat st {};
-  if (::lstat(file.c_str(), &st) != 0) return std::nullopt;  // none, or the create says why not
+// Refuses an existing file that may not be replaced. A character device (the
+// null device, a terminal) is no file to replace: it is written into.
+void CheckExisting(const TPlace& place, const struct stat& st, const fs::path& target) {
+  if (S_ISCHR(st.st_mode)) return;
   if (!S_ISREG(st.st_mode)) Refuse(target, KindName(st.st_mode));
   if (IsRunningProgram(st)) Refuse(target, "it is the running program");
+  if (PlantedByAnother(st, place, true)) Refuse(target, ErrnoText(EACCES));
   // The rights of the user who runs dozor, as cp and a plain create see
   // them: root may write a read-only file, no one may on a read-only disk.
-  if (::access(file.c_str(), W_OK) != 0) {
-    Refuse(target, errno == EACCES ? "it is read-only for this user" : std::generic_category().message(errno));
+  if (::faccessat(place.Folder.Get(), place.Leaf.c_str(), W_OK, 0) != 0) {
+    Refuse(target, errno == EACCES ? "it is read-only for this user" : ErrnoText(errno));
   }
-  return TOldFile{st.st_mode & 0777, st.st_uid, st.st_gid};
 }
 
-#endif
-
-// Refuses when anything at all is at the path, a link to no file included.
-void CheckNothingThere(const fs::path& file, const fs::path& target) {
-#ifdef _WIN32
-  if (IsDeviceName(file)) Refuse(target, "it is the name of a device");
-  if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) Refuse(target, "it exists already");
-  const DWORD error = GetLastError();
-  if (error != ERROR_FILE_NOT_FOUND) Refuse(target, std::system_category().message(static_cast<int>(error)));
-#else
-  struct stat st {};
-  if (::lstat(file.c_str(), &st) == 0) Refuse(target, "it exists already");
-  if (errno != ENOENT) Refuse(target, std::generic_category().message(errno));
-#endif
+// Writes every byte; false (errno set) on a short write that makes no
+// progress (a full disk) or any error.
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  const std::uint8_t* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const std::size_t chunk = left < (std::size_t{1} << 30) ? left : (std::size_t{1} << 30);
+    const ssize_t written = ::write(fd, data, chunk);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;
+      return false;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return true;
 }
 
-// Gives the finished temporary file the name `file`, unless something has
-// that name; the error code of a failure (EEXIST when the name is taken).
-std::error_code LinkWithoutReplacing(const fs::path& temp, const fs::path& file) {
-#ifdef _WIN32
-  if (MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
-  const DWORD error = GetLastError();
-  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return std::make_error_code(std::errc::file_exists);
-  return {static_cast<int>(error), std::system_category()};
-#else
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return {errno, std::generic_category()};
-  // A file system without the no-replace rename: a second name, which a
-  // link never takes over an existing one, then the temporary name goes.
-  if (::link(temp.c_str(), file.c_str()) != 0) return {errno, std::generic_category()};
-  ::unlink(temp.c_str());
-  return {};
-#endif
+// A device is written into as it is: opened without creating or following
+// anything, checked to be the device that was looked at, never replaced.
+void WriteIntoDevice(const TPlace& place, const struct stat& st, const fs::path& target,
+                     std::initializer_list<std::span<const std::uint8_t>> pieces) {
+  TFd fd(::openat(place.Folder.Get(), place.Leaf.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.Valid()) Refuse(target, ErrnoText(errno));
+  struct stat now {};
+  if (::fstat(fd.Get(), &now) != 0) Refuse(target, ErrnoText(errno));
+  if (!S_ISCHR(now.st_mode) || now.st_rdev != st.st_rdev) Refuse(target, "it changed while it was opened");
+  for (const auto& piece : pieces) {
+    if (!WriteAll(fd.Get(), piece)) Refuse(target, ErrnoText(errno));
+  }
+  if (!fd.Close()) Refuse(target, ErrnoText(errno));
 }
 
-// Flushes a folder's list of names to the disk, so that a new name stays
-// after a power cut; the error code of a failure.
-std::error_code FlushFolder(const fs::path& folder) {
-#ifdef _WIN32
-  (void)folder;  // the move itself was written through
-  return {};
-#else
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return {errno, std::generic_category()};
-  const int flushed = ::fsync(fd);
-  const int error = errno;
-  ::close(fd);
-  // Some file systems cannot flush a folder at all; they say so with EINVAL.
-  if (flushed != 0 && error != EINVAL) return {error, std::generic_category()};
-  return {};
-#endif
+std::string RandomTempName(const std::string& leaf) {
+  static std::mt19937_64 gen((std::uint64_t{std::random_device{}()} << 32) ^
+                             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  // Only the first 200 bytes of the name, so that the prefix and suffix keep
+  // even the longest name within the 255 that a folder allows.
+  return "." + leaf.substr(0, 200) + "." + std::to_string(gen() % 100000000) + ".tmp";
 }
 
-// A file created for writing only, which did not exist before.
-class TNewFile {
+// The new file while it is written: nameless where the file system allows
+// (nothing is left behind whatever ends the process), else under a hidden
+// temporary name. Until Commit, the object removes whatever it created.
+class TTempFile {
  public:
-  // Returns false when a file of that name exists already; raises for any
-  // other failure. The file is private until it has the old file's mode.
-  bool Create(const fs::path& path, bool replacing) {
-#ifdef _WIN32
-    (void)replacing;
-    fd_ = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
-#endif
-    if (fd_ >= 0) return true;
-    if (errno == EEXIST) return false;
-    throw std::system_error(errno, std::generic_category());
-  }
-
-  // Gives the file the owner, group and permission bits of the file it will
-  // replace, as far as the process may; what it may not set stays private.
-  void Keep(const TOldFile& old) {
-#ifdef _WIN32
-    (void)old;
-#else
-    // Owner and group first: changing them clears some mode bits.
-    if (::geteuid() == 0) {
-      [[maybe_unused]] const int owned = ::fchown(fd_, old.Owner, old.Group);
-    } else if (old.Group != ::getegid()) {
-      [[maybe_unused]] const int grouped = ::fchown(fd_, static_cast<uid_t>(-1), old.Group);
+  TTempFile(const TPlace& place, mode_t mode, const fs::path& target) : place_(place), target_(target) {
+    fd_ = TFd(::openat(place.Folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (fd_.Valid()) return;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) Fail(kCreate, errno);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+      const std::string name = RandomTempName(place.Leaf);
+      fd_ = TFd(::openat(place.Folder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         mode));
+      if (fd_.Valid()) {
+        name_ = name;
+        return;
+      }
+      if (errno != EEXIST) Fail(kCreate, errno);
     }
-    [[maybe_unused]] const int moded = ::fchmod(fd_, old.Mode);
-#endif
+    throw FileError("Cannot create file " + Quoted(target_) + ".");
   }
+  ~TTempFile() {
+    fd_.Close();
+    if (!committed_ && !name_.empty()) ::unlinkat(place_.Folder.Get(), name_.c_str(), 0);
+  }
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
 
-  // Writes every byte; false on a short write that makes no progress (a full
-  // disk) or any error.
-  bool Write(std::span<const std::uint8_t> bytes) {
-    const std::uint8_t* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-      const std::size_t chunk = left < (std::size_t{1} << 30) ? left : (std::size_t{1} << 30);
-#ifdef _WIN32
-      const int written = _write(fd_, data, static_cast<unsigned>(chunk));
-#else
-      const ssize_t written = ::write(fd_, data, chunk);
-      if (written < 0 && errno == EINTR) continue;
-#endif
-      if (written <= 0) return false;
-      data += written;
-      left -= static_cast<std::size_t>(written);
+  int Fd() const { return fd_.Get(); }
+
+  // Flushes the bytes to the disk and puts the file in place: `replace`
+  // takes the place of what is there, else an existing name is refused. The
+  // folder's new list of names is flushed last.
+  void Commit(bool replace) {
+    if (::fsync(fd_.Get()) != 0) Refuse(target_, ErrnoText(errno));
+    if (name_.empty() && !replace) {
+      // Nameless and nothing to replace: its first name is the target's,
+      // which a link never takes from an existing file.
+      if (!LinkNameless(place_.Leaf)) Fail(kReplace, errno);
+      Close();
+    } else {
+      if (name_.empty()) {
+        // A rename needs a name to move: the shortest stretch in which a
+        // killed process leaves a file behind.
+        for (int attempt = 0; attempt < 64 && name_.empty(); ++attempt) {
+          const std::string name = RandomTempName(place_.Leaf);
+          if (LinkNameless(name)) {
+            name_ = name;
+          } else if (errno != EEXIST) {
+            Fail(kReplace, errno);
+          }
+        }
+        if (name_.empty()) Fail(kReplace, EEXIST);
+      }
+      Close();
+      const int folder = place_.Folder.Get();
+      if (replace) {
+        if (::renameat(folder, name_.c_str(), folder, place_.Leaf.c_str()) != 0) Fail(kReplace, errno);
+      } else if (::renameat2(folder, name_.c_str(), folder, place_.Leaf.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) Fail(kReplace, errno);
+        // No such rename here: a second name, which a link never takes over
+        // an existing one; the temporary name goes after.
+        if (::linkat(folder, name_.c_str(), folder, place_.Leaf.c_str(), 0) != 0) Fail(kReplace, errno);
+        ::unlinkat(folder, name_.c_str(), 0);
+      }
     }
-    return true;
+    committed_ = true;
+    FlushFolder();
   }
-
-  // Flushes to the disk and closes; false when either fails.
-  bool Close() {
-    if (fd_ < 0) return true;
-#ifdef _WIN32
-    const bool flushed = _commit(fd_) == 0;
-    const bool closed = _close(fd_) == 0;
-#else
-    const bool flushed = ::fsync(fd_) == 0;
-    const bool closed = ::close(fd_) == 0;
-#endif
-    fd_ = -1;
-    return flushed && closed;
-  }
-
-  ~TNewFile() { Close(); }
 
  private:
-  int fd_ = -1;
+  static constexpr const char* kCreate = "Cannot create file";
+  static constexpr const char* kReplace = "Cannot replace file";
+
+  [[noreturn]] void Fail(const char* what, int error) {
+    if (error == EEXIST && what == kReplace) Refuse(target_, "it exists already");
+    throw FileError(std::string(what) + " " + Quoted(target_) + ": " + ErrnoText(error) + ".");
+  }
+
+  // Gives the nameless file a name in the folder.
+  bool LinkNameless(const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
+    if (::linkat(AT_FDCWD, self.c_str(), place_.Folder.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != ENOENT) return false;
+    // No /proc: by the descriptor itself (allowed to root only).
+    return ::linkat(fd_.Get(), "", place_.Folder.Get(), name.c_str(), AT_EMPTY_PATH) == 0;
+  }
+
+  void Close() {
+    if (!fd_.Close()) Refuse(target_, ErrnoText(errno));
+  }
+
+  // So that the new name stays after a power cut. Some file systems cannot
+  // flush a folder at all and say so with EINVAL; a folder that could not be
+  // opened for reading cannot be flushed by this user.
+  void FlushFolder() {
+    if (!place_.Readable) return;
+    if (::fsync(place_.Folder.Get()) != 0 && errno != EINVAL) Refuse(target_, ErrnoText(errno));
+  }
+
+  const TPlace& place_;
+  const fs::path& target_;
+  TFd fd_;
+  std::string name_;  // the temporary name, when the file has one
+  bool committed_ = false;
 };
+
+// Gives the new file the owner, group and permission bits of the file it
+// replaces, as far as the process may. Where the group cannot be kept, the
+// group bits are cleared: they would apply to another group.
+void KeepOwnerAndMode(int fd, const struct stat& old, const fs::path& target) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) Refuse(target, ErrnoText(errno));
+  mode_t mode = old.st_mode & 0777;
+  // Owner and group first: changing them clears some mode bits. Only root
+  // may give a file away; a failure leaves it root's, which narrows access.
+  if (::geteuid() == 0 && now.st_uid != old.st_uid) {
+    [[maybe_unused]] const int given = ::fchown(fd, old.st_uid, static_cast<gid_t>(-1));
+  }
+  if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) mode &= ~S_IRWXG;
+  if (::fchmod(fd, mode) != 0) Refuse(target, ErrnoText(errno));
+}
+
+void WriteFileSafelyImpl(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces,
+                         TReplace replace) {
+  const bool replacing = replace == TReplace::Allowed;
+  TPlace place;
+  struct stat st {};
+  const bool exists = ResolveTarget(target, replacing, place, st);
+  if (exists && !replacing) Refuse(target, "it exists already");
+  if (exists) {
+    CheckExisting(place, st, target);
+    if (S_ISCHR(st.st_mode)) return WriteIntoDevice(place, st, target, pieces);
+  }
+
+  // Private until it has the old file's mode.
+  TTempFile temp(place, exists ? 0600 : 0666, target);
+  if (exists) KeepOwnerAndMode(temp.Fd(), st, target);
+  for (const auto& piece : pieces) {
+    if (!WriteAll(temp.Fd(), piece)) {
+      throw FileError("Cannot write file " + Quoted(target) + ": " + ErrnoText(errno) + ".");
+    }
+  }
+  temp.Commit(replacing);
+}
+
+#endif
 
 }  // namespace
 
 void WriteFileSafely(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces,
                      TReplace replace) {
-  const bool replacing = replace == TReplace::Allowed;
-  if (!replacing) CheckNothingThere(target, target);
-  const fs::path file = replacing ? FollowLinks(target) : target;
-  const std::optional<TOldFile> old = replacing ? CheckExisting(file, target) : std::nullopt;
-
-  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  std::random_device device;
-  std::mt19937_64 gen((std::uint64_t{device()} << 32) ^
-                      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-
-  TNewFile out;
-  fs::path temp;
-  bool created = false;
-  for (int attempt = 0; attempt < 64 && !created; ++attempt) {
-    // No narrowing of the name on any system; only its first 200 units, so
-    // that the prefix and suffix keep even the longest name within the
-    // 255 that a folder allows.
-    fs::path leaf(".");
-    leaf += file.filename().native().substr(0, 200);
-    leaf += "." + std::to_string(gen() % 100000000) + ".tmp";
-    temp = folder / leaf;
-    try {
-      created = out.Create(temp, old.has_value());
-    } catch (const std::system_error& e) {
-      throw FileError("Cannot create file " + Quoted(target) + ": " + e.code().message() + ".");
-    }
-  }
-  if (!created) throw FileError("Cannot create file " + Quoted(target) + ".");
-  if (old) out.Keep(*old);
-
-  bool written = true;
-  for (const auto& piece : pieces) {
-    if (!out.Write(piece)) {
-      written = false;
-      break;
-    }
-  }
-  written = out.Close() && written;
-  std::error_code ec;
-  if (!written) {
-    fs::remove(temp, ec);
-    throw FileError("Cannot write file " + Quoted(target) + " (disk full?).");
-  }
-
-  if (replacing) {
-    fs::rename(temp, file, ec);
-  } else {
-    ec = LinkWithoutReplacing(temp, file);
-    if (ec == std::errc::file_exists) {
-      fs::remove(temp, ec);
-      Refuse(target, "it exists already");
-    }
-  }
-  if (ec) {
-    const std::string reason = ec.message();
-    fs::remove(temp, ec);
-    throw FileError("Cannot replace file " + Quoted(target) + ": " + reason + ".");
-  }
-  ec = FlushFolder(folder);
-  if (ec) throw FileError("Cannot write file " + Quoted(target) + ": " + ec.message() + ".");
+  WriteFileSafelyImpl(target, pieces, replace);
 }
 
 }  // namespace dozor

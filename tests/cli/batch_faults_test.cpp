@@ -368,16 +368,16 @@ struct stat StatOf(const fs::path& path) {
   return st;
 }
 
-// An existing target that is no regular file is never replaced: not a device
-// node, a named pipe or a socket, and not the running program itself (given
+// An existing target that is no regular file is never replaced: not a block
+// device, a named pipe or a socket, and not the running program itself (given
 // by its path or through a link). The run ends with 5 and says which path it
 // refused.
 TEST_F(BatchFaults, TargetsThatAreNoRegularFileAreRefused) {
   const fs::path dir = tmp_ / "targets";
   fs::create_directories(dir);
   std::vector<std::pair<std::string, fs::path>> targets;
-  const fs::path device = dir / "device.obj";  // the kind of node /dev/null is; only root may make one
-  if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) targets.push_back({"character device", device});
+  const fs::path block = dir / "disk.obj";  // a block device node; only root may make one
+  if (::mknod(block.c_str(), S_IFBLK | 0600, ::makedev(7, 200)) == 0) targets.push_back({"block device", block});
   ASSERT_EQ(::mkfifo((dir / "pipe.obj").c_str(), 0644), 0);
   targets.push_back({"named pipe", dir / "pipe.obj"});
   MakeSocket(dir / "socket.obj");
@@ -404,6 +404,30 @@ TEST_F(BatchFaults, TargetsThatAreNoRegularFileAreRefused) {
   EXPECT_EQ(ReadBytes(exe_), program) << "the program was overwritten";
   EXPECT_EQ(Listing(dir), before) << "a temporary file was left";
   EXPECT_EQ(Listing(bin_), (std::vector<std::string>{"dozor", "dozor.ini"}));
+  ExpectInputUnchanged();
+}
+
+// A character device is written into, as cp and the shell's ">" write into
+// it, and never replaced: the null device makes a dry run ("would this file
+// patch?") that ends with 0.
+TEST_F(BatchFaults, CharacterDevicesAreWrittenInto) {
+  std::vector<std::pair<std::string, fs::path>> targets = {{"the null device", "/dev/null"}};
+  const fs::path made = tmp_ / "null.obj";  // the same device under another name; only root may make one
+  if (::mknod(made.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) targets.push_back({"a node of it", made});
+  fs::create_symlink("/dev/null", tmp_ / "null-link.obj");
+  targets.push_back({"a link to it", tmp_ / "null-link.obj"});
+  for (const auto& [what, target] : targets) {
+    const struct stat old = StatOf(target);
+    EXPECT_EQ(Batch(target), 0) << what;
+    const struct stat now = StatOf(target);
+    EXPECT_EQ(now.st_ino, old.st_ino) << what << ": replaced";
+    EXPECT_EQ(now.st_mode, old.st_mode) << what << ": replaced";
+    EXPECT_EQ(now.st_rdev, old.st_rdev) << what << ": replaced";
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  // A file that does not patch still ends with its own code.
+  WriteSettings("[PATCH]\r\nLasers = 48\r\n");
+  EXPECT_EQ(Batch("/dev/null"), 5);
   ExpectInputUnchanged();
 }
 
@@ -487,6 +511,95 @@ TEST_F(BatchFaults, OutputThroughALinkReplacesTheFileItPointsTo) {
   ExpectInputUnchanged();
 }
 
+// In a folder where everyone may create names and only their owners may
+// remove them (as /tmp), what another user put there is neither followed (a
+// link) nor replaced (a file), as the kernel's rules for such folders say:
+// only entries of the user running dozor or of the folder's owner are. As
+// root, a planted link would otherwise overwrite a root-only file or create
+// one in a folder only root may use; as an ordinary user, overwrite that
+// user's own file. Outside such folders a link of another user is followed.
+TEST_F(BatchFaults, EntriesPlantedByAnotherUserInASharedFolderAreRefused) {
+  if (::geteuid() != 0 || !PermissionsApply()) GTEST_SKIP() << "needs root to plant entries of other users";
+  constexpr uid_t kPlanter = 4242;
+  OpenForOthers();
+  const fs::path shared = tmp_ / "shared";  // sticky and writable by all
+  const fs::path plain = tmp_ / "plain";    // writable by its owner only
+  const fs::path rootOnly = tmp_ / "root-only";
+  const fs::path nobodys = tmp_ / "nobodys";
+  for (const fs::path& dir : {shared, plain, rootOnly, nobodys}) fs::create_directories(dir);
+  fs::permissions(shared, fs::perms(01777));
+  fs::permissions(rootOnly, fs::perms(0700));
+  ASSERT_EQ(::chown(nobodys.c_str(), kNobody, kNobody), 0);
+
+  enum class Entry { Link, File };
+  const struct {
+    const char* what;
+    fs::path folder;    // where the entry is
+    Entry entry;
+    uid_t owner;        // of the entry
+    fs::path pointsTo;  // a link's target
+    bool asNobody;      // run as uid 65534, else as root
+    int code;
+  } cases[] = {
+      {"planted link to a root-only file", shared, Entry::Link, kPlanter, rootOnly / "a.obj", false, 5},
+      {"planted link into a root-only folder", shared, Entry::Link, kPlanter, rootOnly / "new.obj", false, 5},
+      {"planted link to the user's own file", shared, Entry::Link, kPlanter, nobodys / "b.obj", true, 5},
+      {"another user's file", shared, Entry::File, kPlanter, {}, false, 5},
+      {"another user's file, as a third user", shared, Entry::File, kPlanter, {}, true, 5},
+      {"root's own link", shared, Entry::Link, 0, rootOnly / "c.obj", false, 0},
+      {"the user's own link", shared, Entry::Link, kNobody, nobodys / "d.obj", true, 0},
+      {"the user's own file", shared, Entry::File, kNobody, {}, true, 0},
+      {"another user's link in a plain folder", plain, Entry::Link, kPlanter, rootOnly / "e.obj", false, 0},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path entry = c.folder / ("entry" + std::to_string(n++) + ".obj");
+    fs::path written = entry;  // the file that a run writes
+    if (c.entry == Entry::Link) {
+      written = c.pointsTo;
+      if (c.pointsTo.filename() != "new.obj") {
+        WriteBytes(written, kOldTarget);
+        const uid_t fileOwner = written.parent_path() == nobodys ? kNobody : 0;
+        ASSERT_EQ(::chown(written.c_str(), fileOwner, fileOwner), 0);
+        fs::permissions(written, fs::perms(0600));
+      }
+      fs::create_symlink(c.pointsTo, entry);
+      ASSERT_EQ(::lchown(entry.c_str(), c.owner, c.owner), 0);
+    } else {
+      WriteBytes(entry, kOldTarget);
+      fs::permissions(entry, fs::perms(0666));
+      ASSERT_EQ(::chown(entry.c_str(), c.owner, c.owner), 0);
+    }
+    const bool existed = fs::exists(written);
+    const struct stat before = StatOf(entry);
+    RunOptions opt;
+    opt.unprivileged = c.asNobody;
+    opt.errorFile = tmp_ / "stderr.txt";
+    ASSERT_EQ(Batch(entry, opt), c.code) << ReadText(opt.errorFile);
+    const struct stat after = StatOf(entry);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    if (c.code == 0) {
+      TState st;
+      EXPECT_TRUE(LoadObjectFile(st, written));
+    } else {
+      EXPECT_NE(ReadText(opt.errorFile).find("Permission denied"), std::string::npos) << ReadText(opt.errorFile);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      if (existed) {
+        EXPECT_EQ(ReadBytes(written), kOldTarget);
+      } else {
+        EXPECT_FALSE(fs::exists(written));
+      }
+    }
+  }
+  // Nothing but the entries themselves and the files they lead to.
+  EXPECT_EQ(Listing(shared).size(), 8u);
+  EXPECT_EQ(Listing(rootOnly), (std::vector<std::string>{"a.obj", "c.obj", "e.obj"}));
+  EXPECT_EQ(Listing(nobodys), (std::vector<std::string>{"b.obj", "d.obj"}));
+  ExpectInputUnchanged();
+}
+
 // A replaced target keeps its permission bits, and (where the run may set
 // it: as root) its owner and group.
 TEST_F(BatchFaults, ReplacedTargetKeepsItsModeAndOwner) {
@@ -508,6 +621,24 @@ TEST_F(BatchFaults, ReplacedTargetKeepsItsModeAndOwner) {
     EXPECT_EQ(StatOf(out).st_gid, kNobody);
   }
   EXPECT_EQ(Listing(tmp_.path()), (std::vector<std::string>{"bin", "in", "out.obj"}));
+
+  // A user who is not in the file's group cannot give the new file that
+  // group: its group bits would apply to the user's own group, so they go.
+  if (::geteuid() == 0 && PermissionsApply()) {
+    OpenForOthers();
+    const fs::path dir = tmp_ / "nobodys";
+    fs::create_directories(dir);
+    ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+    WriteBytes(dir / "out.obj", kOldTarget);
+    ASSERT_EQ(::chown((dir / "out.obj").c_str(), kNobody, 0), 0);
+    fs::permissions(dir / "out.obj", fs::perms(0664));
+    RunOptions opt;
+    opt.unprivileged = true;
+    ASSERT_EQ(Batch(dir / "out.obj", opt), 0);
+    EXPECT_EQ(StatOf(dir / "out.obj").st_gid, kNobody);
+    EXPECT_EQ(fs::status(dir / "out.obj").permissions(), fs::perms(0604));
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"});
+  }
 }
 
 // The file-size limit set the way a user sets it, by the shell: the write
