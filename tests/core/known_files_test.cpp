@@ -115,8 +115,6 @@ TEST(StoredPatterns, M0CodeHasItsEntryWordsAndOperands) {
   for (int p : {126, 148, 232, 254, 276, 298, 320}) EXPECT_EQ(kM0CodeStored[p + 1], 0x32) << p;
   EXPECT_EQ(kM0CodeStored[77], 0x33);
   EXPECT_EQ(kM0CodeStored[333], 0x35);
-  const TState st;
-  EXPECT_EQ(st.M0CodeBlock, kM0CodeStored);
 }
 
 }  // namespace

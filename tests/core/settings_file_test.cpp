@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 #include "base/errors.h"
 #include "patches/rules.h"
 #include "settings/settings_file.h"
+#include "game_listing.h"
 #include "test_rules_fixture.h"
 
 namespace dozor {
@@ -108,11 +111,16 @@ TEST(SettingsRules, SettingsFileLiesBesideTheExecutable) {
 TEST(GenerateIni, WritesTheExactTextOfAnUnpatchedFile) {
   LoadedFile f;
   GenerateIni(f.st, f.Dir() / "dozor.ini");
+  // The 114 lines as the game's listing gives them: index in four hexadecimal
+  // digits, class name, symbol name and index.
   std::string expected = "[PATCH]\r\nCount = 114\r\n";
-  for (int i = 0; i < kGameLineCount; ++i) {
-    const TShipLine& line = f.st.Ships.Line(i);
-    expected += "$" + HexWord(i) + " = " + ClassNameOf(line.OrigClass) + " ; " + line.Ident + " (" +
-                std::to_string(i) + ")\r\n";
+  for (int i = 0; i < 114; ++i) {
+    const auto& line = listing::kGameLines[i];
+    const auto cls = std::find_if(std::begin(listing::kClasses), std::end(listing::kClasses),
+                                  [&](const listing::ClassRow& c) { return c.id == line.cls; });
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(i));
+    expected += std::string("$") + hex + " = " + cls->name + " ; " + line.ident + " (" + std::to_string(i) + ")\r\n";
   }
   expected +=
       "OL_S_T = 2\r\nOL_S_N = 1\r\nSAT_S_T = 0\r\nSAT_S_N = 1\r\nST_S_T = 3\r\nST_S_N = 5\r\n"
