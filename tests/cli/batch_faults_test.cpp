@@ -30,6 +30,7 @@
 #include "container/save.h"
 #include "container/state.h"
 #include "core/test_faults_env.h"
+#include "support/child_wait.h"
 #include "support/synth_obj.h"
 
 namespace dozor::test {
@@ -77,7 +78,7 @@ int RunDozor(const fs::path& exe, const std::vector<std::string>& args, const Ru
     ::_exit(127);
   }
   int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  if (pid < 0 || !test::WaitForChild(pid, status)) return -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
@@ -92,7 +93,7 @@ bool PermissionsApply() {
     ::_exit(dropped ? 0 : 1);
   }
   int status = 0;
-  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return pid > 0 && test::WaitForChild(pid, status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Settings that change the size of the file: 150 lines, one of class 2020,
