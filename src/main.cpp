@@ -59,8 +59,11 @@ int main(int argc, char** argv) {
     dozor::TEntryHooks hooks;
 #ifdef DOZOR_WITH_GUI
     // Without a display the window cannot open: the entry then says so
-    // instead of the toolkit ending the process.
-    if (dozor::DisplayAvailable()) hooks.RunWindow = [&] { return dozor::RunMainWindow(argc, argv, *st); };
+    // instead of the toolkit ending the process. Only a run without arguments
+    // asks; batch mode never touches a display.
+    if (args.empty() && dozor::DisplayAvailable()) {
+      hooks.RunWindow = [&] { return dozor::RunMainWindow(argc, argv, *st); };
+    }
     hooks.ShowUsage = [](const std::string& text) { return dozor::ShowUsageBox(text); };
 #endif
     return dozor::RunProgram(*st, dozor::RunningExecutablePath(argc > 0 ? argv[0] : nullptr), args, hooks);

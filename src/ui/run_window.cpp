@@ -6,6 +6,16 @@
 #include <QMessageBox>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#if !defined(_WIN32) && !defined(__APPLE__)
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstring>
+#endif
 
 #include "settings/settings_file.h"
 #include "ui/pictures.h"
@@ -16,9 +26,35 @@ namespace dozor {
 namespace {
 
 #if !defined(_WIN32) && !defined(__APPLE__)
-bool HasEnv(const char* name) {
+std::string EnvText(const char* name) {
   const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+// The X server that DISPLAY names accepts a connection.
+bool XServerAnswers() {
+  if (EnvText("DISPLAY").empty()) return false;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool answers = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return answers;
+}
+
+// The Wayland compositor's socket (WAYLAND_DISPLAY, a name in
+// XDG_RUNTIME_DIR or a full path) accepts a connection.
+bool WaylandAnswers() {
+  const std::string name = EnvText("WAYLAND_DISPLAY");
+  if (name.empty()) return false;
+  const std::string path = name.front() == '/' ? name : EnvText("XDG_RUNTIME_DIR") + "/" + name;
+  sockaddr_un address{};
+  if (path.front() != '/' || path.size() >= sizeof(address.sun_path)) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  ::close(fd);
+  return answers;
 }
 #endif
 
@@ -30,11 +66,21 @@ void PrepareApplication(QApplication& app) {
 
 }  // namespace
 
+// Decided before the application object exists: once Qt fails to open its
+// platform it ends the process, so "no display" must be known beforehand. A
+// platform chosen explicitly that needs no display (offscreen, minimal, vnc,
+// ...) counts as available; the X and Wayland platforms need their server to
+// answer, not only a variable that names one (DISPLAY is often left set after
+// an SSH session ended, or in a scheduled job).
 bool DisplayAvailable() {
 #if defined(_WIN32) || defined(__APPLE__)
   return true;
 #else
-  return HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY") || HasEnv("QT_QPA_PLATFORM");
+  const std::string platform = EnvText("QT_QPA_PLATFORM");
+  if (platform.starts_with("xcb")) return XServerAnswers();
+  if (platform.starts_with("wayland")) return WaylandAnswers();
+  if (!platform.empty()) return true;
+  return XServerAnswers() || WaylandAnswers();
 #endif
 }
 

@@ -16,7 +16,8 @@ int RunMainWindow(int argc, char** argv, TState& st);
 // returns false, without creating any window, when no display can be opened.
 bool ShowUsageBox(const std::string& text);
 
-// True when a window can be shown: a display is there, or a Qt platform was
+// True when a window can be shown: the X server or Wayland compositor named
+// by the environment answers, or a Qt platform that needs no display was
 // chosen explicitly.
 bool DisplayAvailable();
 

@@ -51,14 +51,17 @@ std::string Quote(const std::string& s) {
 #endif
 
 // Runs `exe args` in `cwd` with no display, capturing both output streams.
+// `env` adds variables (NAME=value, separated by blanks) to the environment.
+// A run that has not ended after a minute is killed and counts as code 124.
 RunResult RunDozor(const fs::path& exe, const std::vector<std::string>& args, const fs::path& cwd,
-              const fs::path& scratch) {
+              const fs::path& scratch, const std::string& env = {}) {
   const fs::path out = scratch / "stdout.txt";
   const fs::path err = scratch / "stderr.txt";
 #ifdef _WIN32
   std::string cmd = "cd /d " + Quote(cwd.string()) + " && ";
 #else
-  std::string cmd = "cd " + Quote(cwd.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
+  std::string cmd = "cd " + Quote(cwd.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + env +
+                    " timeout -k 5 60 ";
 #endif
   cmd += Quote(exe.string());
   for (const auto& a : args) cmd += " " + Quote(a);
@@ -93,7 +96,9 @@ class BatchRun : public ::testing::Test {
     return p;
   }
 
-  RunResult Dozor(const std::vector<std::string>& args) const { return RunDozor(exe_, args, work(), dir_.path()); }
+  RunResult Dozor(const std::vector<std::string>& args, const std::string& env = {}) const {
+    return RunDozor(exe_, args, work(), dir_.path(), env);
+  }
 
   test::TempDir dir_;
   fs::path exe_;
@@ -137,6 +142,52 @@ TEST_F(BatchRun, HelpPrintsTheUsageWithoutADisplay) {
 }
 
 #ifndef _WIN32
+// An X display number that nothing serves: no socket file and no socket in
+// the abstract namespace.
+std::string DeadXDisplay() {
+  const std::string sockets = ReadText("/proc/net/unix");
+  for (int n = 93; n < 300; ++n) {
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (!fs::exists(path) && sockets.find(path + "\n") == std::string::npos) return ":" + std::to_string(n);
+  }
+  return ":93";
+}
+
+// A display that is named but cannot be opened (DISPLAY left set after an SSH
+// session ended, or in a scheduled job; a Wayland compositor that is gone):
+// without arguments dozor says so on standard error and ends with 0, "/?"
+// prints the usage to standard output and ends with 0, and batch mode runs as
+// ever.
+TEST_F(BatchRun, DisplayThatCannotBeOpened) {
+  WriteSettings("[PATCH]\r\nMissiles = 12\r\n");
+  WriteInput("in.obj");
+  const std::string dead = DeadXDisplay();
+  const struct {
+    const char* what;
+    std::string env;
+  } cases[] = {
+      {"X display with no server", "DISPLAY=" + dead},
+      {"X platform chosen, no server", "QT_QPA_PLATFORM=xcb DISPLAY=" + dead},
+      {"Wayland display with no compositor", "WAYLAND_DISPLAY=gone-0 XDG_RUNTIME_DIR=" + Quote(work().string())},
+      {"both named, neither there", "DISPLAY=" + dead + " WAYLAND_DISPLAY=" + Quote((work() / "gone-1").string())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r = Dozor({}, c.env);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("no window can be opened here"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    r = Dozor({"/?"}, c.env);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, UsageOnConsole());
+    EXPECT_EQ(r.err, "");
+    fs::remove(work() / "out.obj");
+    r = Dozor({"in.obj", "out.obj"}, c.env);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(work() / "out.obj"));
+  }
+}
+
 TEST_F(BatchRun, SettingsAreFoundBesideTheRealExecutableNotBesideALink) {
   WriteSettings("[PATCH]\r\n");
   const fs::path other = dir_ / "links";
@@ -278,10 +329,11 @@ std::string Utf16(const std::u16string& text, bool bigEndian, bool mark = true) 
 
 // A settings file saved as UTF-16 (either byte order, with its byte-order
 // mark) or as UTF-8 with a byte-order mark is the same text as plain 8-bit
-// text: the outputs are identical.
+// text: the outputs are identical. The section header is the first line, so a
+// mark left in front of it would hide every key.
 TEST_F(BatchRun, SettingsFileInUtf16IsReadAsTheSameText) {
   const std::u16string text =
-      u"; \u00FC\u20AC \U0001F680\r\n[PATCH]\r\nCount = 150\r\n$0005 = M3 ; \u043A\u043E\u0440\u0430\u0431\u043B\u044C\r\n"
+      u"[PATCH]\r\n; \u00FC\u20AC \U0001F680\r\nCount = 150\r\n$0005 = M3 ; \u043A\u043E\u0440\u0430\u0431\u043B\u044C\r\n"
       u"Missiles = 12\r\nLasers = 27\r\nM6 = 1\r\n";
   std::string ascii;
   for (const char16_t unit : text) {
