@@ -105,8 +105,10 @@ int RunProgram(TState& st, const std::filesystem::path& executable, const std::v
   }
 
   const std::filesystem::path iniPath = SettingsPathFor(executable);
+  // A folder of that name is no settings file.
   std::error_code ec;
-  if (!std::filesystem::exists(iniPath, ec)) return kExitNoSettings;
+  const auto iniStatus = std::filesystem::status(iniPath, ec);
+  if (!std::filesystem::exists(iniStatus) || std::filesystem::is_directory(iniStatus)) return kExitNoSettings;
 
   if (args[0] == kHelpSwitch) {
     ShowUsage(hooks);

@@ -124,6 +124,16 @@ std::string ReadSettingsBytes(const std::filesystem::path& path) {
   return text;
 }
 
+// A value as the Windows profile functions give it: one pair of matching
+// double or single quotes around it is dropped ("20" and '20' are 20; a
+// lone or unmatched quote stays).
+std::string WithoutQuotes(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return std::string(value);
+}
+
 // Keys and the section match in any letter case; of duplicate keys the
 // first in the file wins.
 class TSettingsReader {
@@ -138,7 +148,7 @@ class TSettingsReader {
     CSimpleIniA::TNamesDepend values;
     if (!ini_.GetAllValues(kSection, key.c_str(), values) || values.empty()) return std::nullopt;
     values.sort(CSimpleIniA::Entry::LoadOrder());
-    return std::string(values.front().pItem);
+    return WithoutQuotes(values.front().pItem);
   }
 
   std::int32_t Number(const std::string& key, std::int32_t fallback) const {

@@ -27,7 +27,9 @@ void GenerateIni(const TDocument& st, const std::filesystem::path& iniPath);
 
 // Applies the settings file to the loaded file, in memory only. A missing
 // file gives every key its default; a missing or non-numeric key takes the
-// value that an unpatched file holds. A file that exists but cannot be read
+// value that an unpatched file holds. One pair of matching double or single
+// quotes around a value is dropped first, as the Windows profile functions
+// drop it. A file that exists but cannot be read
 // raises FileError.
 void ApplyIni(TDocument& st, const std::filesystem::path& iniPath);
 

@@ -282,12 +282,13 @@ TEST_F(BatchFaults, RefusedSettingsLeaveNoOutput) {
   ExpectInputUnchanged();
 }
 
-// A settings file that cannot be read is an error, not a set of defaults.
+// A settings file that cannot be read is an error, not a set of defaults. (A
+// folder of its name is no settings file at all: code 1, as without one.)
 TEST_F(BatchFaults, UnreadableSettingsFileIsAnError) {
   const fs::path out = tmp_ / "out.obj";
   fs::remove(bin_ / "dozor.ini");
   fs::create_directories(bin_ / "dozor.ini");
-  EXPECT_EQ(Batch(out), 5) << "settings file that is a folder";
+  EXPECT_EQ(Batch(out), 1) << "settings file that is a folder";
   EXPECT_FALSE(fs::exists(out));
 
   fs::remove(bin_ / "dozor.ini");

@@ -116,13 +116,17 @@ std::string UsageOnConsole() {
          std::string(15, ' ') + "More info - read \"readme.txt\"\n";
 }
 
+// Nothing there, or a folder of the settings file's name (no file either).
 TEST_F(BatchRun, WithoutSettingsFileEveryArgumentListEndsWithOne) {
   const fs::path in = WriteInput("in.obj");
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {in.string(), (work() / "out.obj").string()}, {"/?"}, {"a", "b", "c"}}) {
-    const RunResult r = Dozor(args);
-    EXPECT_EQ(r.code, 1) << args[0];
-    EXPECT_EQ(r.out, "");
+  for (const bool folder : {false, true}) {
+    if (folder) fs::create_directory(ini());
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {in.string(), (work() / "out.obj").string()}, {"/?"}, {"a", "b", "c"}}) {
+      const RunResult r = Dozor(args);
+      EXPECT_EQ(r.code, 1) << args[0] << (folder ? " with a folder named like the settings file" : "");
+      EXPECT_EQ(r.out, "");
+    }
   }
   EXPECT_FALSE(fs::exists(work() / "out.obj"));
 }
@@ -255,6 +259,33 @@ TEST_F(BatchRun, FaultsWhileLoadingApplyingOrSavingEndWithFiveAndLeaveNoOutput) 
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(work())) ++entries;
   EXPECT_EQ(entries, 3);
+}
+
+// Values in quotes, as a settings file written by hand or by another tool
+// may hold them: one pair of matching quotes goes, anything else is no
+// number and gives the default.
+TEST_F(BatchRun, QuotedSettingsValues) {
+  WriteInput("in.obj");
+  const struct {
+    const char* line;
+    int code;
+    std::int32_t missiles;
+  } cases[] = {
+      {"Missiles = \"20\"", 0, 20}, {"Missiles = '20'", 0, 20}, {"Missiles = \"20", 0, 8},
+      {"Missiles = '20\"", 0, 8},   {"Missiles = \"\"", 0, 8},  {"ST_S_T = \"256\"", 5, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    fs::remove(work() / "out.obj");
+    WriteSettings(std::string("[PATCH]\r\n") + c.line + "\r\n");
+    const RunResult r = Dozor({"in.obj", "out.obj"});
+    ASSERT_EQ(r.code, c.code) << r.err;
+    if (c.code != 0) {
+      EXPECT_FALSE(fs::exists(work() / "out.obj"));
+      continue;
+    }
+    EXPECT_EQ(GetMissileCount(*Load(work() / "out.obj")), c.missiles);
+  }
 }
 
 TEST_F(BatchRun, EmptySettingsFileWritesAFileWithTheGameSettings) {

@@ -229,6 +229,28 @@ TEST(ApplyIni, ShipLineValuesAreCleanedAndLookedUp) {
   for (const auto& [line, id] : cases) EXPECT_EQ(a.f.st.Ships.Line(line).CurClass, id) << line;
 }
 
+// One pair of matching quotes around a value goes before the value rules
+// apply, as the Windows profile functions read it; anything else stays and
+// is then no number.
+TEST(ApplyIni, OnePairOfMatchingQuotesAroundAValueIsDropped) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"\"20\"", 20}, {"'20'", 20}, {"\"$14\"", 20}, {"\"20", 8}, {"20'", 8}, {"\"20'", 8},
+      {"\"\"", 8},    {"''", 8},    {"\"\"20\"\"", 8}, {"\"2\"0", 8}, {"'", 8},
+  };
+  for (const auto& [value, missiles] : cases) {
+    Applied a(std::string("[PATCH]\r\nMissiles = ") + value + "\r\n");
+    EXPECT_EQ(GetMissileCount(a.f.st), missiles) << value;
+  }
+  Applied lines("[PATCH]\r\nCount = '120'\r\n$0000 = 'M3'\r\n$0001 = \"M 6\"\r\n$0002 = 'M3\r\n");
+  EXPECT_EQ(lines.f.st.Cur.Lines, 120);
+  EXPECT_EQ(lines.f.st.Ships.Line(0).CurClass, 2023);
+  EXPECT_EQ(lines.f.st.Ships.Line(1).CurClass, 2026);
+  EXPECT_EQ(lines.f.st.Ships.Line(2).CurClass, 0);
+  LoadedFile f;
+  WriteText(f.Dir() / "dozor.ini", "[PATCH]\r\nST_S_T = \"256\"\r\n");
+  EXPECT_THROW(ApplyIni(f.st, f.Dir() / "dozor.ini"), RangeError);
+}
+
 TEST(ApplyIni, LinesFromCountOnKeepTheirClasses) {
   LoadedFile f;
   f.st.Ships.Line(120).CurClass = 2025;
