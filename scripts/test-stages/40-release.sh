@@ -7,19 +7,10 @@
 # it was copied from.
 # Build folder: $DOZOR_RELEASE_BUILD (default build/test, which scripts/test.sh
 # has built with the tests).
-set -euo pipefail
-root="${DOZOR_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+source "$(dirname "${BASH_SOURCE[0]}")/../stage-lib.sh"
 build="${DOZOR_RELEASE_BUILD:-$root/build/test}"
-jobs="${DOZOR_JOBS:-$(nproc)}"
 
-fail() {
-  echo "40-release: FAILED: $*" >&2
-  exit 1
-}
-
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+configure --if-missing test "$build"
 cmake --build "$build" -j "$jobs" >/dev/null
 cmake --build "$build" --target release >/dev/null
 release="$(ls -d "$build"/release/dozor-*-linux)"
@@ -81,11 +72,15 @@ expect 5 "copied folder reads its own changed settings file" "$first/dozor" "$in
 rm "$first/dozor.ini"
 expect 1 "copied folder without a settings file" "$first/dozor" "$input" out.obj
 
-# The folder copied on to a second place, the first copy removed.
+# The folder copied on to a second place, the first copy removed. The second
+# place's settings file asks for 20 missiles, which no other settings file
+# here does: the output shows which file was read.
 cp "$release/dozor.ini" "$first/"
 cp -r "$first" "$second"
 rm -rf "$first"
+sed -i 's/^Missiles = 8\r$/Missiles = 20\r/' "$second/dozor.ini"
+grep -q $'^Missiles = 20\r$' "$second/dozor.ini" || fail "the example settings file has no 'Missiles = 8'"
 expect 0 "folder copied on and the first copy removed" "$second/dozor" "$input" out.obj
-cmp -s "$release/dozor.ini" "$second/dozor.ini" || fail "the settings file changed on the way"
+grep -q $'^Missiles = 20\r$' "$tmp/check.ini" || fail "the copied folder did not read the settings file beside it"
 
-echo "40-release: $cases cases passed ($release)"
+echo "$stage: $cases cases passed ($release)"
