@@ -9,28 +9,21 @@
 # Build folder: $DOZOR_WINDOW_BUILD (default build/test). Screenshots and
 # logs are kept in BUILD/xvfb-window. $DOZOR_WINDOW_BIN runs another dozor
 # executable in place of the built one.
-set -euo pipefail
-root="${DOZOR_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+source "$(dirname "${BASH_SOURCE[0]}")/../stage-lib.sh"
 build="${DOZOR_WINDOW_BUILD:-$root/build/test}"
-jobs="${DOZOR_JOBS:-$(nproc)}"
 
-fail() {
-  echo "15-xvfb-window: FAILED: $*" >&2
+on_fail() {
   if [[ -n "${work:-}" ]]; then
     shot failed || true
-    echo "15-xvfb-window: screenshots and logs in $work" >&2
+    echo "$stage: screenshots and logs in $work" >&2
   fi
-  exit 1
 }
-step() { echo "--- 15-xvfb-window: $*"; }
 
 for tool in Xvfb openbox xdotool import convert; do
   command -v "$tool" >/dev/null || fail "$tool is missing (bash scripts/install-deps.sh test)"
 done
 
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+configure --if-missing test "$build"
 cmake --build "$build" --target dozor dozor_write_cases -j "$jobs" >/dev/null
 
 work="$build/xvfb-window"
@@ -50,22 +43,12 @@ cleanup() {
     kill "${pids[i]}" 2>/dev/null || true
     wait "${pids[i]}" 2>/dev/null || true
   done
+  stop_x_display
 }
 trap cleanup EXIT
 
-# A display of its own: Xvfb picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$work/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_x_display "$work" 1024x768
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
 
 shots=0
 shot() {
@@ -74,15 +57,36 @@ shot() {
 }
 settle() { sleep "${1:-0.4}"; }
 
+# find_window SECONDS XDOTOOL-SEARCH-ARGUMENTS: prints the first window that
+# the search finds, waiting up to SECONDS for one; nothing when none comes.
+find_window() {
+  local limit="$1" found=""
+  shift
+  local end=$((SECONDS + limit))
+  while ((SECONDS < end)); do
+    found="$(xdotool search "$@" 2>/dev/null | head -n 1)" || true
+    [[ -n "$found" ]] && break
+    sleep 0.1
+  done
+  echo "$found"
+}
+# The number of visible windows of dozor (the main window, and a dialog or a
+# drop-down list while one is open).
+visible_windows() { xdotool search --onlyvisible --pid "$dozor_pid" 2>/dev/null | wc -l; }
+more_windows_than() { (($(visible_windows) > $1)); }
+no_more_windows_than() { (($(visible_windows) <= $1)); }
+# activate: gives the main window the focus, as a click on it would.
+activate() { timeout 20 xdotool windowactivate --sync "$win" || fail "the window could not be activated"; }
+
 win=""
 dozor_pid=""
 start_dozor() {
   (cd "$work" && QT_QPA_PLATFORM=xcb exec ./dozor >"$work/stdout.log" 2>>"$work/stderr.log") &
   dozor_pid=$!
   pids+=("$dozor_pid")
-  win="$(xdotool search --sync --pid "$dozor_pid" --name '^Hullforge Tarv' | head -n 1)"
-  [[ -n "$win" ]] || fail "no window"
-  xdotool windowactivate --sync "$win"
+  win="$(find_window 30 --onlyvisible --pid "$dozor_pid" --name '^Hullforge Tarv')"
+  [[ -n "$win" ]] || fail "no window within 30 s"
+  activate
   settle
 }
 
@@ -105,20 +109,26 @@ number_x=5  # left of the row number, clear of its digits
 key() { xdotool key --clearmodifiers "$@"; settle 0.25; }
 type_text() { xdotool type --delay 30 "$1"; settle 0.25; }
 
+# open_file PATH: Ctrl+O, the path typed into the file dialog once it is
+# there, Enter, and back when the dialog has gone.
 open_file() {
   key ctrl+o
-  settle 1
+  wait_until 20 more_windows_than 1 || fail "no file dialog after Ctrl+O"
+  settle
   type_text "$1"
   key Return
-  settle 1
+  wait_until 20 no_more_windows_than 1 || fail "the file dialog stayed open"
+  settle
 }
 
 # The colour on screen at a place of the window, as six hex digits.
 colour_at() {
-  local geo x y
-  geo="$(xdotool getwindowgeometry --shell "$win")"
-  x="$(sed -n 's/^X=//p' <<<"$geo")"
-  y="$(sed -n 's/^Y=//p' <<<"$geo")"
+  # The client area's place on the screen (xdotool's geometry counts the
+  # window manager's title bar once more, a row lower).
+  local info x y
+  info="$(xwininfo -id "$win")"
+  x="$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")"
+  y="$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")"
   import -window root png:- | convert - -format "%[hex:p{$((x + $1)),$((y + $2))}]" info: | cut -c1-6
 }
 
@@ -174,10 +184,7 @@ for row in 1 2 3 4 5; do
   click "$class_x" "$(row_y "$row")"
   key alt+Down
   # Down, Down, Enter go to the list once it is open (a window of its own).
-  for _ in $(seq 30); do
-    (($(xdotool search --onlyvisible --pid "$dozor_pid" 2>/dev/null | wc -l) > 1)) && break
-    sleep 0.1
-  done
+  wait_until 10 more_windows_than 1 || fail "no list after Alt+Down in row $row"
   settle 0.2
   key Down Down Return
 done
@@ -209,9 +216,16 @@ expect_ini '\$0009 = M4 ; SS_SH_X_M0 (9)'
 
 # --- The wheel over the open class editor ------------------------------------
 step "the wheel over the class editor scrolls the lines, the class stays"
+# Lines 1 to 9 carry changed classes and are marked; line 10 and those after
+# it are not. So the mark of the tenth row on screen tells whether the lines
+# moved: a wheel turn that is lost leaves it marked.
 click "$class_x" "$(row_y 10)"
+tenth_row_marked() { [[ "$(colour_at "$number_x" "$(row_y 9)")" == [fF]8[aA]7[aA]5 ]]; }
+wait_until 5 tenth_row_marked ||
+  fail "line 9 is not marked before the wheel turn (colour $(colour_at "$number_x" "$(row_y 9)"))"
 xdotool click 5
-settle 0.25
+wait_until 5 eval '! tenth_row_marked' || fail "the wheel over the class editor did not scroll the lines"
+shot wheel
 generate
 expect_ini '\$000A = M1 ; SS_SH_X_M1 (10)'
 
@@ -229,18 +243,18 @@ click "${tab_ships[@]}"
 # --- Unsaved changes: the window manager's close asks first -----------------
 step "closing with unsaved changes asks, Cancel keeps the window"
 key alt+F4
-prompt="$(xdotool search --sync --onlyvisible --name '^Zevi ' | head -n 1)"
+prompt="$(find_window 20 --onlyvisible --name '^Zevi ')"
 [[ -n "$prompt" ]] || fail "no question before closing with unsaved changes"
 settle
 shot save-changes-question
 key Escape
-settle
+question_gone() { [[ -z "$(xdotool search --onlyvisible --name '^Zevi ' 2>/dev/null || true)" ]]; }
+wait_until 10 question_gone || fail "the question is still open after Cancel"
 kill -0 "$dozor_pid" 2>/dev/null || fail "dozor ended although the question was cancelled"
-[[ -z "$(xdotool search --onlyvisible --name '^Zevi ' || true)" ]] || fail "the question is still open after Cancel"
 
 # --- Undo -------------------------------------------------------------------
 step "Ctrl+Z takes a change back before Generate"
-xdotool windowactivate --sync "$win"
+activate
 click "${tab_misc[@]}"
 click "${cb_m2[@]}"
 generate
@@ -268,14 +282,11 @@ generate
 expect_ini "Count = 114"
 expect_ini "Missiles = 8"
 expect_ini '\$0001 = TS ; SS_SH_A_TS (1)'
-xdotool windowsize --sync "$win" 420 520
+timeout 20 xdotool windowsize --sync "$win" 420 520 || fail "the window could not be resized"
 settle
 key alt+F4
-for _ in $(seq 50); do
-  kill -0 "$dozor_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$dozor_pid" 2>/dev/null && fail "dozor did not close although nothing was unsaved"
+dozor_ended() { ! kill -0 "$dozor_pid" 2>/dev/null; }
+wait_until 10 dozor_ended || fail "dozor did not close although nothing was unsaved"
 wait "$dozor_pid" || fail "dozor ended with code $?"
 
 step "the window comes back with its size, remembered in the user's settings"
@@ -293,4 +304,4 @@ step "nothing on standard error"
 if [[ -s "$work/stderr.log" ]]; then
   fail "dozor printed on standard error: $(head -c 2000 "$work/stderr.log")"
 fi
-echo "15-xvfb-window: passed ($shots screenshots in $work/shots)"
+echo "$stage: passed ($shots screenshots in $work/shots)"
