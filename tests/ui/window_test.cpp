@@ -235,14 +235,14 @@ void WindowTest::startsWithNothingLoaded() {
   QCOMPARE(f.PgCtrl->tabText(1), QStringLiteral("Weapon"));
   QCOMPARE(f.PgCtrl->tabText(2), QStringLiteral("Misc"));
 
-  // Each control carries its name as its object name, so it can be found.
-  for (const char* name : {"btnOpen", "btnSave", "btnClear", "btnGen", "btnAbout"}) {
-    QVERIFY2(h.form->findChild<QAction*>(QLatin1String(name)) != nullptr, name);
-  }
+  // Each control carries its name as its object name, and no other object of
+  // the window has that name: the harness finds controls by name, so a second
+  // object with one would be taken for the control without a word.
   for (const char* name :
-       {"stBar", "PgCtrl", "tbShips", "tbWapon", "tbMisc", "edLines", "gvShips", "edNMissile", "cbAster", "edNLaser",
-        "edNShOrb", "edTShOrb", "edNShSat", "edTShSat", "edNShStt", "edTShStt", "cbxAllowM6", "cbxAllowM2"}) {
-    QVERIFY2(h.form->findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
+       {"btnOpen", "btnSave", "btnClear", "btnGen", "btnAbout", "stBar", "PgCtrl", "tbShips", "tbWapon", "tbMisc",
+        "edLines", "gvShips", "edNMissile", "cbAster", "edNLaser", "edNShOrb", "edTShOrb", "edNShSat", "edTShSat",
+        "edNShStt", "edTShStt", "cbxAllowM6", "cbxAllowM2"}) {
+    QVERIFY2(h.form->findChildren<QObject*>(QLatin1String(name)).size() == 1, name);
   }
 
   QVERIFY(f.btnOpen->isEnabled());
