@@ -538,12 +538,18 @@ class TTempFile {
   // Flushes the bytes to the disk and puts the file in place: `replace`
   // takes the place of what is there, else an existing name is refused. The
   // folder's new list of names is flushed last.
-  void Commit(bool replace) {
+  // `existed`: something was at the target when it was looked at.
+  void Commit(bool replace, bool existed) {
     if (::fsync(fd_.Get()) != 0) Refuse(target_, ErrnoText(errno));
-    if (name_.empty() && !replace) {
+    bool linked = false;
+    if (name_.empty() && (!replace || !existed)) {
       // Nameless and nothing to replace: its first name is the target's,
-      // which a link never takes from an existing file.
-      if (!LinkNameless(place_.Leaf)) Fail(kReplace, errno);
+      // which a link never takes from an existing file. Replacing, a file
+      // that appeared meanwhile is replaced as below.
+      linked = LinkNameless(place_.Leaf);
+      if (!linked && (errno != EEXIST || !replace)) Fail(kReplace, errno);
+    }
+    if (linked) {
       Close();
     } else {
       if (name_.empty()) {
@@ -648,7 +654,7 @@ void WriteFileSafelyImpl(const fs::path& target, std::initializer_list<std::span
       throw FileError("Cannot write file " + Quoted(target) + ": " + ErrnoText(errno) + ".");
     }
   }
-  temp.Commit(replacing);
+  temp.Commit(replacing, exists);
 }
 
 #endif

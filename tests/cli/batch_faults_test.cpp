@@ -17,7 +17,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +50,8 @@ struct RunOptions {
   rlim_t fileSizeLimit = RLIM_INFINITY;  // RLIMIT_FSIZE of the child
   bool unprivileged = false;             // run as uid/gid 65534 (needs root)
   fs::path errorFile;                    // where standard error goes, if set
+  std::vector<std::string> environment;  // NAME=VALUE added for the child
+  std::chrono::microseconds killAfter{0};  // SIGKILL the child this long after its start, if set
 };
 
 // Runs the executable as a user's shell does (every signal at its default,
@@ -74,8 +82,16 @@ int RunDozor(const fs::path& exe, const std::vector<std::string>& args, const Ru
     if (opt.unprivileged) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(121);
     }
+    for (const std::string& variable : opt.environment) {
+      const std::size_t equals = variable.find('=');
+      ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
     ::execv(argv[0], argv.data());
     ::_exit(127);
+  }
+  if (pid > 0 && opt.killAfter.count() > 0) {
+    std::this_thread::sleep_for(opt.killAfter);
+    ::kill(pid, SIGKILL);
   }
   int status = 0;
   if (pid < 0 || !test::WaitForChild(pid, status)) return -1;
@@ -657,6 +673,153 @@ TEST_F(BatchFaults, FileSizeLimitOfTheShellEndsWithFive) {
   EXPECT_EQ(code, 5);
   EXPECT_EQ(ReadBytes(dir / "out.obj"), kOldTarget);
   EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"});
+  ExpectInputUnchanged();
+}
+
+#ifdef DOZOR_DISK_CALLS_SHIM
+// The calls that make a save durable, seen from inside the real executable:
+// the new file is flushed before it gets the target's name, and the folder
+// after that, so that a save reported as done survives a power cut. A flush
+// or a permission change that fails is a failed save (code 5), and the run
+// leaves nothing behind but the target, as it was where it was not written.
+TEST_F(BatchFaults, SavesAreFlushedAndFlushFailuresReported) {
+  const fs::path dir = tmp_ / "durable";
+  fs::create_directories(dir);
+  const fs::path log = tmp_ / "calls.txt";
+  const auto runWithShim = [&](const fs::path& out, const std::string& fail) {
+    fs::remove(log);
+    RunOptions opt;
+    opt.environment = {std::string("LD_PRELOAD=") + DOZOR_DISK_CALLS_SHIM, "DOZOR_SHIM_LOG=" + log.string(),
+                       "DOZOR_SHIM_FAIL=" + fail};
+    // A sanitizer runtime in the executable wants to come first; the shim
+    // only passes calls on.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    opt.environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
+    return Batch(out, opt);
+  };
+  const auto calls = [&] {
+    std::vector<std::string> lines;
+    std::string text = fs::exists(log) ? ReadText(log) : "";
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      lines.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return lines;
+  };
+
+  // With nameless temporary files and, as on file systems without them,
+  // with a named one.
+  for (const auto& [replacing, fail] : {std::pair{false, ""}, std::pair{true, ""}, std::pair{false, "tmpfile"},
+                                        std::pair{true, "tmpfile"}}) {
+    SCOPED_TRACE(std::string(replacing ? "replacing a file" : "a new file") + " " + fail);
+    fs::remove(dir / "out.obj");
+    if (replacing) WriteBytes(dir / "out.obj", kOldTarget);
+    ASSERT_EQ(runWithShim(dir / "out.obj", fail), 0);
+    const auto seen = calls();
+    ASSERT_FALSE(seen.empty()) << "the shim was not loaded";
+    const auto named = std::find_if(seen.rbegin(), seen.rend(), [](const std::string& c) {
+      return c == "rename" || c == "link";
+    });
+    ASSERT_NE(named, seen.rend()) << "no rename or link";
+    EXPECT_NE(std::find(named.base(), seen.end(), "fsync-folder"), seen.end()) << "the folder is not flushed after the rename";
+    EXPECT_NE(std::find(seen.begin(), named.base(), "fsync-file"), named.base()) << "the file is not flushed before";
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"});
+  }
+
+  const struct {
+    const char* fail;
+    bool replacing;
+    bool written;  // the target has the new file all the same
+  } faults[] = {
+      {"fsync-folder", false, true},
+      {"fsync-folder", true, true},
+      {"fchmod", true, false},
+      {"tmpfile,fsync-folder", true, true},
+      {"tmpfile,fchmod", true, false},
+  };
+  for (const auto& f : faults) {
+    SCOPED_TRACE(std::string(f.fail) + (f.replacing ? ", replacing a file" : ", a new file"));
+    fs::remove(dir / "out.obj");
+    if (f.replacing) WriteBytes(dir / "out.obj", kOldTarget);
+    EXPECT_EQ(runWithShim(dir / "out.obj", f.fail), 5);
+    if (!f.written) {
+      EXPECT_EQ(ReadBytes(dir / "out.obj"), kOldTarget);
+    }
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"}) << "a temporary file was left";
+  }
+  ExpectInputUnchanged();
+}
+#endif
+
+// A run killed at any moment of its save leaves the old target or the whole
+// new file, and nothing else: no temporary file stays in the folder. The
+// kills are spread over the time a whole run takes.
+TEST_F(BatchFaults, KilledSavesLeaveNoTemporaryFile) {
+  const fs::path dir = tmp_ / "killed";
+  fs::create_directories(dir);
+  const fs::path out = dir / "out.obj";
+  WriteBytes(out, kOldTarget);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Batch(out), 0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const auto patched = ReadBytes(out);
+
+  constexpr int kKills = 60;
+  int killed = 0;
+  for (int i = 0; i < kKills; ++i) {
+    WriteBytes(out, kOldTarget);
+    RunOptions opt;
+    opt.killAfter = std::chrono::microseconds(1) + whole * i / kKills;
+    const int code = Batch(out, opt);
+    ASSERT_TRUE(code == 0 || code == 128 + SIGKILL) << code;
+    if (code != 0) ++killed;
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"}) << "after a kill at " << opt.killAfter.count() << " us";
+    const auto now = ReadBytes(out);
+    EXPECT_TRUE(now == kOldTarget || now == patched) << "a part of a file after a kill at " << opt.killAfter.count();
+  }
+  EXPECT_GT(killed, 0) << "no run was killed before its end";
+  ExpectInputUnchanged();
+}
+
+// The folder of the output swapped with another folder again and again
+// while the runs save: each run writes its whole file into one of the two and
+// nothing anywhere else, and leaves no temporary file in either.
+TEST_F(BatchFaults, FolderSwappedDuringTheSaveGetsTheWholeFileOrNothing) {
+  const fs::path a = tmp_ / "a";
+  const fs::path b = tmp_ / "b";
+  fs::create_directories(a);
+  fs::create_directories(b);
+  const fs::path out = a / "out.obj";
+  ASSERT_EQ(Batch(out), 0);
+  const auto patched = ReadBytes(out);
+  fs::remove(out);
+
+  long swaps = 0;
+  for (int i = 0; i < 40; ++i) {
+    std::atomic<bool> stop{false};
+    std::atomic<long> swapped{0};
+    std::thread swapper([&] {
+      while (!stop) {
+        if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) ++swapped;
+      }
+    });
+    const int code = Batch(out);
+    stop = true;
+    swapper.join();
+    swaps += swapped;
+    EXPECT_EQ(code, 0) << "run " << i;
+    const auto inA = Listing(a), inB = Listing(b);
+    EXPECT_EQ(inA.size() + inB.size(), 1u) << "run " << i << ": " << inA.size() << " + " << inB.size() << " entries";
+    for (const fs::path& dir : {a, b}) {
+      if (fs::exists(dir / "out.obj")) {
+        EXPECT_EQ(ReadBytes(dir / "out.obj"), patched) << "run " << i;
+        fs::remove(dir / "out.obj");
+      }
+    }
+  }
+  EXPECT_GT(swaps, 40);
+  EXPECT_EQ(Listing(tmp_.path()), (std::vector<std::string>{"a", "b", "bin", "in"}));
   ExpectInputUnchanged();
 }
 

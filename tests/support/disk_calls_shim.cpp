@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A library that the fault tests load into the real executable in front of
+// the C library (LD_PRELOAD). It writes the file-system calls that make a
+// save durable, in order, to the file named by DOZOR_SHIM_LOG ("fsync-file",
+// "fsync-folder", "rename", "link"), and fails those named in DOZOR_SHIM_FAIL
+// (a comma-separated list of "fsync-folder", "fchmod", "fchown") as a disk or
+// a file system would; "tmpfile" there makes nameless files unsupported, as
+// on file systems without them.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+template <class F>
+F Next(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+void Log(const char* what) {
+  const char* path = std::getenv("DOZOR_SHIM_LOG");
+  if (path == nullptr) return;
+  const int saved = errno;
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    [[maybe_unused]] const auto a = ::write(fd, what, std::strlen(what));
+    [[maybe_unused]] const auto b = ::write(fd, "\n", 1);
+    ::close(fd);
+  }
+  errno = saved;
+}
+
+bool Fails(std::string_view call) {
+  const char* list = std::getenv("DOZOR_SHIM_FAIL");
+  if (list == nullptr) return false;
+  std::string_view rest(list);
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    if (rest.substr(0, comma) == call) return true;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+int fsync(int fd) {
+  struct stat st {};
+  const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  Log(folder ? "fsync-folder" : "fsync-file");
+  if (folder && Fails("fsync-folder")) {
+    errno = EIO;
+    return -1;
+  }
+  return Next<int (*)(int)>("fsync")(fd);
+}
+
+int rename(const char* from, const char* to) {
+  Log("rename");
+  return Next<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+  Log("rename");
+  return Next<int (*)(int, const char*, int, const char*)>("renameat")(fromFolder, from, toFolder, to);
+}
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+  Log("rename");
+  return Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromFolder, from, toFolder, to,
+                                                                                 flags);
+}
+
+int link(const char* from, const char* to) {
+  Log("link");
+  return Next<int (*)(const char*, const char*)>("link")(from, to);
+}
+
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+  Log("link");
+  return Next<int (*)(int, const char*, int, const char*, int)>("linkat")(fromFolder, from, toFolder, to, flags);
+}
+
+int openat(int folder, const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  if ((flags & O_TMPFILE) == O_TMPFILE && Fails("tmpfile")) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return Next<int (*)(int, const char*, int, ...)>("openat")(folder, path, flags, mode);
+}
+
+int openat64(int folder, const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  return openat(folder, path, flags, mode);
+}
+
+int fchmod(int fd, mode_t mode) {
+  if (Fails("fchmod")) {
+    errno = EPERM;
+    return -1;
+  }
+  return Next<int (*)(int, mode_t)>("fchmod")(fd, mode);
+}
+
+int fchown(int fd, uid_t owner, gid_t group) {
+  if (Fails("fchown")) {
+    errno = EPERM;
+    return -1;
+  }
+  return Next<int (*)(int, uid_t, gid_t)>("fchown")(fd, owner, group);
+}
+
+}  // extern "C"
