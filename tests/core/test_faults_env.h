@@ -39,6 +39,12 @@ class TmpfsMount {
   // Why the mount failed, for the skip message.
   std::string Reason() const { return "cannot mount a tmpfs on " + dir_.string() + ": " + error_; }
 
+  // Remounts with another size (the files stay); false when that failed.
+  bool Resize(std::size_t bytes) {
+    const std::string options = "size=" + std::to_string(bytes);
+    return ::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+  }
+
   // Remounts read-only: every create, write and rename in it fails, also
   // for root. False when the remount failed.
   bool MakeReadOnly() {

@@ -1,0 +1,336 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The game's folder: finding its object files, applying settings to all of
+// them with backups, and restoring the originals.
+
+#include "app/game_folder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <span>
+#include <system_error>
+#include <utility>
+
+#include "base/errors.h"
+#include "catalogue/ships.h"
+#include "container/object_file.h"
+#include "container/pt_const.h"
+#include "container/safe_file.h"
+#include "container/save.h"
+#include "container/state.h"
+#include "patches/options.h"
+#include "settings/settings_file.h"
+
+namespace dozor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TBytes = std::vector<std::uint8_t>;
+
+std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+std::string NameText(const fs::path& path) { return PathText(path.filename()); }
+
+bool IsObjectFileName(const fs::path& path) {
+  const std::string ext = PathText(path.extension());
+  return SameLetters(ext, ".obj");
+}
+
+// The kind of a failed open, from the error it raised.
+TFileKind KindOf(const std::exception& e) {
+  if (dynamic_cast<const RangeError*>(&e) != nullptr || dynamic_cast<const OverflowError*>(&e) != nullptr) {
+    return TFileKind::Damaged;
+  }
+  return TFileKind::Unreadable;
+}
+
+// A whole regular file, at most as large as an object file may be; FileError
+// when it is anything else or cannot be read. A link counts only when it is
+// followed.
+enum class TLinks { Follow, Refuse };
+TBytes ReadRegularFile(const fs::path& path, TLinks links) {
+  std::error_code ec;
+  const fs::file_status status = links == TLinks::Follow ? fs::status(path, ec) : fs::symlink_status(path, ec);
+  if (ec || !fs::is_regular_file(status)) throw FileError("Cannot open file " + Quoted(path) + ": it is no regular file.");
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec) throw FileError("Cannot open file " + Quoted(path) + ".");
+  if (size > static_cast<std::uintmax_t>(kMaxFileSize)) {
+    throw FileError("File " + Quoted(path) + " is larger than 5,000,000 bytes.");
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw FileError("Cannot open file " + Quoted(path) + ".");
+  TBytes bytes(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  if (static_cast<std::uintmax_t>(in.gcount()) != size || in.peek() != std::ifstream::traits_type::eof()) {
+    throw FileError("Cannot read file " + Quoted(path) + ": it changed while it was read.");
+  }
+  return bytes;
+}
+
+// Whether the backup of a file exists. Only a regular file counts; anything
+// else at its path (a folder, a link) is refused, as it must never be
+// replaced and cannot be trusted to hold the original.
+bool BackupExists(const fs::path& file) {
+  const fs::path backup = BackupPathOf(file);
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(backup, ec);
+  if (!fs::exists(status)) return false;
+  if (!fs::is_regular_file(status)) {
+    throw FileError("The backup " + Quoted(backup) + " is no regular file; it is left as it is.");
+  }
+  return true;
+}
+
+// Keeps the present bytes of a file as its backup: written whole and flushed,
+// never over anything that exists.
+void WriteBackup(const fs::path& file, std::span<const std::uint8_t> bytes) {
+  const fs::path backup = BackupPathOf(file);
+  const fs::path folder = backup.parent_path();
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(folder, ec);
+  if (!fs::exists(status)) {
+    fs::create_directory(folder, ec);
+    if (ec && !fs::is_directory(fs::symlink_status(folder))) {
+      throw FileError("Cannot create folder " + Quoted(folder) + ": " + ec.message() + ".");
+    }
+  } else if (!fs::is_directory(status)) {
+    throw FileError("Cannot keep the original in " + Quoted(folder) + ": it is no folder.");
+  }
+  WriteFileSafely(backup, {bytes}, TReplace::Never);
+}
+
+// True when the pieces, one after the other, hold exactly these bytes.
+bool PiecesEqual(const TSavePieces& pieces, std::span<const std::uint8_t> bytes) {
+  std::size_t at = 0;
+  for (const auto& piece : pieces) {
+    if (piece.size() > bytes.size() - at) return false;
+    if (!std::equal(piece.begin(), piece.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at))) return false;
+    at += piece.size();
+  }
+  return at == bytes.size();
+}
+
+std::string ErrorText(const std::exception& e) { return e.what(); }
+
+// Runs `each` for every file in order, asking the progress callback first;
+// an error raised for one file becomes its result and the run goes on.
+template <class F>
+std::vector<TFileResult> ForEachFile(const std::vector<TGameFile>& files, const TFolderProgress& progress, F each) {
+  std::vector<TFileResult> results;
+  results.reserve(files.size());
+  bool cancelled = false;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const TGameFile& file = files[i];
+    TFileResult result;
+    result.Path = file.Path;
+    result.Relative = file.Relative;
+    if (!cancelled && progress && !progress(i, files.size(), file)) cancelled = true;
+    if (cancelled) {
+      result.Outcome = TOutcome::Cancelled;
+    } else {
+      try {
+        each(file, result);
+      } catch (const std::exception& e) {
+        result.Outcome = TOutcome::Failed;
+        result.Error = ErrorText(e);
+      } catch (...) {
+        result.Outcome = TOutcome::Failed;
+        result.Error = "Cannot write file " + Quoted(file.Path) + ".";
+      }
+    }
+    results.push_back(std::move(result));
+  }
+  return results;
+}
+
+// Lists the entries of one folder and goes down into its subfolders.
+void Walk(const fs::path& root, const fs::path& relative, int level, std::vector<TGameFile>& found,
+          std::vector<fs::path>& links) {
+  const fs::path folder = relative.empty() ? root : root / relative;
+  std::error_code ec;
+  fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+  if (ec) {
+    if (level == 0) throw FileError("Cannot read folder " + Quoted(folder) + ": " + ec.message() + ".");
+    return;  // a subfolder that went away or may not be read
+  }
+  std::vector<fs::path> names;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    names.push_back(it->path().filename());
+  }
+  for (const fs::path& name : names) {
+    const fs::path rel = relative.empty() ? name : relative / name;
+    const fs::path path = root / rel;
+    const fs::file_status own = fs::symlink_status(path, ec);
+    if (ec) continue;
+    if (fs::is_directory(own)) {
+      if (level < kGameFolderLevels && !SameLetters(NameText(name), kBackupFolderName)) {
+        Walk(root, rel, level + 1, found, links);
+      }
+      continue;
+    }
+    if (!IsObjectFileName(name)) continue;
+    if (fs::is_symlink(own)) {
+      // A link to a folder is not followed; one to a file stands for it.
+      if (fs::is_directory(fs::status(path, ec))) continue;
+      links.push_back(rel);
+      continue;
+    }
+    found.push_back(DescribeGameFile(path, rel));
+  }
+}
+
+}  // namespace
+
+fs::path BackupPathOf(const fs::path& file) {
+  return file.parent_path() / fs::path(std::u8string(kBackupFolderName.begin(), kBackupFolderName.end())) /
+         file.filename();
+}
+
+std::string OpenFailureText(const std::exception& e) {
+  std::string own = e.what();
+  if (!own.empty() && own.back() == '.') own.pop_back();
+  std::string what;
+  if (dynamic_cast<const RangeError*>(&e) != nullptr) {
+    what = "the file is damaged or cut short";
+  } else if (dynamic_cast<const OverflowError*>(&e) != nullptr) {
+    what = "the file is damaged";
+  } else if (dynamic_cast<const FileError*>(&e) != nullptr) {
+    what = "the file cannot be read";
+  } else {
+    what = "it failed";
+  }
+  return what + " (" + own + ")";
+}
+
+TGameFile DescribeGameFile(const fs::path& file, const fs::path& relative) {
+  TGameFile out;
+  out.Path = file;
+  out.Relative = relative;
+  auto st = std::make_unique<TState>();
+  try {
+    if (!LoadObjectFile(*st, file)) {
+      out.Kind = TFileKind::Unknown;
+      out.Reason = kUnrecognizedText;
+    } else {
+      out.Kind = TFileKind::Known;
+      out.GameName = kKnownFiles.at(static_cast<std::size_t>(st->Cur.KnownIndex)).Name;
+      out.Changed = st->Cur.Modded != 0;
+      out.Options.push_back({"Count", st->Cur.Lines});
+      for (const TOption& option : kOptions) out.Options.push_back({option.Key, option.Get(*st)});
+      for (std::int32_t i = 0; i < st->Cur.Lines; ++i) {
+        const TShipLine& line = st->Ships.Line(i);
+        if (line.CurClass != line.OrigClass) ++out.ChangedLines;
+      }
+    }
+  } catch (const std::exception& e) {
+    out.Kind = KindOf(e);
+    out.Reason = OpenFailureText(e);
+  }
+  try {
+    out.BackupKept = BackupExists(file);
+  } catch (const FileError&) {
+    // Listed as having none; applying or restoring this file says why.
+    out.BackupKept = false;
+  }
+  return out;
+}
+
+std::vector<TGameFile> FindGameFiles(const fs::path& folder) {
+  std::vector<TGameFile> found;
+  std::vector<fs::path> links;
+  Walk(folder, fs::path(), 0, found, links);
+
+  // A link stands for the file at its end, which is listed once: not when
+  // that file is listed under its own name, nor twice through two links.
+  std::set<fs::path> seen;
+  std::error_code ec;
+  for (const TGameFile& file : found) {
+    const fs::path real = fs::weakly_canonical(file.Path, ec);
+    if (!ec) seen.insert(real);
+  }
+  std::sort(links.begin(), links.end());
+  for (const fs::path& rel : links) {
+    const fs::path real = fs::weakly_canonical(folder / rel, ec);
+    if (!ec && !seen.insert(real).second) continue;
+    found.push_back(DescribeGameFile(folder / rel, rel));
+  }
+  std::sort(found.begin(), found.end(),
+            [](const TGameFile& a, const TGameFile& b) { return a.Relative < b.Relative; });
+  return found;
+}
+
+std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, std::string_view settingsText,
+                                          const fs::path& settingsSource, const TFolderProgress& progress) {
+  return ForEachFile(files, progress, [&](const TGameFile& file, TFileResult& result) {
+    if (file.Kind == TFileKind::Unknown) {
+      result.Outcome = TOutcome::NotKnown;
+      return;
+    }
+    if (file.Kind != TFileKind::Known) {
+      throw FileError("Cannot open " + Quoted(file.Path) + ": " + file.Reason + ".");
+    }
+    // The file as it is now, loaded as the load does; its bytes stay apart
+    // from the image, which the settings change.
+    auto st = std::make_unique<TState>();
+    bool loaded = false;
+    try {
+      loaded = LoadObjectFile(*st, file.Path);
+    } catch (const std::exception& e) {
+      throw FileError("Cannot open " + Quoted(file.Path) + ": " + OpenFailureText(e) + ".");
+    }
+    if (!loaded) {
+      throw FileError("Cannot open " + Quoted(file.Path) + ": " + std::string(kUnrecognizedText));
+    }
+    const TBytes present = st->Image;
+    ApplyIniText(*st, settingsText, settingsSource);
+    const TSavePieces pieces = AssembleSave(*st);
+    if (PiecesEqual(pieces, present)) {
+      result.Outcome = TOutcome::Unchanged;
+      return;
+    }
+    if (!BackupExists(file.Path)) {
+      WriteBackup(file.Path, present);
+      result.BackupWritten = true;
+    }
+    WriteFileSafely(file.Path, {pieces[0], pieces[1], pieces[2], pieces[3], pieces[4]});
+    result.Outcome = TOutcome::Written;
+  });
+}
+
+std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, const TFolderProgress& progress) {
+  return ForEachFile(files, progress, [&](const TGameFile& file, TFileResult& result) {
+    if (!BackupExists(file.Path)) {
+      result.Outcome = TOutcome::NoBackup;
+      return;
+    }
+    const TBytes original = ReadRegularFile(BackupPathOf(file.Path), TLinks::Refuse);
+    std::error_code ec;
+    if (fs::exists(file.Path, ec)) {
+      try {
+        if (ReadRegularFile(file.Path, TLinks::Follow) == original) {
+          result.Outcome = TOutcome::Unchanged;
+          return;
+        }
+      } catch (const FileError&) {
+        // Unreadable or no regular file: the write decides whether it may
+        // be replaced.
+      }
+    }
+    WriteFileSafely(file.Path, {std::span<const std::uint8_t>(original)});
+    result.Outcome = TOutcome::Restored;
+  });
+}
+
+}  // namespace dozor

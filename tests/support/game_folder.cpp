@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/game_folder.h"
+
+#include <string>
+
+#include "container/pt_const.h"
+#include "support/synth_obj.h"
+
+namespace dozor::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The subfolder of each row: the top, one and two levels down, and the
+// deepest level that is searched.
+fs::path FolderOfRow(int row) {
+  if (row == 0) return {};
+  if (row == 1) return "story";
+  if (row <= 5) return "missions";
+  if (row <= 8) return fs::path("missions") / "late";
+  if (row == 9) return fs::path("a") / "b" / "c" / "d";
+  return "other";
+}
+
+void Put(GameFolder& folder, const fs::path& relative, const std::vector<std::uint8_t>& bytes) {
+  fs::create_directories((folder.root / relative).parent_path());
+  WriteBytes(folder.root / relative, bytes);
+  folder.originals[relative] = bytes;
+}
+
+}  // namespace
+
+GameFolder MakeGameFolder(const fs::path& root, bool extras) {
+  GameFolder folder;
+  folder.root = root;
+  fs::create_directories(root);
+  for (int row = 0; row < kKnownFileCount; ++row) {
+    std::string name(kKnownFiles[static_cast<std::size_t>(row)].Name);
+    // One name in upper case: the search takes *.obj in any letter case.
+    if (row == 10) {
+      for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    const fs::path relative = FolderOfRow(row) / name;
+    Put(folder, relative, MakeKnownFile(row));
+    folder.known.push_back(relative);
+  }
+  if (!extras) return folder;
+
+  folder.readOnly = folder.known[11];
+  fs::permissions(root / folder.readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+  folder.unknown = fs::path("extra") / "unknown.obj";
+  const std::string text = "not an object file";
+  Put(folder, folder.unknown, std::vector<std::uint8_t>(text.begin(), text.end()));
+
+  folder.damaged = fs::path("extra") / "damaged.obj";
+  std::vector<std::uint8_t> cut = MakeKnownFile(3);
+  cut.resize(4096);
+  Put(folder, folder.damaged, cut);
+  Put(folder, fs::path("extra") / "notes.txt", std::vector<std::uint8_t>{'h', 'i'});
+
+  folder.tooDeep = fs::path("a") / "b" / "c" / "d" / "e" / "deep.obj";
+  Put(folder, folder.tooDeep, MakeKnownFile(4));
+  folder.inBackup = fs::path("story") / "dozor-backup" / "stale.obj";
+  Put(folder, folder.inBackup, MakeKnownFile(5));
+
+  folder.linkToFolder = "linked";
+  fs::create_directory_symlink("missions", root / folder.linkToFolder);
+  folder.linkToFile = "shortcut.obj";
+  fs::create_symlink(fs::path("story") / kKnownFiles[1].Name, root / folder.linkToFile);
+  return folder;
+}
+
+}  // namespace dozor::test
