@@ -38,6 +38,29 @@ std::vector<std::string> WideArguments() {
   return args;
 }
 
+#ifdef DOZOR_WITH_GUI
+// A standard stream that leads somewhere: a file or a pipe it was redirected
+// to, or a console.
+bool StreamLeadsSomewhere(DWORD which) {
+  const HANDLE h = GetStdHandle(which);
+  return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
+
+// The program with the window has no console of its own. The command-line
+// forms and batch mode's error message write to the console of the command
+// prompt that started it; a stream redirected to a file or a pipe stays
+// there.
+void AttachParentConsole() {
+  const bool out = StreamLeadsSomewhere(STD_OUTPUT_HANDLE);
+  const bool err = StreamLeadsSomewhere(STD_ERROR_HANDLE);
+  if (out && err) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;  // started without a console
+  FILE* reopened = nullptr;
+  if (!out) freopen_s(&reopened, "CONOUT$", "w", stdout);
+  if (!err) freopen_s(&reopened, "CONOUT$", "w", stderr);
+}
+#endif
+
 }  // namespace
 #endif
 
@@ -53,6 +76,9 @@ int main(int argc, char** argv) {
     auto st = std::make_unique<dozor::TState>();
 #ifdef _WIN32
     const std::vector<std::string> args = WideArguments();
+#ifdef DOZOR_WITH_GUI
+    if (!args.empty()) AttachParentConsole();
+#endif
 #else
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
 #endif

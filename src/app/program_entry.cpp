@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,10 +17,13 @@
 #include "base/win32.h"
 #endif
 
+#include "app/game_folder.h"
+#include "base/errors.h"
 #include "catalogue/ships.h"
 #include "container/object_file.h"
 #include "container/save.h"
 #include "container/state.h"
+#include "patches/options.h"
 #include "settings/settings_file.h"
 
 namespace dozor {
@@ -65,7 +71,178 @@ int RunBatch(TState& st, const std::filesystem::path& iniPath, const std::filesy
   return kExitOk;
 }
 
+// The forms that begin with "--": they work on the game's folder.
+constexpr const char* kListSwitch = "--list";
+constexpr const char* kApplySwitch = "--apply";
+constexpr const char* kRestoreSwitch = "--restore";
+constexpr const char* kLongHelpSwitch = "--help";
+
+void Print(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+std::string RelativeText(const std::filesystem::path& relative) {
+  const std::u8string text = relative.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+
+const char* StateText(const TGameFile& file) {
+  switch (file.Kind) {
+    case TFileKind::Known:
+      return file.Changed ? "changed" : "original";
+    case TFileKind::Unknown:
+      return "unknown";
+    case TFileKind::Damaged:
+      return "damaged";
+    case TFileKind::Unreadable:
+      return "unreadable";
+  }
+  return "unknown";
+}
+
+// The header line: the settings keys as the names of their columns.
+std::string ListHeader() {
+  std::string line = "File\tGame file\tState\tBackup\tCount";
+  for (const TOption& option : kOptions) line += std::string("\t") + option.Key;
+  return line + "\tChanged lines\tReason\n";
+}
+
+std::string ListLine(const TGameFile& file) {
+  std::string line = RelativeText(file.Relative) + "\t" + file.GameName + "\t" + StateText(file) + "\t" +
+                     (file.BackupKept ? "yes" : "no");
+  if (file.Kind == TFileKind::Known) {
+    for (const TOptionValue& value : file.Options) line += "\t" + std::to_string(value.Value);
+    line += "\t" + std::to_string(file.ChangedLines);
+  } else {
+    line += std::string(kOptionCount + 2, '\t');
+  }
+  // A reason never holds a tab or a line end of its own.
+  std::string reason = file.Reason;
+  for (char& c : reason) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  }
+  return line + "\t" + reason + "\n";
+}
+
+const char* OutcomeText(TOutcome outcome) {
+  switch (outcome) {
+    case TOutcome::Written:
+      return "patched";
+    case TOutcome::Unchanged:
+      return "unchanged";
+    case TOutcome::Restored:
+      return "restored";
+    case TOutcome::NoBackup:
+      return "no backup";
+    case TOutcome::NotKnown:
+      return "not a known file, left as it is";
+    case TOutcome::Failed:
+      return "failed";
+    case TOutcome::Cancelled:
+      return "not reached";
+  }
+  return "failed";
+}
+
+// Each file's result on standard output, each failure on standard error;
+// the exit code.
+int ReportResults(const std::vector<TFileResult>& results) {
+  bool failed = false;
+  for (const TFileResult& r : results) {
+    std::string line = RelativeText(r.Relative) + "\t" + OutcomeText(r.Outcome);
+    if (r.BackupWritten) line += ", original kept in " + RelativeText(BackupPathOf(r.Relative));
+    Print(stdout, line + "\n");
+    if (r.Outcome == TOutcome::Failed) {
+      failed = true;
+      Print(stderr, "dozor: " + r.Error + "\n");
+    }
+  }
+  std::fflush(stdout);
+  return failed ? kExitError : kExitOk;
+}
+
+// The settings file's bytes; nothing when there is none.
+std::optional<std::string> ReadSettingsBytes(const std::filesystem::path& iniPath) {
+  std::error_code ec;
+  // A folder of that name is no settings file.
+  const auto status = std::filesystem::status(iniPath, ec);
+  if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) return std::nullopt;
+  if (!std::filesystem::is_regular_file(status)) {
+    throw FileError("Cannot open file \"" + PathText(iniPath) + "\".");
+  }
+  std::ifstream in(iniPath, std::ios::binary);
+  if (!in) throw FileError("Cannot open file \"" + PathText(iniPath) + "\".");
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw FileError("Cannot read file \"" + PathText(iniPath) + "\".");
+  return text;
+}
+
+// --list, --apply and --restore.
+int RunFolderForm(const std::filesystem::path& iniPath, const std::string& form, const std::filesystem::path& folder) {
+  try {
+    std::optional<std::string> settings;
+    if (form == kApplySwitch) {
+      settings = ReadSettingsBytes(iniPath);
+      if (!settings) {
+        Print(stderr, "dozor: there is no settings file \"" + PathText(iniPath) + "\".\n");
+        return kExitNoSettings;
+      }
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+      Print(stderr, "dozor: \"" + PathText(folder) + "\" is no folder; dozor --help shows every form.\n");
+      return kExitBadArguments;
+    }
+    const std::vector<TGameFile> files = FindGameFiles(folder);
+    bool anyKnown = false;
+    bool anyBackup = false;
+    for (const TGameFile& file : files) {
+      anyKnown = anyKnown || file.Kind == TFileKind::Known;
+      anyBackup = anyBackup || file.BackupKept;
+    }
+
+    if (form == kListSwitch) {
+      std::string table = ListHeader();
+      for (const TGameFile& file : files) table += ListLine(file);
+      Print(stdout, table);
+      std::fflush(stdout);
+      return anyKnown ? kExitOk : kExitNotRecognised;
+    }
+    if (form == kApplySwitch) {
+      if (!anyKnown) {
+        Print(stderr, "dozor: no known file in \"" + PathText(folder) + "\".\n");
+        return kExitNotRecognised;
+      }
+      return ReportResults(ApplyToGameFiles(files, *settings, iniPath));
+    }
+    if (!anyKnown && !anyBackup) {
+      Print(stderr, "dozor: no known file in \"" + PathText(folder) + "\".\n");
+      return kExitNotRecognised;
+    }
+    return ReportResults(RestoreGameFiles(files));
+  } catch (const std::exception& e) {
+    Print(stderr, std::string("dozor: ") + e.what() + "\n");
+    return kExitError;
+  }
+}
+
 }  // namespace
+
+std::string FullUsageText() {
+  return "Usage:\n"
+         "  dozor                    opens the window\n"
+         "  dozor IN.obj OUT.obj     applies the settings file beside dozor to IN.obj and writes OUT.obj\n"
+         "  dozor /?                 shows the short usage text\n"
+         "  dozor --list DIR         lists the object files in DIR and its subfolders, tab-separated\n"
+         "  dozor --apply DIR        applies the settings file beside dozor to every known file in DIR,\n"
+         "                           in place; each original is kept in dozor-backup/ beside its file\n"
+         "  dozor --restore DIR      puts back every original kept in dozor-backup/\n"
+         "  dozor --help             shows this text\n"
+         "A file whose name begins with \"--\" is given as ./--name.\n"
+         "Exit codes: 0 done; 1 no settings file; 2 no known file; 4 wrong arguments;\n"
+         "5 an error (--apply, --restore: at least one file failed, the others are done).\n"
+         "More info: readme.txt\n";
+}
 
 std::string UsageText() {
   return std::string(13, ' ') + "Use : dozor.exe <in_file.obj> <ou_file.obj>" + std::string(7, ' ') + "\r" +
@@ -105,6 +282,23 @@ int RunProgram(TState& st, const std::filesystem::path& executable, const std::v
   }
 
   const std::filesystem::path iniPath = SettingsPathFor(executable);
+
+  // A first argument that begins with "--" is one of the folder forms (or
+  // --help); a file of such a name is given as ./--name.
+  if (args[0].starts_with("--")) {
+    if (args[0] == kLongHelpSwitch && args.size() == 1) {
+      Print(stdout, FullUsageText());
+      std::fflush(stdout);
+      return kExitOk;
+    }
+    const bool folderForm = args[0] == kListSwitch || args[0] == kApplySwitch || args[0] == kRestoreSwitch;
+    if (!folderForm || args.size() != 2) {
+      Print(stderr, "dozor: wrong arguments; dozor --help shows every form.\n");
+      return kExitBadArguments;
+    }
+    return RunFolderForm(iniPath, args[0], PathFromArgument(args[1]));
+  }
+
   // A folder of that name is no settings file.
   std::error_code ec;
   const auto iniStatus = std::filesystem::status(iniPath, ec);

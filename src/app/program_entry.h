@@ -33,6 +33,9 @@ struct TEntryHooks {
 // The usage text: two lines separated by a lone CR, 108 characters.
 std::string UsageText();
 
+// The usage of every form, for "dozor --help": plain lines ending in LF.
+std::string FullUsageText();
+
 // The running executable's real full path: the system's own record of it,
 // or else argv[0] made absolute.
 std::filesystem::path RunningExecutablePath(const char* argv0);
