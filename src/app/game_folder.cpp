@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <system_error>
@@ -22,6 +23,15 @@
 #include "container/state.h"
 #include "patches/options.h"
 #include "settings/settings_file.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
 
 namespace dozor {
 
@@ -92,9 +102,98 @@ bool BackupExists(const fs::path& file) {
   return true;
 }
 
-// Keeps the present bytes of a file as its backup: written whole and flushed,
-// never over anything that exists.
-void WriteBackup(const fs::path& file, std::span<const std::uint8_t> bytes) {
+#ifndef _WIN32
+// An open descriptor, closed at the end of its scope.
+class TFd {
+ public:
+  explicit TFd(int fd) : fd_(fd) {}
+  ~TFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// What tells one version of a file from another without reading it: the
+// file's identity, size and time of its last change.
+struct TVersion {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Changed{};
+  bool operator==(const TVersion& o) const {
+    return Device == o.Device && Inode == o.Inode && Size == o.Size && Changed.tv_sec == o.Changed.tv_sec &&
+           Changed.tv_nsec == o.Changed.tv_nsec;
+  }
+};
+
+TVersion VersionOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+#endif
+
+// The file's version before it was read, taken by ReadVersion.
+struct TReadVersion {
+#ifndef _WIN32
+  std::optional<TVersion> Version;
+#endif
+};
+
+TReadVersion ReadVersion(const fs::path& file) {
+  TReadVersion out;
+#ifndef _WIN32
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.Version = VersionOf(st);
+#else
+  (void)file;
+#endif
+  return out;
+}
+
+// Keeps the file as its backup without copying its bytes: the backup becomes
+// a second name of the file, which keeps the old bytes when the file is
+// replaced by a new one. Only a file that has no other name and is still the
+// version that was read; the backup's name and the file are flushed to the
+// disk before this returns. False when the system cannot link it here
+// (another disk, no links on this file system, Windows) or the file changed:
+// the caller copies the bytes read. Raises FileError when anything exists at
+// the backup's path.
+bool LinkBackup(const fs::path& file, const fs::path& backup, const TReadVersion& read) {
+#ifdef _WIN32
+  (void)file;
+  (void)backup;
+  (void)read;
+  return false;
+#else
+  if (!read.Version) return false;
+  const TFd folder(::open(backup.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (folder.Get() < 0) return false;
+  const TFd source(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (source.Get() < 0) return false;
+  struct stat st {};
+  if (::fstat(source.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
+  if (!(VersionOf(st) == *read.Version)) return false;
+  // The open file itself, not whatever its path names by now.
+  const std::string self = "/proc/self/fd/" + std::to_string(source.Get());
+  if (::linkat(AT_FDCWD, self.c_str(), folder.Get(), backup.filename().c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (errno == EEXIST) throw FileError("Cannot keep the original as " + Quoted(backup) + ": it exists already.");
+    return false;
+  }
+  if (::fsync(source.Get()) != 0 || ::fsync(folder.Get()) != 0) {
+    const std::string reason = std::strerror(errno);
+    ::unlinkat(folder.Get(), backup.filename().c_str(), 0);
+    throw FileError("Cannot keep the original as " + Quoted(backup) + ": " + reason + ".");
+  }
+  return true;
+#endif
+}
+
+// Keeps the present bytes of a file as its backup: whole and flushed, never
+// over anything that exists. A second name of the file where the system
+// allows it, else a copy.
+void WriteBackup(const fs::path& file, std::span<const std::uint8_t> bytes, const TReadVersion& read) {
   const fs::path backup = BackupPathOf(file);
   const fs::path folder = backup.parent_path();
   std::error_code ec;
@@ -107,6 +206,7 @@ void WriteBackup(const fs::path& file, std::span<const std::uint8_t> bytes) {
   } else if (!fs::is_directory(status)) {
     throw FileError("Cannot keep the original in " + Quoted(folder) + ": it is no folder.");
   }
+  if (LinkBackup(file, backup, read)) return;
   WriteFileSafely(backup, {bytes}, TReplace::Never);
 }
 
@@ -155,7 +255,7 @@ std::vector<TFileResult> ForEachFile(const std::vector<TGameFile>& files, const 
 }
 
 // Lists the entries of one folder and goes down into its subfolders.
-void Walk(const fs::path& root, const fs::path& relative, int level, std::vector<TGameFile>& found,
+void Walk(const fs::path& root, const fs::path& relative, int level, std::vector<fs::path>& found,
           std::vector<fs::path>& links) {
   const fs::path folder = relative.empty() ? root : root / relative;
   std::error_code ec;
@@ -187,8 +287,41 @@ void Walk(const fs::path& root, const fs::path& relative, int level, std::vector
       links.push_back(rel);
       continue;
     }
-    found.push_back(DescribeGameFile(path, rel));
+    found.push_back(rel);
   }
+}
+
+// Describes the file with a state that the caller reuses from file to file.
+TGameFile Describe(TState& st, const fs::path& file, const fs::path& relative) {
+  TGameFile out;
+  out.Path = file;
+  out.Relative = relative;
+  try {
+    if (!LoadObjectFile(st, file)) {
+      out.Kind = TFileKind::Unknown;
+      out.Reason = kUnrecognizedText;
+    } else {
+      out.Kind = TFileKind::Known;
+      out.GameName = kKnownFiles.at(static_cast<std::size_t>(st.Cur.KnownIndex)).Name;
+      out.Changed = st.Cur.Modded != 0;
+      out.Options.push_back({"Count", st.Cur.Lines});
+      for (const TOption& option : kOptions) out.Options.push_back({option.Key, option.Get(st)});
+      for (std::int32_t i = 0; i < st.Cur.Lines; ++i) {
+        const TShipLine& line = st.Ships.Line(i);
+        if (line.CurClass != line.OrigClass) ++out.ChangedLines;
+      }
+    }
+  } catch (const std::exception& e) {
+    out.Kind = KindOf(e);
+    out.Reason = OpenFailureText(e);
+  }
+  try {
+    out.BackupKept = BackupExists(file);
+  } catch (const FileError&) {
+    // Listed as having none; applying or restoring this file says why.
+    out.BackupKept = false;
+  }
+  return out;
 }
 
 }  // namespace
@@ -215,40 +348,12 @@ std::string OpenFailureText(const std::exception& e) {
 }
 
 TGameFile DescribeGameFile(const fs::path& file, const fs::path& relative) {
-  TGameFile out;
-  out.Path = file;
-  out.Relative = relative;
   auto st = std::make_unique<TState>();
-  try {
-    if (!LoadObjectFile(*st, file)) {
-      out.Kind = TFileKind::Unknown;
-      out.Reason = kUnrecognizedText;
-    } else {
-      out.Kind = TFileKind::Known;
-      out.GameName = kKnownFiles.at(static_cast<std::size_t>(st->Cur.KnownIndex)).Name;
-      out.Changed = st->Cur.Modded != 0;
-      out.Options.push_back({"Count", st->Cur.Lines});
-      for (const TOption& option : kOptions) out.Options.push_back({option.Key, option.Get(*st)});
-      for (std::int32_t i = 0; i < st->Cur.Lines; ++i) {
-        const TShipLine& line = st->Ships.Line(i);
-        if (line.CurClass != line.OrigClass) ++out.ChangedLines;
-      }
-    }
-  } catch (const std::exception& e) {
-    out.Kind = KindOf(e);
-    out.Reason = OpenFailureText(e);
-  }
-  try {
-    out.BackupKept = BackupExists(file);
-  } catch (const FileError&) {
-    // Listed as having none; applying or restoring this file says why.
-    out.BackupKept = false;
-  }
-  return out;
+  return Describe(*st, file, relative);
 }
 
-std::vector<TGameFile> FindGameFiles(const fs::path& folder) {
-  std::vector<TGameFile> found;
+std::vector<TGameFile> FindObjectFiles(const fs::path& folder) {
+  std::vector<fs::path> found;
   std::vector<fs::path> links;
   Walk(folder, fs::path(), 0, found, links);
 
@@ -256,34 +361,41 @@ std::vector<TGameFile> FindGameFiles(const fs::path& folder) {
   // that file is listed under its own name, nor twice through two links.
   std::set<fs::path> seen;
   std::error_code ec;
-  for (const TGameFile& file : found) {
-    const fs::path real = fs::weakly_canonical(file.Path, ec);
+  for (const fs::path& rel : found) {
+    const fs::path real = fs::weakly_canonical(folder / rel, ec);
     if (!ec) seen.insert(real);
   }
   std::sort(links.begin(), links.end());
   for (const fs::path& rel : links) {
     const fs::path real = fs::weakly_canonical(folder / rel, ec);
     if (!ec && !seen.insert(real).second) continue;
-    found.push_back(DescribeGameFile(folder / rel, rel));
+    found.push_back(rel);
   }
-  std::sort(found.begin(), found.end(),
-            [](const TGameFile& a, const TGameFile& b) { return a.Relative < b.Relative; });
-  return found;
+  std::sort(found.begin(), found.end());
+  std::vector<TGameFile> files(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    files[i].Path = folder / found[i];
+    files[i].Relative = found[i];
+  }
+  return files;
+}
+
+std::vector<TGameFile> FindGameFiles(const fs::path& folder) {
+  std::vector<TGameFile> files = FindObjectFiles(folder);
+  auto st = std::make_unique<TState>();
+  for (TGameFile& file : files) file = Describe(*st, file.Path, file.Relative);
+  return files;
 }
 
 std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, std::string_view settingsText,
                                           const fs::path& settingsSource, const TFolderProgress& progress) {
+  // One state for every file: the load sets everything it reads afresh.
+  auto st = std::make_unique<TState>();
+  TBytes present;
   return ForEachFile(files, progress, [&](const TGameFile& file, TFileResult& result) {
-    if (file.Kind == TFileKind::Unknown) {
-      result.Outcome = TOutcome::NotKnown;
-      return;
-    }
-    if (file.Kind != TFileKind::Known) {
-      throw FileError("Cannot open " + Quoted(file.Path) + ": " + file.Reason + ".");
-    }
     // The file as it is now, loaded as the load does; its bytes stay apart
     // from the image, which the settings change.
-    auto st = std::make_unique<TState>();
+    const TReadVersion version = ReadVersion(file.Path);
     bool loaded = false;
     try {
       loaded = LoadObjectFile(*st, file.Path);
@@ -291,9 +403,14 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
       throw FileError("Cannot open " + Quoted(file.Path) + ": " + OpenFailureText(e) + ".");
     }
     if (!loaded) {
-      throw FileError("Cannot open " + Quoted(file.Path) + ": " + std::string(kUnrecognizedText));
+      // Gone since the listing: that is a failure, not a file to leave be.
+      std::error_code ec;
+      if (!fs::is_regular_file(file.Path, ec)) throw FileError("Cannot open file " + Quoted(file.Path) + ": it is gone.");
+      result.Outcome = TOutcome::NotKnown;
+      return;
     }
-    const TBytes present = st->Image;
+    result.Known = true;
+    present.assign(st->Image.begin(), st->Image.end());
     ApplyIniText(*st, settingsText, settingsSource);
     const TSavePieces pieces = AssembleSave(*st);
     if (PiecesEqual(pieces, present)) {
@@ -301,7 +418,7 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
       return;
     }
     if (!BackupExists(file.Path)) {
-      WriteBackup(file.Path, present);
+      WriteBackup(file.Path, present, version);
       result.BackupWritten = true;
     }
     WriteFileSafely(file.Path, {pieces[0], pieces[1], pieces[2], pieces[3], pieces[4]});

@@ -4,12 +4,14 @@
 // settings to every known file in place, and puts the originals back.
 //
 // Before a file is changed for the first time, its bytes are kept as
-// dozor-backup/<file name> in the file's own folder. A backup is written whole
-// and flushed before its file is replaced and is never overwritten, so it
-// always holds the file as it was before dozor first changed it. Every file
-// is replaced as the save replaces a target (whole or not at all), so after
-// any fault each file holds its old or its new bytes and each backup is
-// either missing or complete. One file's failure stops no other file.
+// dozor-backup/<file name> in the file's own folder: a second name of the
+// file (a hard link) where the system allows it, so that the bytes are not
+// copied, else a copy. A backup is complete and flushed to the disk before its
+// file is replaced, and is never overwritten, so it always holds the file as
+// it was before dozor first changed it. Every file is replaced as the save
+// replaces a target (a new file, whole or not at all), so after any fault each
+// file holds its old or its new bytes and each backup is either missing or
+// complete. One file's failure stops no other file.
 
 #include <cstddef>
 #include <cstdint>
@@ -70,18 +72,23 @@ inline constexpr std::string_view kUnrecognizedText = "Unrecognized input file."
 TGameFile DescribeGameFile(const std::filesystem::path& file, const std::filesystem::path& relative);
 
 // Every file named *.obj (any letter case) in the folder and its subfolders,
-// at most four levels below it, in the order of their relative paths.
-// Links to folders are not followed and backup folders are skipped; a link
-// to a file stands for the file at its end, which is listed once under its
-// first name. A folder that cannot be read raises FileError.
+// at most four levels below it, in the order of their relative paths, each
+// described as DescribeGameFile does. Links to folders are not followed and
+// backup folders are skipped; a link to a file stands for the file at its
+// end, which is listed once (under its own name when that is listed too). A
+// folder that cannot be read raises FileError.
 std::vector<TGameFile> FindGameFiles(const std::filesystem::path& folder);
+
+// The same files with only their paths filled in (no file is read): enough
+// for applying and restoring, which read each file again.
+std::vector<TGameFile> FindObjectFiles(const std::filesystem::path& folder);
 
 enum class TOutcome {
   Written,     // apply: the file now holds the new bytes
   Unchanged,   // the file held the wanted bytes already and was not written
   Restored,    // restore: the file holds its backup's bytes again
   NoBackup,    // restore: the file has no backup; nothing to do
-  NotKnown,    // apply: an unknown file, never written
+  NotKnown,    // apply: no known file, never written
   Failed,      // see Error (a damaged or unreadable file too); the file and
                // its backup are as they were before, or hold their new bytes
                // whole
@@ -92,6 +99,7 @@ struct TFileResult {
   std::filesystem::path Path;
   std::filesystem::path Relative;
   TOutcome Outcome = TOutcome::Failed;
+  bool Known = false;          // apply: the file loaded as a known file
   bool BackupWritten = false;  // this run made the file's backup
   std::string Error;           // for Failed: what went wrong, naming the file
 };
@@ -103,8 +111,9 @@ using TFolderProgress = std::function<bool(std::size_t index, std::size_t count,
 
 // Applies settings text (the bytes of a settings file, with the rules of
 // batch mode) to every known file of the list, in place, keeping a backup of
-// each file before its first change. Each file is loaded again from the disk:
-// what was listed may have changed since.
+// each file before its first change. Each file is loaded again from the disk
+// (what was listed may have changed since): one that is no known file now is
+// NotKnown, one that is damaged or cannot be read Failed.
 std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, std::string_view settingsText,
                                           const std::filesystem::path& settingsSource,
                                           const TFolderProgress& progress = {});

@@ -3,6 +3,7 @@
 
 #include "app/program_entry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -193,14 +194,19 @@ int RunFolderForm(const std::filesystem::path& iniPath, const std::string& form,
       Print(stderr, "dozor: \"" + PathText(folder) + "\" is no folder; dozor --help shows every form.\n");
       return kExitBadArguments;
     }
-    const std::vector<TGameFile> files = FindGameFiles(folder);
-    bool anyKnown = false;
-    bool anyBackup = false;
-    for (const TGameFile& file : files) {
-      anyKnown = anyKnown || file.Kind == TFileKind::Known;
-      anyBackup = anyBackup || file.BackupKept;
+    if (form == kApplySwitch) {
+      // Applying reads every file itself: the search need not.
+      const std::vector<TFileResult> results = ApplyToGameFiles(FindObjectFiles(folder), *settings, iniPath);
+      if (std::none_of(results.begin(), results.end(), [](const TFileResult& r) { return r.Known; })) {
+        Print(stderr, "dozor: no known file in \"" + PathText(folder) + "\".\n");
+        return kExitNotRecognised;
+      }
+      return ReportResults(results);
     }
 
+    const std::vector<TGameFile> files = FindGameFiles(folder);
+    const bool anyKnown =
+        std::any_of(files.begin(), files.end(), [](const TGameFile& f) { return f.Kind == TFileKind::Known; });
     if (form == kListSwitch) {
       std::string table = ListHeader();
       for (const TGameFile& file : files) table += ListLine(file);
@@ -208,13 +214,7 @@ int RunFolderForm(const std::filesystem::path& iniPath, const std::string& form,
       std::fflush(stdout);
       return anyKnown ? kExitOk : kExitNotRecognised;
     }
-    if (form == kApplySwitch) {
-      if (!anyKnown) {
-        Print(stderr, "dozor: no known file in \"" + PathText(folder) + "\".\n");
-        return kExitNotRecognised;
-      }
-      return ReportResults(ApplyToGameFiles(files, *settings, iniPath));
-    }
+    const bool anyBackup = std::any_of(files.begin(), files.end(), [](const TGameFile& f) { return f.BackupKept; });
     if (!anyKnown && !anyBackup) {
       Print(stderr, "dozor: no known file in \"" + PathText(folder) + "\".\n");
       return kExitNotRecognised;

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/game_folder.h"
 #include "catalogue/ships.h"
 #include "base/errors.h"
 #include "container/object_file.h"
@@ -114,20 +115,8 @@ QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption) 
 // The text of an error raised while a file was opened, in plain words and
 // naming the file; the error's own text follows in parentheses.
 QString OpenErrorText(const QString& path, const std::exception& e) {
-  QString own = QString::fromUtf8(e.what());  // messages name paths in UTF-8
-  if (own.endsWith(QLatin1Char('.'))) own.chop(1);
-  QString what;
-  if (dynamic_cast<const RangeError*>(&e) != nullptr) {
-    what = QStringLiteral("the file is damaged or cut short");
-  } else if (dynamic_cast<const OverflowError*>(&e) != nullptr) {
-    what = QStringLiteral("the file is damaged");
-  } else if (dynamic_cast<const FileError*>(&e) != nullptr) {
-    what = QStringLiteral("the file cannot be read");
-  } else {
-    what = QStringLiteral("it failed");
-  }
-  return QStringLiteral("Cannot open \"%1\": %2 (%3).")
-      .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), what, own);
+  return QStringLiteral("Cannot open \"%1\": %2.")
+      .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), QString::fromUtf8(OpenFailureText(e)));
 }
 
 }  // namespace
@@ -658,7 +647,7 @@ void TForm1::OpenChosenFile(const QString& path) {
     }
   }
   DropLoadedState();
-  dialogs_->ShowMessage(this, QStringLiteral("Unrecognized input file."));
+  dialogs_->ShowMessage(this, QString::fromUtf8(kUnrecognizedText.data(), static_cast<qsizetype>(kUnrecognizedText.size())));
 }
 
 void TForm1::btnDefaultClick() {

@@ -273,6 +273,29 @@ TEST_F(GameFolderTest, AnExistingBackupIsNeverReplaced) {
   EXPECT_EQ(ReadBytes(game_ / kept), older);
 }
 
+// A backup may be a second name of the original file, never of the file the
+// game uses afterwards: writing into a patched file in place leaves every
+// backup as it was. A file that has another name already (a hard link) gets
+// a copy, and its other name keeps the old bytes.
+TEST_F(GameFolderTest, ABackupSharesNothingWithThePatchedFile) {
+  const fs::path twin = game_.known[2];
+  fs::create_hard_link(game_ / twin, tmp_ / "twin-elsewhere.obj");
+
+  ApplyToGameFiles(FindGameFiles(game_.root), kSettings, "test.ini");
+  for (const fs::path& known : game_.known) {
+    if (known == game_.readOnly && !WritesReadOnlyFiles()) continue;
+    SCOPED_TRACE(known.string());
+    ASSERT_NE(ReadBytes(game_ / known), game_.originals.at(known));
+    EXPECT_EQ(fs::hard_link_count(BackupPathOf(game_ / known)), 1u);
+    {
+      std::fstream inPlace(game_ / known, std::ios::in | std::ios::out | std::ios::binary);
+      inPlace.write("XXXXXXXX", 8);
+    }
+    EXPECT_EQ(ReadBytes(BackupPathOf(game_ / known)), game_.originals.at(known));
+  }
+  EXPECT_EQ(ReadBytes(tmp_ / "twin-elsewhere.obj"), game_.originals.at(twin));
+}
+
 // The progress callback sees each file before it is touched; returning false
 // stops the run there, and the files not reached stay as they were.
 TEST_F(GameFolderTest, ACancelledRunLeavesTheRestUntouched) {
@@ -297,9 +320,9 @@ TEST_F(GameFolderTest, ACancelledRunLeavesTheRestUntouched) {
   }
 }
 
-// Files that change between the listing and the apply: one removed, one
-// replaced by a file that is no known file, one whose folder became a file.
-// Each fails alone, naming itself; the others are done.
+// Files that change between the listing and the apply: one removed fails,
+// naming itself; one replaced by a file that is no known file is left as it
+// is; the others are done.
 TEST_F(GameFolderTest, AFileThatChangedSinceTheListingFailsAlone) {
   const std::vector<TGameFile> listed = FindGameFiles(game_.root);
   const fs::path removed = game_.known[4];
@@ -308,15 +331,16 @@ TEST_F(GameFolderTest, AFileThatChangedSinceTheListingFailsAlone) {
   WriteBytes(game_ / replaced, Bytes{'n', 'o', 'p', 'e'});
 
   auto results = ResultsByPath(ApplyToGameFiles(listed, kSettings, "test.ini"));
-  for (const fs::path& gone : {removed, replaced}) {
-    EXPECT_EQ(results.at(gone).Outcome, TOutcome::Failed) << gone;
-    EXPECT_NE(results.at(gone).Error.find(gone.filename().string()), std::string::npos) << results.at(gone).Error;
-    EXPECT_FALSE(fs::exists(BackupPathOf(game_ / gone))) << gone;
-  }
+  EXPECT_EQ(results.at(removed).Outcome, TOutcome::Failed);
+  EXPECT_NE(results.at(removed).Error.find(removed.filename().string()), std::string::npos) << results.at(removed).Error;
   EXPECT_FALSE(fs::exists(game_ / removed));
+  EXPECT_EQ(results.at(replaced).Outcome, TOutcome::NotKnown);
+  EXPECT_FALSE(results.at(replaced).Known);
   EXPECT_EQ(ReadBytes(game_ / replaced), (Bytes{'n', 'o', 'p', 'e'}));
+  for (const fs::path& gone : {removed, replaced}) EXPECT_FALSE(fs::exists(BackupPathOf(game_ / gone))) << gone;
   for (const fs::path& known : {game_.known[0], game_.known[6], game_.known[9]}) {
     EXPECT_EQ(results.at(known).Outcome, TOutcome::Written) << known;
+    EXPECT_TRUE(results.at(known).Known);
   }
 }
 
