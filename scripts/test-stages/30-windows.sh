@@ -11,6 +11,10 @@
 #     the settings file found beside the executable wherever it lies, and the
 #     settings file that GenerateIni writes on Windows identical to the Linux
 #     one (CR LF line ends, no CR CR LF);
+#     The game-folder forms (--list, --apply, --restore, --help) run side by
+#     side on the same game folder: same codes, same table and report, the
+#     same patched files with the originals kept, the originals back after
+#     --restore, and --list redirected to a file inside a command prompt;
 #  4. dozor.exe has the window: its tests, built for Windows, pass under
 #     Wine; on a virtual display "/?" shows a message box, and a user's
 #     session (open, change, save) writes what the Linux build writes.
@@ -347,6 +351,80 @@ for device in NUL nul.obj CON AUX COM1 LPT1.obj; do
 done
 refused_on_windows "output onto the running dozor.exe" : "../in/${known[8]}" ../windows/dozor.exe
 cmp -s "$work/windows/dozor.exe" "$exe" || fail "dozor.exe was overwritten"
+
+step "the game folder: --list, --apply, --restore, --help side by side"
+# A game folder of the twelve known files in subfolders (one at the deepest
+# level searched, one in upper case), a file that is no known file, one too
+# deep to be searched and one in a backup folder. Both builds must give the
+# same table, the same report, the same patched files (each what batch mode
+# gave above), backups holding the originals, and after --restore the
+# originals again.
+game="$work/game"
+rm -rf "$game"
+for i in "${!known[@]}"; do
+  f="${known[$i]}"
+  case $i in
+    0) sub=. ;; 1 | 2 | 3) sub=missions ;; 4 | 5) sub=missions/late ;; 6) sub=a/b/c/d ;; *) sub=other ;;
+  esac
+  [[ $i == 7 ]] && f_out="$(tr 'a-z' 'A-Z' <<<"$f")" || f_out="$f"
+  mkdir -p "$game/$sub"
+  cp "$work/in/$f" "$game/$sub/$f_out"
+done
+cp "$work/in/not-an-object.obj" "$game/other/notes.obj"
+mkdir -p "$game/a/b/c/d/e" "$game/missions/dozor-backup"
+cp "$work/in/${known[0]}" "$game/a/b/c/d/e/deep.obj"
+cp "$work/in/${known[1]}" "$game/missions/dozor-backup/stale.obj"
+# The files of a game folder and their bytes, backups included.
+game_state() { (cd "$1" && find . -type f -exec md5sum {} + | sort -k 2); }
+originals="$(game_state "$game")"
+
+no_output=1 setup='cp -r "$game" game' run_case "--list of the game folder" 0 none --list game
+grep -q $'^File\tGame file\tState\tBackup\tCount\t' "$work/run-windows/stdout" || fail "--list: no header on Windows"
+[[ "$(grep -c $'\toriginal\t' "$work/run-windows/stdout")" == 12 ]] || fail "--list: not twelve original files on Windows"
+grep -q $'^other/notes.obj\t\tunknown\t' "$work/run-windows/stdout" || fail "--list: the unknown file is not listed"
+! grep -q 'deep.obj\|stale.obj' "$work/run-windows/stdout" || fail "--list: searched too deep or in a backup folder"
+
+no_output=1 setup='cp -r "$game" game' run_case "--apply to the game folder" 0 full.ini --apply game
+for side in linux windows; do
+  rm -rf "$work/applied-$side"
+  cp -r "$work/run-$side/game" "$work/applied-$side"
+done
+[[ "$(game_state "$work/applied-linux")" == "$(game_state "$work/applied-windows")" ]] ||
+  fail "--apply: the game folders differ"
+while read -r path; do
+  f="$(basename "$path")"
+  expect_name="$f"
+  [[ "$f" == "$(tr 'a-z' 'A-Z' <<<"${known[7]}")" ]] && expect_name="${known[7]}"
+  cmp -s "$work/applied-windows/$path" "$work/expect/full-$expect_name" || fail "--apply: $path is not batch mode's output"
+  cmp -s "$work/applied-windows/$(dirname "$path")/dozor-backup/$f" "$game/$path" || fail "--apply: no original kept for $path"
+done < <(cd "$game" && find . -name 'tarv*' -o -name 'TARV*' | sed 's|^\./||')
+cmp -s "$work/applied-windows/other/notes.obj" "$game/other/notes.obj" || fail "--apply wrote a file that is no known file"
+
+no_output=1 setup='cp -r "$work/applied-$side" game' run_case "--apply again: nothing to write" 0 full.ini --apply game
+[[ "$(game_state "$work/run-windows/game")" == "$(game_state "$work/applied-windows")" ]] ||
+  fail "--apply again changed the game folder"
+no_output=1 setup='cp -r "$work/applied-$side" game' run_case "--restore of the game folder" 0 none --restore game
+for side in linux windows; do
+  [[ "$(cd "$work/run-$side/game" && find . -type f -path '*/dozor-backup/*' ! -name stale.obj -exec rm {} + &&
+    game_state .)" == "$originals" ]] || fail "--restore on $side: not every original came back"
+done
+no_output=1 setup='cp -r "$game" game' run_case "--apply without a settings file" 1 none --apply game
+no_output=1 setup='mkdir empty' run_case "--list of a folder without known files" 2 none --list empty
+no_output=1 run_case "--list of a folder that does not exist" 4 none --list missing
+no_output=1 run_case "--list without a folder" 4 none --list
+no_output=1 run_case "an unknown form" 4 none --lsit .
+no_output=1 run_case "--help" 0 none --help
+grep -q -- '--restore DIR' "$work/run-windows/stdout" || fail "--help on Windows lacks --restore"
+# Redirection inside a command prompt, as a user types it.
+for side in linux windows; do
+  rm -rf "$work/run-$side" && mkdir -p "$work/run-$side" && cp -r "$game" "$work/run-$side/game"
+done
+(cd "$work/run-linux" && "$work/linux/dozor" --list game >list.txt)
+(cd "$work/run-windows" && "$winerun" cmd /c "$(winepath -w "$work/windows/dozor.exe") --list game > list.txt")
+cmp -s <(tr -d '\r' <"$work/run-windows/list.txt") "$work/run-linux/list.txt" ||
+  fail "--list redirected in a command prompt differs"
+echo "ok   --list redirected to a file in a command prompt"
+cases=$((cases + 1))
 
 # --- 4. The window under Wine -------------------------------------------------
 if [[ $gui == 1 ]]; then
