@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,103 +169,111 @@ TEST_F(BatchFaults, PlainRunWritesAPatchedFile) {
   ExpectInputUnchanged();
 }
 
-TEST_F(BatchFaults, FullFileSystemLeavesNoFileAndKeepsAnOldTarget) {
-  TmpfsMount full(tmp_ / "full", 256 * 1024);
-  if (!full.Mounted()) GTEST_SKIP() << full.Reason() << " (the file-size limit test covers a full disk)";
+// A destination that fails: a full disk (a tiny tmpfs), a file-size limit set
+// on the run or by the shell's "ulimit -f" (the write past it must fail with
+// an error, not kill the run and leave its temporary file), a read-only
+// mount, a folder the run may not write (as uid 65534: root ignores
+// permission bits), or a folder at the target's name. Whatever the target
+// (a new file, an old file, the input itself as the output), the run ends
+// with 5, the target and its folder stay exactly as they were, and the input
+// is unchanged.
+enum class Fault { FullDisk, FileSizeLimit, ShellFileSizeLimit, ReadOnlyMount, FolderNotWritable, FolderAtTarget };
+enum class Target { NewFile, OldFile, TheInput };
 
-  EXPECT_EQ(Batch(tmp_ / "full" / "new.obj"), 5);
-  EXPECT_TRUE(Listing(tmp_ / "full").empty()) << "a partial or temporary file was left";
+struct DestinationCase {
+  Fault fault;
+  Target target;
+};
 
-  WriteBytes(tmp_ / "full" / "out.obj", kOldTarget);
-  EXPECT_EQ(Batch(tmp_ / "full" / "out.obj"), 5);
-  EXPECT_EQ(ReadBytes(tmp_ / "full" / "out.obj"), kOldTarget);
-  EXPECT_EQ(Listing(tmp_ / "full"), std::vector<std::string>{"out.obj"});
-  ExpectInputUnchanged();
+std::string CaseName(const ::testing::TestParamInfo<DestinationCase>& info) {
+  static const char* const kFaults[] = {"FullDisk",          "FileSizeLimit",     "ShellFileSizeLimit",
+                                        "ReadOnlyMount",     "FolderNotWritable", "FolderAtTarget"};
+  static const char* const kTargets[] = {"NewFile", "OldFile", "TheInput"};
+  return std::string(kFaults[static_cast<int>(info.param.fault)]) + "_" + kTargets[static_cast<int>(info.param.target)];
 }
 
-// A file-size limit fails the writes the same way a full disk does, with no
-// mount needed.
-TEST_F(BatchFaults, FileSizeLimitLeavesNoFileAndKeepsAnOldTarget) {
-  const fs::path dir = tmp_ / "limited";
+class FailingDestination : public BatchFaults, public ::testing::WithParamInterface<DestinationCase> {};
+
+TEST_P(FailingDestination, EndsWithFiveAndChangesNothing) {
+  const auto [fault, target] = GetParam();
+  const fs::path dir = tmp_ / "dest";
   fs::create_directories(dir);
-  WriteBytes(dir / "out.obj", kOldTarget);
-  RunOptions opt;
-  opt.fileSizeLimit = 200 * 1024;
-  EXPECT_EQ(Batch(dir / "out.obj", opt), 5);
-  EXPECT_EQ(ReadBytes(dir / "out.obj"), kOldTarget);
-  EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"});
-  ExpectInputUnchanged();
-}
-
-TEST_F(BatchFaults, ReadOnlyMountIsRefused) {
-  const fs::path dir = tmp_ / "ro";
-  TmpfsMount ro(dir, 64 * 1024);
-  if (!ro.Mounted()) GTEST_SKIP() << ro.Reason() << " (the unprivileged-user test covers a read-only folder)";
-  WriteBytes(dir / "out.obj", kOldTarget);
-  ASSERT_TRUE(ro.MakeReadOnly());
-
-  EXPECT_EQ(Batch(dir / "out.obj"), 5);
-  EXPECT_EQ(Batch(dir / "new.obj"), 5);
-  EXPECT_EQ(ReadBytes(dir / "out.obj"), kOldTarget);
-  EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"});
-  ExpectInputUnchanged();
-}
-
-// A folder without write permission, for a user that is not root (root
-// ignores permission bits, so the child drops to uid 65534).
-TEST_F(BatchFaults, FolderWithoutWritePermissionIsRefused) {
-  if (!PermissionsApply()) {
-    GTEST_SKIP() << "running as root and cannot drop to uid 65534 (the read-only mount test covers this)";
+  // The full disk holds the old target or the input, but not the output too.
+  std::optional<TmpfsMount> mount;
+  if (fault == Fault::FullDisk || fault == Fault::ReadOnlyMount) {
+    const std::size_t size = target == Target::TheInput ? inputBytes_.size() + 128 * 1024 : 256 * 1024;
+    mount.emplace(dir, size);
+    if (!mount->Mounted()) {
+      GTEST_SKIP() << mount->Reason() << " (the file-size limits and the unwritable folder cover the failing writes)";
+    }
   }
-  const bool root = ::geteuid() == 0;
-  const fs::path dir = tmp_ / "locked";
-  fs::create_directories(dir);
-  WriteBytes(dir / "out.obj", kOldTarget);
-  fs::permissions(dir / "out.obj", fs::perms(0644));
-  fs::permissions(dir, fs::perms(0555));
-  OpenForOthers();
+  const fs::path out = dir / (target == Target::TheInput ? "game.obj" : "out.obj");
+  if (target == Target::OldFile) WriteBytes(out, kOldTarget);
+  if (target == Target::TheInput) WriteBytes(out, inputBytes_);
+  if (fault == Fault::FolderAtTarget) {
+    if (target != Target::NewFile) GTEST_SKIP() << "a folder at the target's name is itself the target";
+    fs::create_directories(out);
+    WriteBytes(out / "inside", kOldTarget);
+  }
+
   RunOptions opt;
-  opt.unprivileged = root;
+  std::vector<std::string> args = {(target == Target::TheInput ? out : input_).string(), out.string()};
+  fs::path program = exe_;
+  switch (fault) {
+    case Fault::FileSizeLimit:
+      opt.fileSizeLimit = target == Target::TheInput ? inputBytes_.size() / 2 : 200 * 1024;
+      break;
+    case Fault::ShellFileSizeLimit:
+      ASSERT_GT(inputBytes_.size(), 200u * 512);
+      args.insert(args.begin(), {"-c", "ulimit -f 200 && exec \"$0\" \"$@\"", exe_.string()});
+      program = "/bin/sh";
+      break;
+    case Fault::ReadOnlyMount:
+      ASSERT_TRUE(mount->MakeReadOnly());
+      break;
+    case Fault::FolderNotWritable:
+      if (!PermissionsApply()) GTEST_SKIP() << "running as root and cannot drop to uid 65534 (the read-only mount covers this)";
+      if (target != Target::NewFile) fs::permissions(out, fs::perms(0644));
+      fs::permissions(dir, fs::perms(0555));
+      OpenForOthers();
+      opt.unprivileged = ::geteuid() == 0;
+      break;
+    default:
+      break;
+  }
+  const auto listing = [&] {
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> entries;
+    for (const auto& name : Listing(dir)) {
+      entries.push_back({name, fs::is_regular_file(dir / name) ? ReadBytes(dir / name) : ReadBytes(dir / name / "inside")});
+    }
+    return entries;
+  };
+  const auto before = listing();
 
-  EXPECT_EQ(Batch(dir / "out.obj", opt), 5);
-  EXPECT_EQ(Batch(dir / "new.obj", opt), 5);
-  fs::permissions(dir, fs::perms(0755));
-  EXPECT_EQ(ReadBytes(dir / "out.obj"), kOldTarget);
-  EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"});
+  EXPECT_EQ(RunDozor(program, args, opt), 5);
+  if (fault == Fault::FolderNotWritable) fs::permissions(dir, fs::perms(0755));
+  EXPECT_EQ(listing(), before) << "the target was changed, or a partial or temporary file was left";
   ExpectInputUnchanged();
 }
 
-TEST_F(BatchFaults, TargetThatIsAFolderIsRefused) {
-  const fs::path dir = tmp_ / "outdir";
-  fs::create_directories(dir / "target.obj");
-  WriteBytes(dir / "target.obj" / "inside", kOldTarget);
-
-  EXPECT_EQ(Batch(dir / "target.obj"), 5);
-  EXPECT_TRUE(fs::is_directory(dir / "target.obj"));
-  EXPECT_EQ(ReadBytes(dir / "target.obj" / "inside"), kOldTarget);
-  EXPECT_EQ(Listing(dir), std::vector<std::string>{"target.obj"});
-  ExpectInputUnchanged();
-}
-
-// Output path equal to the input path: the input is replaced only by a whole
-// patched file; when the disk is full the input stays as it was.
-TEST_F(BatchFaults, OutputOverInputOnAFullDiskKeepsTheInput) {
-  TmpfsMount disk(tmp_ / "disk", inputBytes_.size() + 128 * 1024);
-  if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
-  const fs::path same = tmp_ / "disk" / "game.obj";
-  WriteBytes(same, inputBytes_);
-
-  EXPECT_EQ(RunDozor(exe_, {same.string(), same.string()}, {}), 5);
-  EXPECT_EQ(ReadBytes(same), inputBytes_);
-  EXPECT_EQ(Listing(tmp_ / "disk"), std::vector<std::string>{"game.obj"});
-}
-
-TEST_F(BatchFaults, OutputOverInputWithAFileSizeLimitKeepsTheInput) {
-  RunOptions opt;
-  opt.fileSizeLimit = inputBytes_.size() / 2;
-  EXPECT_EQ(RunDozor(exe_, {input_.string(), input_.string()}, opt), 5);
-  ExpectInputUnchanged();
-}
+INSTANTIATE_TEST_SUITE_P(
+    FaultsAndTargets, FailingDestination,
+    ::testing::Values(DestinationCase{Fault::FullDisk, Target::NewFile}, DestinationCase{Fault::FullDisk, Target::OldFile},
+                      DestinationCase{Fault::FullDisk, Target::TheInput},
+                      DestinationCase{Fault::FileSizeLimit, Target::NewFile},
+                      DestinationCase{Fault::FileSizeLimit, Target::OldFile},
+                      DestinationCase{Fault::FileSizeLimit, Target::TheInput},
+                      DestinationCase{Fault::ShellFileSizeLimit, Target::NewFile},
+                      DestinationCase{Fault::ShellFileSizeLimit, Target::OldFile},
+                      DestinationCase{Fault::ShellFileSizeLimit, Target::TheInput},
+                      DestinationCase{Fault::ReadOnlyMount, Target::NewFile},
+                      DestinationCase{Fault::ReadOnlyMount, Target::OldFile},
+                      DestinationCase{Fault::ReadOnlyMount, Target::TheInput},
+                      DestinationCase{Fault::FolderNotWritable, Target::NewFile},
+                      DestinationCase{Fault::FolderNotWritable, Target::OldFile},
+                      DestinationCase{Fault::FolderNotWritable, Target::TheInput},
+                      DestinationCase{Fault::FolderAtTarget, Target::NewFile}),
+    CaseName);
 
 TEST_F(BatchFaults, OutputOverInputReplacesItWithThePatchedFile) {
   ASSERT_EQ(RunDozor(exe_, {input_.string(), input_.string()}, {}), 0);
@@ -657,23 +666,6 @@ TEST_F(BatchFaults, ReplacedTargetKeepsItsModeAndOwner) {
     EXPECT_EQ(fs::status(dir / "out.obj").permissions(), fs::perms(0604));
     EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"});
   }
-}
-
-// The file-size limit set the way a user sets it, by the shell: the write
-// past it must fail with an error (code 5), not kill the run and leave its
-// temporary file.
-TEST_F(BatchFaults, FileSizeLimitOfTheShellEndsWithFive) {
-  const fs::path dir = tmp_ / "limited";
-  fs::create_directories(dir);
-  WriteBytes(dir / "out.obj", kOldTarget);
-  ASSERT_GT(inputBytes_.size(), 200u * 512);
-  const int code = RunDozor("/bin/sh", {"-c", "ulimit -f 200 && exec \"$0\" \"$@\"", exe_.string(), input_.string(),
-                                        (dir / "out.obj").string()},
-                            {});
-  EXPECT_EQ(code, 5);
-  EXPECT_EQ(ReadBytes(dir / "out.obj"), kOldTarget);
-  EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"});
-  ExpectInputUnchanged();
 }
 
 #ifdef DOZOR_DISK_CALLS_SHIM
