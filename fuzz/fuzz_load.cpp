@@ -5,7 +5,8 @@
 // is applied (which of three follows from the input's size), the state is
 // saved twice, and the first output is loaded again. Checked on every run:
 // only success, false or a DozorError; a failed save leaves no file; two saves
-// of one state give the same bytes.
+// of one state give the same bytes; a saved file loads again with its line
+// count.
 //
 // Inputs are whole object files of about 1.3 MB, so random byte flips rarely
 // hit anything that matters. The custom mutator therefore mutates a small
@@ -124,8 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (SaveChecked(st, dir / "out2.obj", keepIn)) {
       Check(SameBytes(dir / "out1.obj", dir / "out2.obj"), "two saves of one state differ");
     }
+    // What dozor saved, dozor must load again: any other outcome is a finding.
     TState again;
-    Guarded([&] { LoadObjectFile(again, dir / "out1.obj"); });
+    bool reloaded = false;
+    Check(Guarded([&] { reloaded = LoadObjectFile(again, dir / "out1.obj"); }) && reloaded,
+          "a saved file does not load again");
+    Check(again.Cur.Lines == st.Cur.Lines, "a saved file reads back another line count");
   }
   std::error_code ec;
   std::filesystem::remove(dir / "out1.obj", ec);

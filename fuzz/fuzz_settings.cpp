@@ -5,7 +5,7 @@
 // the input's size: an unpatched file of row 0, one of row 8, and a file that
 // an earlier save patched with 200 lines, a class-2020 line and 20 lasers).
 // Only success or a DozorError may come out. When the settings apply, the
-// state is saved and loaded again; the reloaded file must be recognised and
+// state must save (unless its laser count has no laser code) and load again; the reloaded file must be recognised and
 // read back the same line count, classes and rule settings.
 
 #include <cstdint>
@@ -64,7 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const TSettingsView applied = ReadSettings(st);
   Check(applied.Lines >= kGameLineCount && applied.Lines <= kShipLineCount, "line count outside 114 ... 314");
-  if (!SaveChecked(st, dir / "out.obj", keep)) return 0;
+  // The save refuses only a laser count for which no laser code exists
+  // (below -1 or above 31); settings that applied with any other count must
+  // save.
+  const bool saveable = applied.Lasers >= -1 && applied.Lasers <= 31;
+  if (!SaveChecked(st, dir / "out.obj", keep)) {
+    Check(!saveable, "settings that applied cannot be saved");
+    return 0;
+  }
 
   TState again;
   LoadOrFail(again, dir / "out.obj");
