@@ -9,14 +9,11 @@
 #   DOZOR_FUZZ_SECONDS  seconds per target (default 120)
 #   DOZOR_FUZZ_BUILD    build folder (default build/fuzz)
 #   DOZOR_JOBS          parallel build jobs
-set -euo pipefail
-root="${DOZOR_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+source "$(dirname "${BASH_SOURCE[0]}")/../stage-lib.sh"
 build="${DOZOR_FUZZ_BUILD:-$root/build/fuzz}"
 seconds="${DOZOR_FUZZ_SECONDS:-120}"
-jobs="${DOZOR_JOBS:-$(nproc)}"
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDOZOR_FUZZ=ON -DDOZOR_WITH_GUI=OFF -DDOZOR_BUILD_TESTS=OFF -DDOZOR_BUILD_BENCHMARKS=OFF
+configure fuzz "$build"
 cmake --build "$build" -j "$jobs" --target dozor_fuzz_load dozor_fuzz_settings dozor_fuzz_edit dozor_fuzz_seeds
 
 # Seeds are made fresh by our own synthetic writer; the working corpora grow
@@ -56,7 +53,7 @@ run_target() {
     grep -E '^stat::number_of_executed_units|^stat::new_units_added|^stat::peak_rss_mb' "$log" | sed "s/^/$name: /"
     grep -E '^#[0-9]+ +DONE' "$log" | tail -1 | sed "s/^/$name: /" || true
   else
-    echo "20-fuzz: $name FOUND A PROBLEM; log tail:" >&2
+    echo "$stage: $name FOUND A PROBLEM; log tail:" >&2
     tail -60 "$log" >&2
     ls -l "$build/findings/" >&2
     status=1
@@ -69,7 +66,7 @@ run_target settings 65536 settings.dict
 run_target edit 256 object_file.dict
 
 if ((status != 0)); then
-  echo "20-fuzz: findings are in $build/findings" >&2
+  echo "$stage: findings are in $build/findings" >&2
   exit 1
 fi
-echo "20-fuzz: no findings"
+echo "$stage: no findings"
