@@ -3,8 +3,11 @@
 
 #include "container/safe_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <deque>
+#include <vector>
 #include <optional>
 #include <random>
 #include <string>
@@ -376,10 +379,73 @@ struct TPlace {
   std::string Leaf;
 };
 
+// A folder where anyone may create names but only their owners may remove
+// them (as /tmp). `alsoGroup`: writable by its group is enough.
+bool IsSharedStickyFolder(const struct stat& folder, bool alsoGroup) {
+  const mode_t writable = alsoGroup ? (S_IWOTH | S_IWGRP) : S_IWOTH;
+  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & writable) != 0;
+}
+
+// The kernel's rule for such folders: an entry that belongs neither to the
+// user running dozor nor to the folder's owner was put there by someone
+// else, and is neither followed (a link) nor written (a file).
+bool PlantedByAnother(const struct stat& entry, const struct stat& folder, bool alsoGroup) {
+  return IsSharedStickyFolder(folder, alsoGroup) && entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;
+}
+
+// The names of a path, in order ("a//b/" gives a, b).
+void PushNames(std::deque<std::string>& names, const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at) parts.push_back(path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  names.insert(names.begin(), parts.begin(), parts.end());
+}
+
+// Opens the folder that `path` names (relative to `base` when the path is
+// relative) one name at a time, so that the rule for links in shared folders
+// applies to every link on the way, whether or not the kernel applies it.
+TFd OpenFolder(int base, const std::string& path, const fs::path& target, int& linksLeft) {
+  const auto open = [&](int at, const char* name) {
+    TFd fd(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.Valid()) Refuse(target, ErrnoText(errno));
+    return fd;
+  };
+  TFd folder = open(path.starts_with('/') ? AT_FDCWD : base, path.starts_with('/') ? "/" : ".");
+  std::deque<std::string> names;
+  PushNames(names, path);
+  while (!names.empty()) {
+    const std::string name = std::move(names.front());
+    names.pop_front();
+    if (name == ".") continue;
+    struct stat st {};
+    if (::fstatat(folder.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) Refuse(target, ErrnoText(errno));
+    if (!S_ISLNK(st.st_mode)) {
+      folder = open(folder.Get(), name.c_str());
+      continue;
+    }
+    struct stat folderStat {};
+    if (::fstat(folder.Get(), &folderStat) != 0) Refuse(target, ErrnoText(errno));
+    if (PlantedByAnother(st, folderStat, false)) Refuse(target, ErrnoText(EACCES));
+    if (--linksLeft < 0) Refuse(target, "too many levels of symbolic links");
+    std::string next(PATH_MAX, '\0');
+    const ssize_t n = ::readlinkat(folder.Get(), name.c_str(), next.data(), next.size());
+    if (n < 0) Refuse(target, ErrnoText(errno));
+    if (static_cast<std::size_t>(n) >= next.size()) Refuse(target, ErrnoText(ENAMETOOLONG));
+    next.resize(static_cast<std::size_t>(n));
+    if (next.empty()) Refuse(target, ErrnoText(ENOENT));
+    if (next.starts_with('/')) folder = open(AT_FDCWD, "/");
+    PushNames(names, next);
+  }
+  return folder;
+}
+
 // Opens the folder part of `path` (relative to `base` when the path is
-// relative) and keeps the last name. Path walking inside the folder part is
-// the kernel's, with its rules for links.
-TPlace OpenPlace(int base, const std::string& path, const fs::path& target) {
+// relative) and keeps the last name.
+TPlace OpenPlace(int base, const std::string& path, const fs::path& target, int& linksLeft) {
   std::string folder;
   std::string leaf;
   const std::size_t slash = path.find_last_of('/');
@@ -394,10 +460,11 @@ TPlace OpenPlace(int base, const std::string& path, const fs::path& target) {
 
   TPlace place;
   place.Leaf = leaf;
-  place.Folder = TFd(::openat(base, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const TFd walked = OpenFolder(base, folder, target, linksLeft);
+  place.Folder = TFd(::openat(walked.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!place.Folder.Valid() && errno == EACCES) {
     // A folder that may be written but not listed: usable, not flushable.
-    place.Folder = TFd(::openat(base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    place.Folder = TFd(::openat(walked.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     place.Readable = false;
   }
   if (!place.Folder.Valid()) Refuse(target, ErrnoText(errno));
@@ -405,34 +472,20 @@ TPlace OpenPlace(int base, const std::string& path, const fs::path& target) {
   return place;
 }
 
-// A folder where anyone may create names but only their owners may remove
-// them (as /tmp). `alsoGroup`: writable by its group is enough.
-bool IsSharedStickyFolder(const struct stat& folder, bool alsoGroup) {
-  const mode_t writable = alsoGroup ? (S_IWOTH | S_IWGRP) : S_IWOTH;
-  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & writable) != 0;
-}
-
-// The kernel's rule for such folders: an entry that belongs neither to the
-// user running dozor nor to the folder's owner was put there by someone
-// else, and is neither followed (a link) nor written (a file).
-bool PlantedByAnother(const struct stat& entry, const TPlace& place, bool alsoGroup) {
-  return IsSharedStickyFolder(place.FolderStat, alsoGroup) && entry.st_uid != ::geteuid() &&
-         entry.st_uid != place.FolderStat.st_uid;
-}
-
 // The place that a target names: the target itself, or, when it is a
 // symbolic link, the place at the end of its chain of links (where no file
 // may exist yet). `st` gets what is there; false when nothing is.
 bool ResolveTarget(const fs::path& target, bool followLinks, TPlace& place, struct stat& st) {
-  place = OpenPlace(AT_FDCWD, target.native(), target);
-  for (int level = 0;; ++level) {
+  int linksLeft = kMaxLinkLevels;
+  place = OpenPlace(AT_FDCWD, target.native(), target, linksLeft);
+  for (;;) {
     if (::fstatat(place.Folder.Get(), place.Leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) return false;
       Refuse(target, ErrnoText(errno));  // not "no file": nothing can be checked
     }
     if (!S_ISLNK(st.st_mode) || !followLinks) return true;
-    if (level == kMaxLinkLevels) Refuse(target, "too many levels of symbolic links");
-    if (PlantedByAnother(st, place, false)) Refuse(target, ErrnoText(EACCES));
+    if (--linksLeft < 0) Refuse(target, "too many levels of symbolic links");
+    if (PlantedByAnother(st, place.FolderStat, false)) Refuse(target, ErrnoText(EACCES));
 
     std::string next(PATH_MAX, '\0');
     const ssize_t n = ::readlinkat(place.Folder.Get(), place.Leaf.c_str(), next.data(), next.size());
@@ -440,7 +493,7 @@ bool ResolveTarget(const fs::path& target, bool followLinks, TPlace& place, stru
     if (static_cast<std::size_t>(n) >= next.size()) Refuse(target, ErrnoText(ENAMETOOLONG));
     next.resize(static_cast<std::size_t>(n));
     if (next.empty()) Refuse(target, ErrnoText(ENOENT));
-    place = OpenPlace(next.front() == '/' ? AT_FDCWD : place.Folder.Get(), next, target);
+    place = OpenPlace(next.front() == '/' ? AT_FDCWD : place.Folder.Get(), next, target, linksLeft);
   }
 }
 
@@ -455,7 +508,7 @@ void CheckExisting(const TPlace& place, const struct stat& st, const fs::path& t
   if (S_ISCHR(st.st_mode)) return;
   if (!S_ISREG(st.st_mode)) Refuse(target, KindName(st.st_mode));
   if (IsRunningProgram(st)) Refuse(target, "it is the running program");
-  if (PlantedByAnother(st, place, true)) Refuse(target, ErrnoText(EACCES));
+  if (PlantedByAnother(st, place.FolderStat, true)) Refuse(target, ErrnoText(EACCES));
   // The rights of the user who runs dozor, as cp and a plain create see
   // them: root may write a read-only file, no one may on a read-only disk.
   if (::faccessat(place.Folder.Get(), place.Leaf.c_str(), W_OK, 0) != 0) {

@@ -541,7 +541,8 @@ TEST_F(BatchFaults, OutputThroughALinkReplacesTheFileItPointsTo) {
 // In a folder where everyone may create names and only their owners may
 // remove them (as /tmp), what another user put there is neither followed (a
 // link) nor replaced (a file), as the kernel's rules for such folders say:
-// only entries of the user running dozor or of the folder's owner are. As
+// only entries of the user running dozor or of the folder's owner are, at
+// every link on the way (a link to a folder on the output's path too). As
 // root, a planted link would otherwise overwrite a root-only file or create
 // one in a folder only root may use; as an ordinary user, overwrite that
 // user's own file. Outside such folders a link of another user is followed.
@@ -558,7 +559,7 @@ TEST_F(BatchFaults, EntriesPlantedByAnotherUserInASharedFolderAreRefused) {
   fs::permissions(rootOnly, fs::perms(0700));
   ASSERT_EQ(::chown(nobodys.c_str(), kNobody, kNobody), 0);
 
-  enum class Entry { Link, File };
+  enum class Entry { Link, File, FolderLink };  // a FolderLink is a folder of the output's path
   const struct {
     const char* what;
     fs::path folder;    // where the entry is
@@ -577,13 +578,21 @@ TEST_F(BatchFaults, EntriesPlantedByAnotherUserInASharedFolderAreRefused) {
       {"the user's own link", shared, Entry::Link, kNobody, nobodys / "d.obj", true, 0},
       {"the user's own file", shared, Entry::File, kNobody, {}, true, 0},
       {"another user's link in a plain folder", plain, Entry::Link, kPlanter, rootOnly / "e.obj", false, 0},
+      {"planted link to a root-only folder, on the path", shared, Entry::FolderLink, kPlanter, rootOnly, false, 5},
+      {"root's own link to a folder, on the path", shared, Entry::FolderLink, 0, rootOnly, false, 0},
   };
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path entry = c.folder / ("entry" + std::to_string(n++) + ".obj");
     fs::path written = entry;  // the file that a run writes
-    if (c.entry == Entry::Link) {
+    fs::path output = entry;   // the output path of the run
+    if (c.entry == Entry::FolderLink) {
+      output = entry / ("through" + std::to_string(n) + ".obj");
+      written = c.pointsTo / output.filename();
+      fs::create_directory_symlink(c.pointsTo, entry);
+      ASSERT_EQ(::lchown(entry.c_str(), c.owner, c.owner), 0);
+    } else if (c.entry == Entry::Link) {
       written = c.pointsTo;
       if (c.pointsTo.filename() != "new.obj") {
         WriteBytes(written, kOldTarget);
@@ -603,7 +612,7 @@ TEST_F(BatchFaults, EntriesPlantedByAnotherUserInASharedFolderAreRefused) {
     RunOptions opt;
     opt.unprivileged = c.asNobody;
     opt.errorFile = tmp_ / "stderr.txt";
-    ASSERT_EQ(Batch(entry, opt), c.code) << ReadText(opt.errorFile);
+    ASSERT_EQ(Batch(output, opt), c.code) << ReadText(opt.errorFile);
     const struct stat after = StatOf(entry);
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_uid, before.st_uid);
@@ -621,8 +630,8 @@ TEST_F(BatchFaults, EntriesPlantedByAnotherUserInASharedFolderAreRefused) {
     }
   }
   // Nothing but the entries themselves and the files they lead to.
-  EXPECT_EQ(Listing(shared).size(), 8u);
-  EXPECT_EQ(Listing(rootOnly), (std::vector<std::string>{"a.obj", "c.obj", "e.obj"}));
+  EXPECT_EQ(Listing(shared).size(), 10u);
+  EXPECT_EQ(Listing(rootOnly), (std::vector<std::string>{"a.obj", "c.obj", "e.obj", "through11.obj"}));
   EXPECT_EQ(Listing(nobodys), (std::vector<std::string>{"b.obj", "d.obj"}));
   ExpectInputUnchanged();
 }
