@@ -85,4 +85,34 @@ void TEditStep::redo() {
   done_ = true;
 }
 
+TEditRecorder::TEditRecorder(TState& st, QUndoStack& stack, std::function<void()> shown)
+    : st_(st), stack_(stack), shown_(std::move(shown)), committed_(TEditState::Of(st)) {}
+
+bool TEditRecorder::Commit(const QString& what) {
+  if (quiet_ > 0 || !st_.Loaded) return false;
+  TEditState now = TEditState::Of(st_);
+  if (now == committed_) return false;
+  stack_.push(new TEditStep(st_, committed_, now, what, [this] {
+    shown_();
+    Rebase();
+  }));
+  committed_ = std::move(now);
+  if (changed_) changed_();
+  return true;
+}
+
+void TEditRecorder::Reset() {
+  stack_.clear();
+  Rebase();
+}
+
+void TEditRecorder::Rebase() {
+  committed_ = TEditState::Of(st_);
+  if (changed_) changed_();
+}
+
+bool TEditRecorder::Pending() const { return st_.Loaded && !(TEditState::Of(st_) == committed_); }
+
+bool TEditRecorder::Unsaved() const { return st_.Loaded && (!stack_.isClean() || Pending()); }
+
 }  // namespace dozor

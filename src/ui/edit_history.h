@@ -6,6 +6,7 @@
 // back or forth puts exactly those back.
 
 #include <QUndoCommand>
+#include <QUndoStack>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,58 @@ class TEditStep : public QUndoCommand {
   std::array<std::int32_t, kShipLineCount> classesAfter_;
   std::function<void()> shown_;
   bool done_ = true;  // the change was made before the step was recorded
+};
+
+// Records the user's changes as steps of an undo stack. A change is recorded
+// as one step when it is committed (a box's edit ends, a check box or a class
+// is set, "Restore default" is done): the step runs from the state the last
+// step ended in to the state now. Nothing is recorded while nothing is
+// loaded, nor while the window sets its controls itself (Quiet).
+class TEditRecorder {
+ public:
+  // `shown` runs after each undo and redo, so that the window shows the
+  // state again.
+  TEditRecorder(TState& st, QUndoStack& stack, std::function<void()> shown);
+
+  // Records the change since the last step, if any; true when it did.
+  bool Commit(const QString& what);
+  // A new file (or none): no history, nothing unsaved.
+  void Reset();
+  // The state now is where the next step starts, without a step of its own
+  // (after an undo or redo, or what a save writes).
+  void Rebase();
+  // The loaded file differs from the state the last step ended in: a value
+  // being typed has reached the file but is no step yet.
+  bool Pending() const;
+  // The loaded file differs from its saved state (or there is no saved
+  // state to go back to).
+  bool Unsaved() const;
+
+  // Nothing is recorded while the returned object lives.
+  class TQuiet {
+   public:
+    explicit TQuiet(int& depth) : depth_(depth) { ++depth_; }
+    ~TQuiet() { --depth_; }
+    TQuiet(const TQuiet&) = delete;
+    TQuiet& operator=(const TQuiet&) = delete;
+
+   private:
+    int& depth_;
+  };
+  [[nodiscard]] TQuiet Quiet() { return TQuiet(quiet_); }
+  bool IsQuiet() const { return quiet_ > 0; }
+
+  // Runs after every step recorded, Reset and Rebase: what shows whether the
+  // file is unsaved follows it.
+  void SetOnChange(std::function<void()> changed) { changed_ = std::move(changed); }
+
+ private:
+  TState& st_;
+  QUndoStack& stack_;
+  std::function<void()> shown_;
+  std::function<void()> changed_;
+  TEditState committed_;  // the state the last recorded step ended in
+  int quiet_ = 0;
 };
 
 }  // namespace dozor

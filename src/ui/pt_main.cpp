@@ -14,14 +14,11 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalBlocker>
-#include <QSizeGrip>
 #include <QScrollBar>
-#include <QSettings>
 #include <QUndoStack>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -31,10 +28,12 @@
 #include "catalogue/ships.h"
 #include "base/errors.h"
 #include "container/object_file.h"
-#include "patches/rules.h"
+#include "patches/options.h"
 #include "settings/settings_file.h"
+#include "ui/error_texts.h"
 #include "ui/pictures.h"
 #include "ui/pt_about.h"
+#include "ui/user_settings.h"
 
 namespace dozor {
 namespace {
@@ -65,17 +64,6 @@ QString FromPath(const std::filesystem::path& path) {
 }
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// The user's own platform settings of dozor (never the settings file beside
-// the executable): the window's place and size, the folder of the last file.
-// They take the application's default format: the platform's own store
-// unless a test points them at files of its own.
-class TUserSettings : public QSettings {
- public:
-  TUserSettings() : QSettings(QSettings::defaultFormat(), QSettings::UserScope, "dozor", "dozor") {}
-};
-const QString kGeometryKey = QStringLiteral("window/geometry");
-const QString kFolderKey = QStringLiteral("files/lastFolder");
 
 // Raises a counter for its lifetime.
 class TRaise {
@@ -112,54 +100,7 @@ QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption) 
   return box;
 }
 
-// The text of an error raised while a file was opened, in plain words and
-// naming the file; the error's own text follows in parentheses.
-QString OpenErrorText(const QString& path, const std::exception& e) {
-  return QStringLiteral("Cannot open \"%1\": %2.")
-      .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), QString::fromUtf8(OpenFailureText(e)));
-}
-
 }  // namespace
-
-const std::array<TForm1::TOption, TForm1::kOptionCount>& TForm1::Options() {
-  using S = const TState&;
-  static const std::array<TOption, kOptionCount> options = {{
-      {"cbxAllowM2", "Allow TS,TP dock to M2", 2, 7, nullptr, kGameM2Dock, nullptr, &TForm1::cbxAllowM2, nullptr,
-       &TForm1::cbxAllowM2Click, [](S s) -> std::int32_t { return GetM2Dock(s); },
-       [](TState& s, std::int32_t v) { SetM2Dock(s, v != 0); }},
-      {"cbxAllowM6", "Allow M5,M4,M3 dock to M6", 2, 6, nullptr, kGameM6Dock, nullptr, &TForm1::cbxAllowM6, nullptr,
-       &TForm1::cbxAllowM6Click, [](S s) -> std::int32_t { return GetM6Dock(s); },
-       [](TState& s, std::int32_t v) { SetM6Dock(s, v != 0); }},
-      {"edTShOrb", "Type shield orbitallaser", 2, 1, &kOrbitalShieldTypeRule, false, &TForm1::edTShOrb, nullptr,
-       &TForm1::edTShOrbChange, nullptr, [](S s) { return GetShieldType(s, ShieldKind::OrbitalLaser); },
-       [](TState& s, std::int32_t v) { SetShieldType(s, ShieldKind::OrbitalLaser, v); }},
-      {"edNShOrb", "Num shields orbitallaser", 2, 0, &kOrbitalShieldNumRule, false, &TForm1::edNShOrb, nullptr,
-       &TForm1::edNShOrbChange, nullptr, [](S s) { return GetShieldNum(s, ShieldKind::OrbitalLaser); },
-       [](TState& s, std::int32_t v) { SetShieldNum(s, ShieldKind::OrbitalLaser, v); }},
-      {"edTShSat", "Type shield satellite", 2, 3, &kSatelliteShieldTypeRule, false, &TForm1::edTShSat, nullptr,
-       &TForm1::edTShSatChange, nullptr, [](S s) { return GetShieldType(s, ShieldKind::Satellite); },
-       [](TState& s, std::int32_t v) { SetShieldType(s, ShieldKind::Satellite, v); }},
-      {"edNShSat", "Num shields satellite", 2, 2, &kSatelliteShieldNumRule, false, &TForm1::edNShSat, nullptr,
-       &TForm1::edNShSatChange, nullptr, [](S s) { return GetShieldNum(s, ShieldKind::Satellite); },
-       [](TState& s, std::int32_t v) { SetShieldNum(s, ShieldKind::Satellite, v); }},
-      {"edTShStt", "Type shield station", 2, 5, &kStationShieldTypeRule, false, &TForm1::edTShStt, nullptr,
-       &TForm1::edTShSttChange, nullptr, [](S s) { return GetShieldType(s, ShieldKind::Station); },
-       [](TState& s, std::int32_t v) { SetShieldType(s, ShieldKind::Station, v); }},
-      {"edNShStt", "Num shields station", 2, 4, &kStationShieldNumRule, false, &TForm1::edNShStt, nullptr,
-       &TForm1::edNShSttChange, nullptr, [](S s) { return GetShieldNum(s, ShieldKind::Station); },
-       [](TState& s, std::int32_t v) { SetShieldNum(s, ShieldKind::Station, v); }},
-      {"edNMissile", "Num missiles in TRockets", 1, 0, &kMissileCountRule, false, &TForm1::edNMissile, nullptr,
-       &TForm1::edNMissileChange, nullptr, [](S s) { return GetMissileCount(s); },
-       [](TState& s, std::int32_t v) { SetMissileCount(s, v); }},
-      {"cbAster", "Allow destroy asteroids for Hornet and above", 1, 1, nullptr, kGameAsteroidRule, nullptr,
-       &TForm1::cbAster, nullptr, &TForm1::cbAsterClick, [](S s) -> std::int32_t { return GetAsteroidRule(s); },
-       [](TState& s, std::int32_t v) { SetAsteroidRule(s, v != 0); }},
-      {"edNLaser", "Num lasers in TLasers", 1, 2, &kLaserCountRule, false, &TForm1::edNLaser, nullptr,
-       &TForm1::edNLaserChange, nullptr, [](S s) { return GetLaserCount(s); },
-       [](TState& s, std::int32_t v) { SetLaserCount(s, v); }},
-  }};
-  return options;
-}
 
 TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserDialogs> dialogs, QWidget* parent)
     : QMainWindow(parent), st_(st), iniPath_(std::move(iniPath)), dialogs_(std::move(dialogs)) {
@@ -167,6 +108,7 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   setObjectName(QStringLiteral("Form1"));
   history_ = new QUndoStack(this);
   history_->setObjectName(QStringLiteral("History"));
+  recorder_ = std::make_unique<TEditRecorder>(st_, *history_, [this] { ShowDocument(); });
   setAcceptDrops(true);
   setWindowIcon(ApplicationIcon());
 
@@ -194,16 +136,7 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   stBar->addWidget(stPanel0, 0);
   stBar->addWidget(stPanel1, 1);
   setStatusBar(stBar);
-  // A message with a long path is shortened in the middle to the width of
-  // the bar, keeping the file name; the whole of it shows as the status
-  // bar's tooltip.
-  writtenTimer_ = new QTimer(this);
-  writtenTimer_->setSingleShot(true);
-  connect(writtenTimer_, &QTimer::timeout, stBar, [this] { stBar->clearMessage(); });
-  connect(stBar, &QStatusBar::messageChanged, stBar, [this](const QString& text) {
-    if (text.isEmpty()) written_.clear();
-    stBar->setToolTip(written_);
-  });
+  written_ = new TWrittenMessage(stBar);
 
   FormCreate();
 
@@ -212,11 +145,11 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   const QSize hint = sizeHint().expandedTo(minimumSizeHint());
   resize(hint.expandedTo(QSize(312, 412)));
   // Where and how large the window was when it was last closed.
-  const TUserSettings settings;
-  const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
+  const QByteArray geometry = TUserSettings::WindowGeometry();
   if (!geometry.isEmpty()) restoreGeometry(geometry);
 
-  connect(history_, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
+  connect(history_, &QUndoStack::cleanChanged, this, [this] { ShowUnsaved(); });
+  recorder_->SetOnChange([this] { ShowUnsaved(); });
   connect(history_, &QUndoStack::canUndoChanged, btnUndo, &QAction::setEnabled);
   connect(history_, &QUndoStack::canRedoChanged, btnRedo, &QAction::setEnabled);
 }
@@ -338,34 +271,37 @@ void TForm1::BuildOptionPages() {
   miscGrid->setVerticalSpacing(8);
 
   for (std::size_t i = 0; i < kOptionCount; ++i) {
-    const TOption& o = Options()[i];
-    QWidget* page = o.Page == 1 ? tbWapon : tbMisc;
-    QGridLayout* grid = o.Page == 1 ? weaponGrid : miscGrid;
+    const TOption& o = kOptions[i];
+    const bool weapon = o.Page == TOptionPage::Weapon;
+    QWidget* page = weapon ? tbWapon : tbMisc;
+    QGridLayout* grid = weapon ? weaponGrid : miscGrid;
     const QString caption = QString::fromUtf8(o.Caption);
-    if (o.Rule != nullptr) {
+    QWidget* control = nullptr;
+    if (o.IsNumber()) {
       // A box with its label to the right.
-      TSpinEdit* edit = MakeSpin(page, o.Name, *o.Rule);
-      this->*o.Spin = edit;
+      TSpinEdit* edit = MakeSpin(page, o.Control, *o.Rule);
+      optionBoxes_[i] = edit;
       auto* label = new QLabel(caption, page);
-      label->setObjectName(QStringLiteral("lb") + QLatin1String(o.Name).mid(2));
+      label->setObjectName(QStringLiteral("lb") + QLatin1String(o.Control).mid(2));
       label->setBuddy(edit);
       label->setEnabled(false);
+      if (!o.Shown) label->hide();
       optionLabels_[i] = label;
-      grid->addWidget(edit, o.GridRow, 0);
-      grid->addWidget(label, o.GridRow, 1);
-      connect(edit, &TSpinEdit::Changed, this, o.OnNumber);
+      grid->addWidget(edit, o.Row, 0);
+      grid->addWidget(label, o.Row, 1);
+      connect(edit, &TSpinEdit::Changed, this, [this, i](int value) { NumberChange(i, value); });
       connect(edit, &TSpinEdit::EditDone, this, [this, caption] { Commit(caption); });
+      control = edit;
     } else {
-      QCheckBox* box = MakeCheck(page, o.Name, caption);
-      this->*o.Check = box;
-      grid->addWidget(box, o.GridRow, 0, 1, 2);
-      connect(box, &QCheckBox::toggled, this, o.OnCheck);
+      QCheckBox* box = MakeCheck(page, o.Control, caption);
+      optionChecks_[i] = box;
+      grid->addWidget(box, o.Row, 0, 1, 2);
+      connect(box, &QCheckBox::toggled, this, [this, i](bool checked) { OnOffChange(i, checked); });
       connect(box, &QCheckBox::toggled, this, [this, caption] { Commit(caption); });
+      control = box;
     }
+    if (!o.Shown) control->hide();  // the station's shield type
   }
-  // The station's shield type stays hidden, with its label.
-  edTShStt->hide();
-  optionLabels_[kOptTShStt]->hide();
   for (QGridLayout* grid : {weaponGrid, miscGrid}) {
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(grid->rowCount(), 1);
@@ -392,10 +328,8 @@ void TForm1::Guard(F&& body) {
     const TRaise depth(handlerDepth_);
     body();
     return;
-  } catch (const std::exception& e) {
-    error = QString::fromUtf8(e.what());  // messages name paths in UTF-8
   } catch (...) {
-    error = QStringLiteral("Unknown error");
+    error = ErrorText(std::current_exception());
   }
   dialogs_->ShowError(this, error);
 }
@@ -410,52 +344,24 @@ int TForm1::Bounded(TSpinEdit* edit, int value, int lo, int hi) {
   return edit->value();
 }
 
-void TForm1::SetControl(TSpinEdit* edit, int value, void (TForm1::*handler)(int)) {
-  const int before = edit->PendingValue();
-  {
-    const QSignalBlocker quiet(edit);
-    edit->setValue(value);
-  }
-  const int shown = edit->value();
-  if (shown != before || shown != value) (this->*handler)(shown);
-}
-
-void TForm1::SetControl(QCheckBox* box, bool value, void (TForm1::*handler)(bool)) {
-  const bool before = box->isChecked();
-  {
-    const QSignalBlocker quiet(box);
-    box->setChecked(value);
-  }
-  if (before != value) (this->*handler)(value);
-}
-
 void TForm1::NumberChange(std::size_t option, int value) {
   Guard([&] {
-    const TOption& o = Options().at(option);
-    o.Set(st_, Bounded(this->*o.Spin, value, o.Rule->AcceptedMin, o.Rule->AcceptedMax));
+    const TOption& o = kOptions.at(option);
+    o.Set(st_, Bounded(optionBoxes_.at(option), value, o.Rule->AcceptedMin, o.Rule->AcceptedMax));
   });
 }
 
 void TForm1::OnOffChange(std::size_t option, bool checked) {
-  Guard([&] { Options().at(option).Set(st_, checked ? 1 : 0); });
-}
-
-void TForm1::SetOption(std::size_t option, std::int32_t value) {
-  const TOption& o = Options().at(option);
-  if (o.Rule != nullptr) {
-    SetControl(this->*o.Spin, value, o.OnNumber);
-  } else {
-    SetControl(this->*o.Check, value != 0, o.OnCheck);
-  }
+  Guard([&] { kOptions.at(option).Set(st_, checked ? 1 : 0); });
 }
 
 void TForm1::EndEdits() {
   Guard([&] {
     {
-      const TRaise quiet(quiet_);
+      const auto quiet = recorder_->Quiet();
       edLines->EndEdit();
-      for (const TOption& o : Options()) {
-        if (o.Rule != nullptr) (this->*o.Spin)->EndEdit();
+      for (TSpinEdit* box : optionBoxes_) {
+        if (box != nullptr) box->EndEdit();
       }
       gvShips->ApplyEdit();
     }
@@ -463,43 +369,31 @@ void TForm1::EndEdits() {
   });
 }
 
-void TForm1::Commit(const QString& what) {
-  if (quiet_ > 0 || !st_.Loaded) return;
-  TEditState now = TEditState::Of(st_);
-  if (now == committed_) return;
-  history_->push(new TEditStep(st_, committed_, now, what, [this] { ShowState(); }));
-  committed_ = std::move(now);
-}
+void TForm1::Commit(const QString& what) { recorder_->Commit(what); }
 
-void TForm1::ShowState() {
-  {
-    const TRaise quiet(quiet_);
-    for (const TOption& o : Options()) {
-      if (o.Rule != nullptr) {
-        TSpinEdit* edit = this->*o.Spin;
-        const QSignalBlocker quiet(edit);
-        edit->setValue(o.Get(st_));
-      } else {
-        QCheckBox* box = this->*o.Check;
-        const QSignalBlocker quiet(box);
-        box->setChecked(o.Get(st_) != 0);
-      }
+void TForm1::ShowDocument() {
+  const auto quiet = recorder_->Quiet();
+  for (std::size_t i = 0; i < kOptionCount; ++i) {
+    const std::int32_t value = kOptions[i].Get(st_);
+    if (TSpinEdit* box = optionBoxes_[i]) {
+      const QSignalBlocker blocked(box);
+      box->setValue(value);
+    } else {
+      QCheckBox* check = optionChecks_[i];
+      const QSignalBlocker blocked(check);
+      check->setChecked(value != 0);
     }
-    {
-      const QSignalBlocker quiet(edLines);
-      edLines->setValue(st_.Cur.Lines);
-    }
-    gvShips->SetRowCount(st_.Cur.Lines);
-    gvShips->CancelEdit();
-    gvShips->Repaint();
   }
-  committed_ = TEditState::Of(st_);
+  {
+    const QSignalBlocker blocked(edLines);
+    edLines->setValue(st_.Cur.Lines);
+  }
+  gvShips->SetRowCount(st_.Cur.Lines);
+  gvShips->CancelEdit();
+  gvShips->Repaint();
 }
 
-void TForm1::ResetHistory() {
-  history_->clear();
-  committed_ = TEditState::Of(st_);
-}
+void TForm1::ShowUnsaved() { setWindowModified(recorder_->Unsaved()); }
 
 bool TForm1::MaybeSave() {
   if (!st_.Loaded || history_->isClean()) return true;
@@ -516,46 +410,25 @@ bool TForm1::MaybeSave() {
 
 void TForm1::RememberFolder(const QString& path) {
   lastFile_ = path;
-  TUserSettings settings;
-  settings.setValue(kFolderKey, QFileInfo(path).absolutePath());
+  TUserSettings::SetLastFolderOf(path);
 }
 
 void TForm1::SetOptionControlsEnabled(bool on) {
   for (std::size_t i = 0; i < kOptionCount; ++i) {
-    const TOption& o = Options()[i];
-    if (o.Rule != nullptr) {
-      (this->*o.Spin)->setEnabled(on);
-      optionLabels_[i]->setEnabled(on);
-    } else {
-      (this->*o.Check)->setEnabled(on);
-    }
+    if (optionBoxes_[i] != nullptr) optionBoxes_[i]->setEnabled(on);
+    if (optionChecks_[i] != nullptr) optionChecks_[i]->setEnabled(on);
+    if (optionLabels_[i] != nullptr) optionLabels_[i]->setEnabled(on);
   }
 }
 
 QString TForm1::StartFolder() const {
   if (!lastFile_.isEmpty()) return QFileInfo(lastFile_).absolutePath();
-  const TUserSettings settings;
-  return settings.value(kFolderKey).toString();
-}
-
-void TForm1::ShowWritten(const QString& what, const QString& path) {
-  written_ = QStringLiteral("%1 \"%2\"").arg(what, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
-  ShowWrittenFitted();
-  writtenTimer_->start(6000);
-}
-
-void TForm1::ShowWrittenFitted() {
-  // The message is drawn between the left edge and the size grip.
-  int right = stBar->width() - 12;
-  if (const auto* grip = stBar->findChild<QSizeGrip*>(); grip != nullptr && grip->isVisible()) right = grip->x();
-  const int width = std::max(0, right - 6);
-  stBar->showMessage(stBar->fontMetrics().elidedText(written_, Qt::ElideMiddle, width));
-  stBar->setToolTip(written_);
+  return TUserSettings::LastFolder();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  if (!written_.isEmpty() && writtenTimer_->isActive()) ShowWrittenFitted();
+  written_->Refit();
 }
 
 // After a failed open nothing is loaded any more: nothing may be saved,
@@ -591,16 +464,16 @@ void TForm1::OpenChosenFile(const QString& path) {
   RememberFolder(path);
   // What was written before belongs to the file before; the bar shows the
   // name of the file being opened again.
-  stBar->clearMessage();
-  // Whatever happens, the history of the file that was loaded is gone.
-  struct Reset {
-    TForm1& f;
-    ~Reset() { f.ResetHistory(); }
-  } reset{*this};
-  const TRaise quiet(quiet_);
+  written_->Clear();
+  bool loaded = false;
   {
+    // Whatever happens, the history of the file that was loaded is gone.
+    struct Reset {
+      TEditRecorder& r;
+      ~Reset() { r.Reset(); }
+    } reset{*recorder_};
+    const auto quiet = recorder_->Quiet();
     TWaitCursor wait;
-    bool loaded = false;
     try {
       loaded = LoadObjectFile(st_, ToPath(path));
     } catch (const std::exception& e) {
@@ -611,62 +484,60 @@ void TForm1::OpenChosenFile(const QString& path) {
       throw;
     }
     if (loaded) {
-      // The cell editor still holds the class of the file before; moving
-      // the cursor to the first line would apply it to this file.
-      gvShips->CancelEdit();
-      const TRecStory& known = kKnownFiles.at(static_cast<std::size_t>(st_.Cur.KnownIndex));
-      const QString name = FromUtf8(known.Name);
-      if (st_.Cur.Modded != 0) {
-        stPanel1->setText(name + QStringLiteral(" (mod)"));
-        edLines->setEnabled(true);
-        SetControl(edLines, st_.Cur.Lines, &TForm1::edLinesChange);
-      } else {
-        stPanel1->setText(name + QStringLiteral(" (original)"));
-        btnDefaultClick();
-        edLines->setEnabled(true);
-        SetControl(edLines, kLineCountRule.Game, &TForm1::edLinesChange);
-      }
-
-      QStringList names;
-      for (const TShipType& type : kShipTypes) names << FromUtf8(type.Name);
-      gvShips->SetPickList(2, names);
-      gvShips->setEnabled(true);
-      // Another file starts at its first line, in view.
-      gvShips->FocusCell(2, 0);
-      gvShips->scrollToTop();
-      gvShips->CancelEdit();
-      gvShips->Repaint();
-
-      btnSave->setEnabled(true);
-      btnClear->setEnabled(true);
-      btnGen->setEnabled(true);
-
-      SetOptionControlsEnabled(true);
-      for (std::size_t i = 0; i < kOptionCount; ++i) SetOption(i, Options()[i].Get(st_));
-      return;
+      ShowLoadedFile();
+    } else {
+      DropLoadedState();
     }
   }
-  DropLoadedState();
-  dialogs_->ShowMessage(this, QString::fromUtf8(kUnrecognizedText.data(), static_cast<qsizetype>(kUnrecognizedText.size())));
+  if (!loaded) {
+    dialogs_->ShowMessage(this, FromUtf8(kUnrecognizedText));
+    return;
+  }
+  BringIntoRange();
+}
+
+void TForm1::ShowLoadedFile() {
+  // The cell editor still holds the class of the file before; moving the
+  // cursor to the first line would apply it to this file.
+  gvShips->CancelEdit();
+  const TRecStory& known = kKnownFiles.at(static_cast<std::size_t>(st_.Cur.KnownIndex));
+  stPanel1->setText(FromUtf8(known.Name) +
+                    (st_.Cur.Modded != 0 ? QStringLiteral(" (mod)") : QStringLiteral(" (original)")));
+  // The controls show the file as it is: an open writes nothing.
+  ShowDocument();
+
+  QStringList names;
+  for (const TShipType& type : kShipTypes) names << FromUtf8(type.Name);
+  gvShips->SetPickList(2, names);
+  gvShips->setEnabled(true);
+  // Another file starts at its first line, in view.
+  gvShips->FocusCell(2, 0);
+  gvShips->scrollToTop();
+  gvShips->CancelEdit();
+  gvShips->Repaint();
+
+  btnSave->setEnabled(true);
+  btnClear->setEnabled(true);
+  btnGen->setEnabled(true);
+  edLines->setEnabled(true);
+  SetOptionControlsEnabled(true);
+}
+
+void TForm1::BringIntoRange() {
+  for (std::size_t i = 0; i < kOptionCount; ++i) {
+    const TOption& o = kOptions[i];
+    const std::int32_t shown = optionBoxes_[i] != nullptr ? optionBoxes_[i]->value() : optionChecks_[i]->isChecked();
+    if (o.Get(st_) != shown) o.Set(st_, shown);
+  }
+  if (st_.Cur.Lines != edLines->value()) SetLineCount(st_, edLines->value());
+  Commit(QStringLiteral("Value brought into range"));
 }
 
 void TForm1::btnDefaultClick() {
   EndEdits();
   Guard([&] {
-    {
-      const TRaise quiet(quiet_);
-      // The rules in their fixed order: the asteroid rule after the lasers.
-      static constexpr std::array<std::size_t, kOptionCount> kRestoreOrder = {
-          kOptM2,     kOptM6,     kOptTShOrb,   kOptNShOrb, kOptTShSat, kOptNShSat,
-          kOptTShStt, kOptNShStt, kOptNMissile, kOptNLaser, kOptAster};
-      for (const std::size_t i : kRestoreOrder) {
-        const TOption& o = Options()[i];
-        SetOption(i, o.Rule != nullptr ? o.Rule->Game : (o.GameOn ? 1 : 0));
-      }
-      st_.Ships.ResetClasses();
-      gvShips->CancelEdit();
-      gvShips->Repaint();
-    }
+    RestoreDefaults(st_);
+    ShowDocument();
     // Everything it changed is one step.
     Commit(QStringLiteral("Restore default"));
   });
@@ -686,14 +557,14 @@ bool TForm1::SaveWithDialog() {
     // file cannot be written: the state it leaves is the one later steps
     // start from, and after a successful save the clean one.
     struct Rebase {
-      TForm1& f;
-      ~Rebase() { f.committed_ = TEditState::Of(f.st_); }
-    } rebase{*this};
+      TEditRecorder& r;
+      ~Rebase() { r.Rebase(); }
+    } rebase{*recorder_};
     TWaitCursor wait;
     SaveObjectFile(st_, ToPath(path));
     saved = true;
     history_->setClean();
-    ShowWritten(QStringLiteral("Saved"), path);
+    written_->Show(QStringLiteral("Saved"), path);
   });
   return saved;
 }
@@ -713,7 +584,7 @@ void TForm1::btnGenClick() {
   EndEdits();
   Guard([&] {
     GenerateIni(st_, iniPath_);
-    ShowWritten(QStringLiteral("Settings written to"), FromPath(iniPath_));
+    written_->Show(QStringLiteral("Settings written to"), FromPath(iniPath_));
   });
 }
 
@@ -796,8 +667,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  TUserSettings settings;
-  settings.setValue(kGeometryKey, saveGeometry());
+  TUserSettings::SetWindowGeometry(saveGeometry());
   FormClose();
   QMainWindow::closeEvent(event);
 }

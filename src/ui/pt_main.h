@@ -11,12 +11,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "catalogue/rule_values.h"
+#include "patches/options.h"
 #include "container/state.h"
 #include "ui/edit_history.h"
 #include "ui/grid_view.h"
 #include "ui/spin_edit.h"
 #include "ui/user_dialogs.h"
+#include "ui/written_message.h"
 
 class QAction;
 class QCheckBox;
@@ -24,7 +25,6 @@ class QGridLayout;
 class QLabel;
 class QStatusBar;
 class QTabWidget;
-class QTimer;
 class QToolBar;
 class QUndoStack;
 
@@ -55,41 +55,6 @@ class TForm1 : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // The eleven option controls of the weapon and miscellaneous pages, in the
-  // order in which an open sets them from the image.
-  enum TOptionIndex : std::size_t {
-    kOptM2,
-    kOptM6,
-    kOptTShOrb,
-    kOptNShOrb,
-    kOptTShSat,
-    kOptNShSat,
-    kOptTShStt,
-    kOptNShStt,
-    kOptNMissile,
-    kOptAster,
-    kOptNLaser,
-    kOptionCount
-  };
-  // One row per option control: where it stands, its rule and handler, and
-  // how the image is read and written for it. Every box takes its value,
-  // its range and its commit rule from here.
-  struct TOption {
-    const char* Name;
-    const char* Caption;
-    int Page;                   // 1 Weapon, 2 Misc
-    int GridRow;                // row on that page
-    const TNumberRule* Rule;    // a number rule; nullptr for an on/off rule
-    bool GameOn;                // an on/off rule's unpatched state
-    TSpinEdit* TForm1::*Spin;   // the box of a number rule
-    QCheckBox* TForm1::*Check;  // the check box of an on/off rule
-    void (TForm1::*OnNumber)(int);
-    void (TForm1::*OnCheck)(bool);
-    std::int32_t (*Get)(const TState&);
-    void (*Set)(TState&, std::int32_t);
-  };
-  static const std::array<TOption, kOptionCount>& Options();
-
   // Toolbar.
   QAction* btnOpen = nullptr;
   QAction* btnSave = nullptr;
@@ -115,20 +80,10 @@ class TForm1 : public QMainWindow {
   TSpinEdit* edLines = nullptr;
   TGridView* gvShips = nullptr;
 
-  // Weapon.
-  TSpinEdit* edNMissile = nullptr;
-  QCheckBox* cbAster = nullptr;
-  TSpinEdit* edNLaser = nullptr;
-
-  // Misc.
-  TSpinEdit* edNShOrb = nullptr;
-  TSpinEdit* edTShOrb = nullptr;
-  TSpinEdit* edNShSat = nullptr;
-  TSpinEdit* edTShSat = nullptr;
-  TSpinEdit* edNShStt = nullptr;
-  TSpinEdit* edTShStt = nullptr;
-  QCheckBox* cbxAllowM6 = nullptr;
-  QCheckBox* cbxAllowM2 = nullptr;
+  // The controls of the option table's rows, by row: a box for a number
+  // rule (nullptr for an on/off rule), a check box for an on/off rule.
+  std::array<TSpinEdit*, kOptionCount> optionBoxes_{};
+  std::array<QCheckBox*, kOptionCount> optionChecks_{};
   // The label beside each box, disabled and hidden with it.
   std::array<QLabel*, kOptionCount> optionLabels_{};
 
@@ -140,19 +95,6 @@ class TForm1 : public QMainWindow {
   void btnAboutClick();
   void btnUndoClick();
   void btnRedoClick();
-
-  // Option handlers; each gets the control's new value.
-  void cbxAllowM2Click(bool checked) { OnOffChange(kOptM2, checked); }
-  void cbxAllowM6Click(bool checked) { OnOffChange(kOptM6, checked); }
-  void cbAsterClick(bool checked) { OnOffChange(kOptAster, checked); }
-  void edTShOrbChange(int value) { NumberChange(kOptTShOrb, value); }
-  void edNShOrbChange(int value) { NumberChange(kOptNShOrb, value); }
-  void edTShSatChange(int value) { NumberChange(kOptTShSat, value); }
-  void edNShSatChange(int value) { NumberChange(kOptNShSat, value); }
-  void edTShSttChange(int value) { NumberChange(kOptTShStt, value); }
-  void edNShSttChange(int value) { NumberChange(kOptNShStt, value); }
-  void edNMissileChange(int value) { NumberChange(kOptNMissile, value); }
-  void edNLaserChange(int value) { NumberChange(kOptNLaser, value); }
 
   // Ships page handlers.
   void edLinesChange(int value);
@@ -171,11 +113,10 @@ class TForm1 : public QMainWindow {
   void BuildOptionPages();
   void FormClose();
 
-  // The one handler of every number box and every check box.
+  // The one handler of every number box and every check box: the option
+  // table's row and the control's new value.
   void NumberChange(std::size_t option, int value);
   void OnOffChange(std::size_t option, bool checked);
-  // Sets an option control to a value and runs its handler as needed.
-  void SetOption(std::size_t option, std::int32_t value);
 
   // Runs a handler; an error is shown in a message box, unless the handler
   // was called by another one, which then gets the error.
@@ -184,11 +125,6 @@ class TForm1 : public QMainWindow {
   // Brings a value into lo ... hi; a corrected value is written back into
   // the control. Returns the value that the operation takes.
   int Bounded(TSpinEdit* edit, int value, int lo, int hi);
-  // Sets a control and runs its handler when the value shown changed, or
-  // when the control had to bring the value into its range (the image then
-  // takes the value shown, so window and image stay in step).
-  void SetControl(TSpinEdit* edit, int value, void (TForm1::*handler)(int));
-  void SetControl(QCheckBox* box, bool value, void (TForm1::*handler)(bool));
   // Ends every edit in progress as if the user had confirmed it: a number
   // being typed, a class being typed in the grid. The toolbar buttons never
   // take the focus, so they end the edits themselves before they act.
@@ -196,21 +132,21 @@ class TForm1 : public QMainWindow {
   void SetOptionControlsEnabled(bool on);
   void OpenChosenFile(const QString& path);
   void DropLoadedState();
+  // Shows the loaded file after an open: its name, the enabled controls.
+  void ShowLoadedFile();
+  // A value that a box cannot show (outside its range) is written as the
+  // bound the box shows: a change like any other, which can be undone.
+  void BringIntoRange();
   QString StartFolder() const;
-  // Shows for a few seconds what was written and where.
-  void ShowWritten(const QString& what, const QString& path);
-  // Shows that message shortened in the middle to the width of the bar.
-  void ShowWrittenFitted();
 
-  // Unsaved changes and the undo history. A change is recorded as one step
-  // when it is committed: a box's edit ends, a check box or a class is
-  // set, "Restore default" is done. Nothing is recorded while the window
-  // sets its controls itself (an open, an undo).
+  // Records what changed since the last step as one undo step.
   void Commit(const QString& what);
-  // After an undo or redo: every control shows the state again.
-  void ShowState();
-  // A new file (or none): no history, nothing unsaved.
-  void ResetHistory();
+  // Every control shows the loaded file, without running a handler (an
+  // open, an undo, "Restore default").
+  void ShowDocument();
+  // The caption's unsaved marker and the undo button follow the loaded
+  // file, also while a value is typed.
+  void ShowUnsaved();
   // Asks whether to save unsaved changes; false when the user cancels or
   // the save does not happen.
   bool MaybeSave();
@@ -224,10 +160,8 @@ class TForm1 : public QMainWindow {
   QString lastFile_;
   int handlerDepth_ = 0;
   QUndoStack* history_ = nullptr;
-  TEditState committed_;  // the state the last recorded step ended in
-  int quiet_ = 0;         // > 0 while the window sets its controls itself
-  QString written_;       // the whole of the message after a save or Generate
-  QTimer* writtenTimer_ = nullptr;
+  std::unique_ptr<TEditRecorder> recorder_;
+  TWrittenMessage* written_ = nullptr;
 };
 
 }  // namespace dozor

@@ -65,12 +65,7 @@ QString Everything(WindowHarness& h) {
       parts << QStringLiteral("%1:%2%3").arg(row).arg(cls).arg(marked ? "*" : "");
     }
   }
-  parts << QStringLiteral("missiles=%1 lasers=%2 aster=%3 m2=%4 m6=%5")
-               .arg(GetMissileCount(h.st))
-               .arg(GetLaserCount(h.st))
-               .arg(GetAsteroidRule(h.st))
-               .arg(GetM2Dock(h.st))
-               .arg(GetM6Dock(h.st));
+  for (const TOption& o : kOptions) parts << QStringLiteral("%1=%2").arg(QLatin1String(o.Key)).arg(o.Get(h.st));
   return parts.join(' ');
 }
 

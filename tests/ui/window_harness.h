@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "container/state.h"
+#include "patches/options.h"
 #include "support/synth_obj.h"
 #include "ui/pt_main.h"
 #include "ui/user_dialogs.h"
@@ -138,7 +139,9 @@ struct FormControls {
         edTShStt(Find<TSpinEdit>(f, "edTShStt")),
         lbTShStt(Find<QLabel>(f, "lbTShStt")),
         cbxAllowM6(Find<QCheckBox>(f, "cbxAllowM6")),
-        cbxAllowM2(Find<QCheckBox>(f, "cbxAllowM2")) {}
+        cbxAllowM2(Find<QCheckBox>(f, "cbxAllowM2")) {
+    for (const TOption& o : kOptions) options.push_back(Find<QWidget>(f, o.Control));
+  }
 
   QAction* btnOpen;
   QAction* btnSave;
@@ -165,6 +168,8 @@ struct FormControls {
   QLabel* lbTShStt;
   QCheckBox* cbxAllowM6;
   QCheckBox* cbxAllowM2;
+  // The control of every option, in the option table's order.
+  std::vector<QWidget*> options;
 };
 
 // A window over its own state, with a temporary folder for its files.

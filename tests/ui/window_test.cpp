@@ -57,54 +57,58 @@ QString StatusPanel(const FormControls& form, int panel) {
   return panel == 0 ? form.stPanel0->text() : form.stPanel1->text();
 }
 
-struct ControlValues {
-  bool m2, m6;
-  int tOrb, nOrb, tSat, nSat, tStt, nStt, missiles;
-  bool aster;
-  int lasers;
-};
+// The value of every option (an on/off rule as 0 or 1), in the option
+// table's order.
+using ControlValues = std::vector<std::int32_t>;
 
 ControlValues Shown(const FormControls& f) {
-  return {f.cbxAllowM2->isChecked(), f.cbxAllowM6->isChecked(), f.edTShOrb->value(), f.edNShOrb->value(),
-          f.edTShSat->value(),       f.edNShSat->value(),       f.edTShStt->value(), f.edNShStt->value(),
-          f.edNMissile->value(),     f.cbAster->isChecked(),    f.edNLaser->value()};
+  ControlValues v;
+  for (QWidget* control : f.options) {
+    if (auto* box = qobject_cast<QSpinBox*>(control)) {
+      v.push_back(box->value());
+    } else {
+      v.push_back(qobject_cast<QCheckBox*>(control)->isChecked() ? 1 : 0);
+    }
+  }
+  return v;
 }
 
 ControlValues InImage(const TState& st) {
-  return {GetM2Dock(st),
-          GetM6Dock(st),
-          GetShieldType(st, ShieldKind::OrbitalLaser),
-          GetShieldNum(st, ShieldKind::OrbitalLaser),
-          GetShieldType(st, ShieldKind::Satellite),
-          GetShieldNum(st, ShieldKind::Satellite),
-          GetShieldType(st, ShieldKind::Station),
-          GetShieldNum(st, ShieldKind::Station),
-          GetMissileCount(st),
-          GetAsteroidRule(st),
-          GetLaserCount(st)};
+  ControlValues v;
+  for (const TOption& o : kOptions) v.push_back(o.Get(st));
+  return v;
 }
 
 QString Describe(const ControlValues& v) {
-  return QStringLiteral("M2 %1 M6 %2 orb %3/%4 sat %5/%6 stt %7/%8 missiles %9 aster %10 lasers %11")
-      .arg(v.m2)
-      .arg(v.m6)
-      .arg(v.tOrb)
-      .arg(v.nOrb)
-      .arg(v.tSat)
-      .arg(v.nSat)
-      .arg(v.tStt)
-      .arg(v.nStt)
-      .arg(v.missiles)
-      .arg(v.aster)
-      .arg(v.lasers);
+  QStringList parts;
+  for (std::size_t i = 0; i < kOptions.size(); ++i) {
+    parts << QStringLiteral("%1 %2").arg(QLatin1String(kOptions[i].Key)).arg(i < v.size() ? v[i] : -9999);
+  }
+  return parts.join(QLatin1Char(' '));
 }
 
-const ControlValues kUnpatched{false, false, 2, 1, 0, 1, 3, 5, 8, false, 24};
-
-QList<QWidget*> OptionControls(const FormControls& f) {
-  return {f.edNMissile, f.cbAster,  f.edNLaser, f.edNShOrb,   f.edTShOrb,  f.edNShSat,
-          f.edTShSat,   f.edNShStt, f.edTShStt, f.cbxAllowM6, f.cbxAllowM2};
+// Values given by settings key; a key that is left out shows as -9999.
+ControlValues ByKey(std::initializer_list<std::pair<const char*, std::int32_t>> values) {
+  ControlValues v(kOptions.size(), -9999);
+  for (const auto& [key, value] : values) {
+    v[static_cast<std::size_t>(&OptionByKey(key) - kOptions.data())] = value;
+  }
+  return v;
 }
+
+const ControlValues kUnpatched = ByKey({{"M2", 0},
+                                        {"M6", 0},
+                                        {"OL_S_T", 2},
+                                        {"OL_S_N", 1},
+                                        {"SAT_S_T", 0},
+                                        {"SAT_S_N", 1},
+                                        {"ST_S_T", 3},
+                                        {"ST_S_N", 5},
+                                        {"Missiles", 8},
+                                        {"AstDestroy", 0},
+                                        {"Lasers", 24}});
+
+QList<QWidget*> OptionControls(const FormControls& f) { return QList<QWidget*>(f.options.begin(), f.options.end()); }
 
 QString Cell(const FormControls& f, int col, int row) { return f.gvShips->model()->index(row, col).data().toString(); }
 
@@ -353,7 +357,9 @@ void WindowTest::opensAPatchedFileAndShowsItsValues() {
 
   QVERIFY2(h.script->errors.isEmpty(), qPrintable(h.script->errors.join('\n')));
   QCOMPARE(StatusPanel(f, 1), QStringLiteral("tarvmission11.obj (mod)"));
-  const ControlValues expected{true, true, 1, 7, 3, 4, 2, 20, 20, true, 27};
+  const ControlValues expected = ByKey({{"M2", 1}, {"M6", 1}, {"OL_S_T", 1}, {"OL_S_N", 7}, {"SAT_S_T", 3},
+                                        {"SAT_S_N", 4}, {"ST_S_T", 2}, {"ST_S_N", 20}, {"Missiles", 20},
+                                        {"AstDestroy", 1}, {"Lasers", 27}});
   QCOMPARE(Describe(Shown(f)), Describe(expected));
   QCOMPARE(Describe(InImage(h.st)), Describe(expected));
   QVERIFY(h.st.Image == image);
@@ -378,7 +384,9 @@ void WindowTest::valuesOutsideTheRangesAreShownAndWrittenAtTheBound() {
   h.Open(h.Write("odd.obj", image));
 
   QVERIFY2(h.script->errors.isEmpty(), qPrintable(h.script->errors.join('\n')));
-  const ControlValues expected{false, false, 2, 10, 3, 1, 3, 30, 1, false, 31};
+  const ControlValues expected = ByKey({{"M2", 0}, {"M6", 0}, {"OL_S_T", 2}, {"OL_S_N", 10}, {"SAT_S_T", 3},
+                                        {"SAT_S_N", 1}, {"ST_S_T", 3}, {"ST_S_N", 30}, {"Missiles", 1},
+                                        {"AstDestroy", 0}, {"Lasers", 31}});
   QCOMPARE(Describe(Shown(f)), Describe(expected));
   QCOMPARE(Describe(InImage(h.st)), Describe(expected));
 }
@@ -584,7 +592,9 @@ void WindowTest::saveThenReloadKeepsEverySetting() {
   QCOMPARE(StatusPanel(*r.ui, 1), QStringLiteral("tarvstory.obj (mod)"));
   QCOMPARE(r.ui->edLines->value(), 200);
   QCOMPARE(r.ui->gvShips->RowCount(), 200);
-  const ControlValues expected{false, true, 2, 1, 0, 6, 3, 5, 12, false, 28};
+  const ControlValues expected = ByKey({{"M2", 0}, {"M6", 1}, {"OL_S_T", 2}, {"OL_S_N", 1}, {"SAT_S_T", 0},
+                                        {"SAT_S_N", 6}, {"ST_S_T", 3}, {"ST_S_N", 5}, {"Missiles", 12},
+                                        {"AstDestroy", 0}, {"Lasers", 28}});
   QCOMPARE(Describe(Shown(*r.ui)), Describe(expected));
   QCOMPARE(Cell(*r.ui, 2, 0), QStringLiteral("M5"));
   QCOMPARE(Cell(*r.ui, 2, 9), QStringLiteral("M0"));

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/error_texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/game_folder.h"
+
+namespace dozor {
+
+QString OpenErrorText(const QString& path, const std::exception& e) {
+  return QStringLiteral("Cannot open \"%1\": %2.")
+      .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), QString::fromUtf8(OpenFailureText(e)));
+}
+
+QString ErrorText(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  return QStringLiteral("Unknown error");
+}
+
+}  // namespace dozor

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The texts the window shows for errors.
+
+#include <QString>
+#include <exception>
+
+namespace dozor {
+
+// The text of an error raised while a file was opened, in plain words and
+// naming the file; the error's own text follows in parentheses.
+QString OpenErrorText(const QString& path, const std::exception& e);
+
+// The text of any error (messages name paths in UTF-8); "Unknown error" for
+// one that is no std::exception.
+QString ErrorText(const std::exception_ptr& error);
+
+}  // namespace dozor
