@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,7 @@
 
 #include "catalogue/ships.h"
 #include "container/object_file.h"
-#include "patches/rules.h"
+#include "patches/options.h"
 #include "settings/settings_file.h"
 
 namespace dozor::fuzz {
@@ -72,13 +73,15 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
 }
 
 std::string SettingsText(int variant) {
+  // The line count, then every option in the option table's order.
   struct Values {
-    int count, olT, olN, satT, satN, stT, stN, m2, m6, missiles, ast, lasers;
+    int count;
+    std::array<int, kOptionCount> options;
   };
   static constexpr Values kValues[kSettingsVariants] = {
-      {200, 2, 3, 1, 2, 3, 6, 1, 0, 12, 1, 20},
-      {114, 2, 1, 0, 1, 3, 5, 0, 1, 8, 0, 24},
-      {314, 246, -9, 0, 246, 7, 0, 1, 1, 31, 1, 31},
+      {200, {2, 3, 1, 2, 3, 6, 1, 0, 12, 1, 20}},
+      {114, {2, 1, 0, 1, 3, 5, 0, 1, 8, 0, 24}},
+      {314, {246, -9, 0, 246, 7, 0, 1, 1, 31, 1, 31}},
   };
   const Values& v = kValues[variant % kSettingsVariants];
   std::string text = "[PATCH]\r\nCount = " + std::to_string(v.count) + "\r\n";
@@ -89,18 +92,9 @@ std::string SettingsText(int variant) {
     if (variant == 2 && id == kClassM0) id = 0;
     text += "$" + HexWord(i) + " = " + ClassNameOf(id) + " ; line " + std::to_string(i) + "\r\n";
   }
-  auto add = [&text](const char* key, int value) { text += std::string(key) + " = " + std::to_string(value) + "\r\n"; };
-  add("OL_S_T", v.olT);
-  add("OL_S_N", v.olN);
-  add("SAT_S_T", v.satT);
-  add("SAT_S_N", v.satN);
-  add("ST_S_T", v.stT);
-  add("ST_S_N", v.stN);
-  add("M2", v.m2);
-  add("M6", v.m6);
-  add("Missiles", v.missiles);
-  add("AstDestroy", v.ast);
-  add("Lasers", v.lasers);
+  for (std::size_t i = 0; i < kOptionCount; ++i) {
+    text += std::string(kOptions[i].Key) + " = " + std::to_string(v.options[i]) + "\r\n";
+  }
   return text;
 }
 
@@ -108,16 +102,7 @@ TSettingsView ReadSettings(const TState& st) {
   TSettingsView v;
   v.Lines = st.Cur.Lines;
   for (std::int32_t i = 0; i < v.Lines; ++i) v.Classes.push_back(st.Ships.Line(i).CurClass);
-  const ShieldKind kinds[] = {ShieldKind::OrbitalLaser, ShieldKind::Satellite, ShieldKind::Station};
-  for (int k = 0; k < 3; ++k) {
-    v.Shield[2 * k] = GetShieldNum(st, kinds[k]);
-    v.Shield[2 * k + 1] = GetShieldType(st, kinds[k]);
-  }
-  v.M2 = GetM2Dock(st);
-  v.M6 = GetM6Dock(st);
-  v.Asteroid = GetAsteroidRule(st);
-  v.Missiles = GetMissileCount(st);
-  v.Lasers = GetLaserCount(st);
+  for (const TOption& o : kOptions) v.Options.push_back(o.Get(st));
   return v;
 }
 

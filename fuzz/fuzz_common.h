@@ -56,9 +56,7 @@ std::string SettingsText(int variant);
 struct TSettingsView {
   std::int32_t Lines = 0;
   std::vector<std::int32_t> Classes;  // CurClass of lines 0 ... Lines - 1
-  std::int32_t Shield[6] = {};        // number and type of the three kinds
-  bool M2 = false, M6 = false, Asteroid = false;
-  std::int32_t Missiles = 0, Lasers = 0;
+  std::vector<std::int32_t> Options;  // every option, in the option table's order
   bool operator==(const TSettingsView&) const = default;
 };
 TSettingsView ReadSettings(const TState& st);
