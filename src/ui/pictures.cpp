@@ -183,11 +183,13 @@ QIcon ToolPicture(TToolPicture which) {
   return icon;
 }
 
-QImage AboutPicture() {
-  QImage img(128, 128, QImage::Format_ARGB32_Premultiplied);
+QImage AboutPicture(int side) {
+  QImage img(std::max(1, side), std::max(1, side), QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
+  // Drawn on a grid of 128 x 128.
+  p.scale(img.width() / 128.0, img.height() / 128.0);
 
   // A soft halo around the planet.
   QRadialGradient halo(QPointF(64, 64), 64);

@@ -13,8 +13,9 @@ enum class TToolPicture { Open, Save, Restore, Generate, About, Undo, Redo };
 // A toolbar picture, 16 x 16 at normal density and sharp at higher ones.
 QIcon ToolPicture(TToolPicture which);
 
-// The about box's picture: 128 x 128 with an alpha channel.
-QImage AboutPicture();
+// The about box's picture with an alpha channel, drawn at `side` x `side`
+// pixels (128 at normal density), so that it stays sharp at any scale.
+QImage AboutPicture(int side = 128);
 
 // The application icon (the picture under assets/).
 QIcon ApplicationIcon();

@@ -99,8 +99,14 @@ TImage32::TImage32(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_Tran
 
 void TImage32::SetPicture(const QImage& picture) {
   picture_ = picture;
+  draw_ = nullptr;
   fitted_ = QImage();
   update();
+}
+
+void TImage32::SetPictureDrawer(std::function<QImage(int side)> draw) {
+  SetPicture(draw(128));
+  draw_ = std::move(draw);
 }
 
 void TImage32::SetMasterAlpha(int alpha) { masterAlpha_ = std::clamp(alpha, 0, 255); }
@@ -119,7 +125,8 @@ void TImage32::paintEvent(QPaintEvent*) {
   if (fitted_.isNull()) {
     // Centred and resized to fit, keeping the proportions.
     const QSize target = picture_.size().scaled(size() * dpr, Qt::KeepAspectRatio);
-    fitted_ = ResampleMitchell(picture_, target.width(), target.height());
+    fitted_ = draw_ ? draw_(std::min(target.width(), target.height()))
+                    : ResampleMitchell(picture_, target.width(), target.height());
     fitted_.setDevicePixelRatio(dpr);
   }
   QPainter p(this);
@@ -160,7 +167,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   Dst->setObjectName(QStringLiteral("Dst"));
   layout->addWidget(List, 0, 0);
   layout->addWidget(Dst, 0, 0);
-  Dst->SetPicture(AboutPicture());
+  Dst->SetPictureDrawer([](int side) { return AboutPicture(side); });
 
   connect(List, &TSecretPanel::MouseDown, this, &TAboutBox::FormMouseDown);
   connect(List, &TSecretPanel::StopPlay, this, &TAboutBox::ListStopPlay);

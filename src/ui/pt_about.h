@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <functional>
 #include <QStringList>
 #include <QTimer>
 
@@ -48,6 +49,9 @@ class TImage32 : public QWidget {
   explicit TImage32(QWidget* parent = nullptr);
 
   void SetPicture(const QImage& picture);
+  // A square picture drawn anew at the pixel size it is shown at (the
+  // screen's pixel ratio included), rather than resampled from one size.
+  void SetPictureDrawer(std::function<QImage(int side)> draw);
   void SetMasterAlpha(int alpha);
   int MasterAlpha() const { return masterAlpha_; }
 
@@ -63,6 +67,7 @@ class TImage32 : public QWidget {
 
  private:
   QImage picture_;
+  std::function<QImage(int side)> draw_;
   QImage fitted_;
   int masterAlpha_ = 255;
   bool pressed_ = false;

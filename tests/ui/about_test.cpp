@@ -3,6 +3,7 @@
 // scroll up one pixel per tick; a click or the end of the scroll closes it.
 
 #include <QSignalSpy>
+#include <cstdlib>
 #include <QTest>
 
 #include "ui/pictures.h"
@@ -35,6 +36,7 @@ class AboutTest : public QObject {
   void anyClickCloses_data();
   void anyClickCloses();
   void pictureIsResampledToFit();
+  void pictureIsDrawnAtTheSizeItIsShown();
 };
 
 void AboutTest::showsThePictureOverTheCredits() {
@@ -139,6 +141,23 @@ void AboutTest::pictureIsResampledToFit() {
   const QImage scaled = ResampleMitchell(flat, 37, 9);
   for (const QPoint p : {QPoint(0, 0), QPoint(36, 8), QPoint(18, 4)}) {
     QCOMPARE(scaled.pixelColor(p), QColor(10, 200, 30));
+  }
+}
+
+// At scale 2 the picture is drawn at twice the pixels, not enlarged: the
+// same picture, whole and in place, at every size.
+void AboutTest::pictureIsDrawnAtTheSizeItIsShown() {
+  const QImage base = AboutPicture(128);
+  for (const int side : {64, 256, 384}) {
+    const QImage picture = AboutPicture(side);
+    QCOMPARE(picture.size(), QSize(side, side));
+    const double f = side / 128.0;
+    for (const QPoint p : {QPoint(0, 0), QPoint(64, 64), QPoint(40, 40), QPoint(100, 20)}) {
+      const QRgb want = base.pixel(p);
+      const QRgb got = picture.pixel(QPoint(int(p.x() * f), int(p.y() * f)));
+      QVERIFY2(std::abs(qAlpha(got) - qAlpha(want)) <= 40 && std::abs(qBlue(got) - qBlue(want)) <= 40,
+               qPrintable(QStringLiteral("side %1 at %2,%3").arg(side).arg(p.x()).arg(p.y())));
+    }
   }
 }
 
