@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <cstdlib>
 
 #include "ui/spin_edit.h"
@@ -194,6 +195,10 @@ class TGridDelegate : public QStyledItemDelegate {
     }
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
+      if (IsUndoOrRedoKey(key)) {
+        emit view_.UndoRedoKey(IsRedoKey(key));
+        return true;
+      }
       const bool alt = key->modifiers() & Qt::AltModifier;
       switch (key->key()) {
         case Qt::Key_Return:
@@ -205,8 +210,13 @@ class TGridDelegate : public QStyledItemDelegate {
           return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-          // Tab leaves the grid, as from any other control.
           view_.ApplyEdit();
+          if (key->modifiers() & Qt::ControlModifier) {
+            // Ctrl+Tab switches the page at once, the class stored.
+            view_.SwitchPage(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+          }
+          // Tab leaves the grid, as from any other control.
           view_.LeaveGrid(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
           return true;
         case Qt::Key_Up:
@@ -335,6 +345,16 @@ void TGridView::LeaveGrid(bool forward) {
     if (isAncestorOf(w)) continue;
     if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) {
       w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return;
+    }
+  }
+}
+
+void TGridView::SwitchPage(bool forward) {
+  for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+    if (auto* pages = qobject_cast<QTabWidget*>(w)) {
+      const int count = pages->count();
+      if (count > 0) pages->setCurrentIndex((pages->currentIndex() + (forward ? 1 : count - 1)) % count);
       return;
     }
   }

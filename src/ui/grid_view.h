@@ -67,6 +67,11 @@ class TGridView : public QTableView {
   // Moves the cursor to a cell when that cell takes it; false otherwise.
   bool FocusCell(int col, int row);
 
+ signals:
+  // An undo or redo key reached the editor (the window's undo had nothing
+  // to take back yet): the window's undo or redo, never the text's own.
+  void UndoRedoKey(bool redo);
+
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -84,6 +89,8 @@ class TGridView : public QTableView {
   void StepRow(int delta);
   int PageRows() const;
   void LeaveGrid(bool forward);
+  // Ctrl+Tab: the page of the tab widget that holds the grid switches.
+  void SwitchPage(bool forward);
 
   TGridModel* model_;
   std::vector<TGridColumn> columns_;

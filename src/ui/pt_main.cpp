@@ -84,6 +84,25 @@ void SetHint(QAction* action, const QString& hint) {
   action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
 
+// The caption with a mnemonic (Alt+letter): the first letter of a word, or
+// else any letter, that no other control of the page uses yet.
+QString WithMnemonic(const QString& caption, QString& used) {
+  std::vector<qsizetype> candidates;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i].isLetter() && (i == 0 || !caption[i - 1].isLetterOrNumber())) candidates.push_back(i);
+  }
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i].isLetter()) candidates.push_back(i);
+  }
+  for (const qsizetype i : candidates) {
+    const QChar key = caption[i].toUpper();
+    if (used.contains(key)) continue;
+    used += key;
+    return QString(caption).insert(i, QLatin1Char('&'));
+  }
+  return caption;
+}
+
 TSpinEdit* MakeSpin(QWidget* parent, const char* name, const TNumberRule& rule) {
   auto* edit = new TSpinEdit(parent);
   edit->setObjectName(QLatin1String(name));
@@ -150,7 +169,7 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
 
   connect(history_, &QUndoStack::cleanChanged, this, [this] { ShowUnsaved(); });
   recorder_->SetOnChange([this] { ShowUnsaved(); });
-  connect(history_, &QUndoStack::canUndoChanged, btnUndo, &QAction::setEnabled);
+  connect(history_, &QUndoStack::canUndoChanged, this, [this] { ShowUnsaved(); });
   connect(history_, &QUndoStack::canRedoChanged, btnRedo, &QAction::setEnabled);
 }
 
@@ -189,10 +208,13 @@ void TForm1::BuildToolBar() {
   ToolBar->addSeparator();
   btnClear = add("btnClear", TToolPicture::Restore, QStringLiteral("Restore default|Restore default"), false,
                  &TForm1::btnDefaultClick);
+  btnClear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   btnGen = add("btnGen", TToolPicture::Generate, QStringLiteral("Generate ini-file|Generate ini-file"), false,
                &TForm1::btnGenClick);
+  btnGen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   ToolBar->addSeparator();
   btnAbout = add("btnAbout", TToolPicture::About, QStringLiteral("About|About"), true, &TForm1::btnAboutClick);
+  btnAbout->setShortcut(QKeySequence::HelpContents);
   ToolBar->addSeparator();
   btnUndo = add("btnUndo", TToolPicture::Undo, QStringLiteral("Undo|Undo"), false, &TForm1::btnUndoClick);
   btnUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -202,6 +224,13 @@ void TForm1::BuildToolBar() {
   redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
 #endif
   btnRedo->setShortcuts(redoKeys);
+  // The toolbar never takes the focus: every button has its key, which its
+  // tooltip shows.
+  for (QAction* action : ToolBar->actions()) {
+    if (action->shortcut().isEmpty()) continue;
+    action->setToolTip(QStringLiteral("%1 (%2)").arg(action->toolTip(),
+                                                     action->shortcut().toString(QKeySequence::NativeText)));
+  }
 }
 
 void TForm1::BuildShipsPage() {
@@ -217,12 +246,14 @@ void TForm1::BuildShipsPage() {
   topRow->setContentsMargins(4, 4, 4, 4);
   edLines = MakeSpin(top, "edLines", kLineCountRule);
   edLines->setMinimumWidth(69);
+  edLines->setAccessibleName(QStringLiteral("Number of ship lines"));
   topRow->addWidget(edLines);
   topRow->addStretch(1);
   page->addWidget(top);
 
   gvShips = new TGridView(tbShips);
   gvShips->setObjectName(QStringLiteral("gvShips"));
+  gvShips->setAccessibleName(QStringLiteral("Ship lines"));
   const QFontMetrics fm = gvShips->fontMetrics();
   const int pad = 12;
   gvShips->SetColumns({
@@ -256,8 +287,10 @@ void TForm1::BuildShipsPage() {
   page->addWidget(gvShips, 1);
 
   connect(edLines, &TSpinEdit::Changed, this, &TForm1::edLinesChange);
+  connect(edLines, &TSpinEdit::UndoRedoKey, this, &TForm1::UndoRedoKey);
+  connect(gvShips, &TGridView::UndoRedoKey, this, &TForm1::UndoRedoKey);
   connect(edLines, &TSpinEdit::EditDone, this, [this] { Commit(QStringLiteral("Number of ship lines")); });
-  PgCtrl->addTab(tbShips, QStringLiteral("Ships"));
+  PgCtrl->addTab(tbShips, QStringLiteral("&Ships"));
 }
 
 void TForm1::BuildOptionPages() {
@@ -270,18 +303,31 @@ void TForm1::BuildOptionPages() {
   auto* miscGrid = new QGridLayout(tbMisc);
   miscGrid->setVerticalSpacing(8);
 
-  for (std::size_t i = 0; i < kOptionCount; ++i) {
+  // The keys of the pages themselves stay theirs on every page.
+  const QString pageKeys = QStringLiteral("SWM");
+  QString weaponKeys = pageKeys;
+  QString miscKeys = pageKeys;
+  QWidget* lastWeapon = nullptr;
+  QWidget* lastMisc = nullptr;
+  // Tab runs down each page from the top.
+  std::array<std::size_t, kOptionCount> byRow{};
+  for (std::size_t i = 0; i < kOptionCount; ++i) byRow[i] = i;
+  std::stable_sort(byRow.begin(), byRow.end(),
+                   [](std::size_t a, std::size_t b) { return kOptions[a].Row < kOptions[b].Row; });
+  for (const std::size_t i : byRow) {
     const TOption& o = kOptions[i];
     const bool weapon = o.Page == TOptionPage::Weapon;
     QWidget* page = weapon ? tbWapon : tbMisc;
     QGridLayout* grid = weapon ? weaponGrid : miscGrid;
     const QString caption = QString::fromUtf8(o.Caption);
+    QString& keys = weapon ? weaponKeys : miscKeys;
+    const QString shown = o.Shown ? WithMnemonic(caption, keys) : caption;
     QWidget* control = nullptr;
     if (o.IsNumber()) {
       // A box with its label to the right.
       TSpinEdit* edit = MakeSpin(page, o.Control, *o.Rule);
       optionBoxes_[i] = edit;
-      auto* label = new QLabel(caption, page);
+      auto* label = new QLabel(shown, page);
       label->setObjectName(QStringLiteral("lb") + QLatin1String(o.Control).mid(2));
       label->setBuddy(edit);
       label->setEnabled(false);
@@ -291,9 +337,10 @@ void TForm1::BuildOptionPages() {
       grid->addWidget(label, o.Row, 1);
       connect(edit, &TSpinEdit::Changed, this, [this, i](int value) { NumberChange(i, value); });
       connect(edit, &TSpinEdit::EditDone, this, [this, caption] { Commit(caption); });
+      connect(edit, &TSpinEdit::UndoRedoKey, this, &TForm1::UndoRedoKey);
       control = edit;
     } else {
-      QCheckBox* box = MakeCheck(page, o.Control, caption);
+      QCheckBox* box = MakeCheck(page, o.Control, shown);
       optionChecks_[i] = box;
       grid->addWidget(box, o.Row, 0, 1, 2);
       connect(box, &QCheckBox::toggled, this, [this, i](bool checked) { OnOffChange(i, checked); });
@@ -301,13 +348,18 @@ void TForm1::BuildOptionPages() {
       control = box;
     }
     if (!o.Shown) control->hide();  // the station's shield type
+    // A screen reader names each control by its caption.
+    control->setAccessibleName(caption);
+    QWidget*& previous = weapon ? lastWeapon : lastMisc;
+    if (previous != nullptr) setTabOrder(previous, control);
+    previous = control;
   }
   for (QGridLayout* grid : {weaponGrid, miscGrid}) {
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(grid->rowCount(), 1);
   }
-  PgCtrl->addTab(tbWapon, QStringLiteral("Weapon"));
-  PgCtrl->addTab(tbMisc, QStringLiteral("Misc"));
+  PgCtrl->addTab(tbWapon, QStringLiteral("&Weapon"));
+  PgCtrl->addTab(tbMisc, QStringLiteral("&Misc"));
 }
 
 void TForm1::FormCreate() {
@@ -349,6 +401,7 @@ void TForm1::NumberChange(std::size_t option, int value) {
     const TOption& o = kOptions.at(option);
     o.Set(st_, Bounded(optionBoxes_.at(option), value, o.Rule->AcceptedMin, o.Rule->AcceptedMax));
   });
+  ShowUnsaved();
 }
 
 void TForm1::OnOffChange(std::size_t option, bool checked) {
@@ -393,7 +446,11 @@ void TForm1::ShowDocument() {
   gvShips->Repaint();
 }
 
-void TForm1::ShowUnsaved() { setWindowModified(recorder_->Unsaved()); }
+void TForm1::ShowUnsaved() {
+  setWindowModified(recorder_->Unsaved());
+  // A value being typed is in the file already: the undo takes it back.
+  btnUndo->setEnabled(history_->canUndo() || recorder_->Pending());
+}
 
 bool TForm1::MaybeSave() {
   if (!st_.Loaded || history_->isClean()) return true;
@@ -552,7 +609,6 @@ bool TForm1::SaveWithDialog() {
     gvShips->Repaint();
     const QString path = dialogs_->ChooseSaveFile(this, StartFolder());
     if (path.isEmpty()) return;
-    RememberFolder(path);
     // The save writes the line-block jumps into the image, also when the
     // file cannot be written: the state it leaves is the one later steps
     // start from, and after a successful save the clean one.
@@ -562,6 +618,8 @@ bool TForm1::SaveWithDialog() {
     } rebase{*recorder_};
     TWaitCursor wait;
     SaveObjectFile(st_, ToPath(path));
+    // Only a successful save takes the name and the folder.
+    RememberFolder(path);
     saved = true;
     history_->setClean();
     written_->Show(QStringLiteral("Saved"), path);
@@ -572,6 +630,14 @@ bool TForm1::SaveWithDialog() {
 void TForm1::btnUndoClick() {
   EndEdits();
   Guard([&] { history_->undo(); });
+}
+
+void TForm1::UndoRedoKey(bool redo) {
+  if (redo) {
+    btnRedoClick();
+  } else {
+    btnUndoClick();
+  }
 }
 
 void TForm1::btnRedoClick() {
@@ -605,6 +671,7 @@ void TForm1::edLinesChange(int value) {
     gvShips->CancelEdit();
     gvShips->Repaint();
   });
+  ShowUnsaved();
 }
 
 QString TForm1::gvShipsGetCellText(int col, int row) const {

@@ -95,6 +95,8 @@ class TForm1 : public QMainWindow {
   void btnAboutClick();
   void btnUndoClick();
   void btnRedoClick();
+  // An undo or redo key that reached a box or a class cell.
+  void UndoRedoKey(bool redo);
 
   // Ships page handlers.
   void edLinesChange(int value);

@@ -7,6 +7,12 @@
 
 namespace dozor {
 
+bool IsRedoKey(const QKeyEvent* key) {
+  return key->matches(QKeySequence::Redo) ||
+         key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z) ||
+         key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+}
+
 bool IsUndoOrRedoKey(const QKeyEvent* key) {
   return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
          key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z) ||
@@ -73,6 +79,17 @@ bool TSpinEdit::event(QEvent* event) {
     }
   }
   return QSpinBox::event(event);
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+  if (IsUndoOrRedoKey(event)) {
+    // The window's action did not take the key (it had nothing to do): the
+    // text's own undo must not take it either.
+    event->accept();
+    emit UndoRedoKey(IsRedoKey(event));
+    return;
+  }
+  QSpinBox::keyPressEvent(event);
 }
 
 bool TSpinEdit::TypedOutsideRange() const {

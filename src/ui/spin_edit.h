@@ -21,6 +21,8 @@ namespace dozor {
 // keys the window's undo and redo take, not the text editor that has the
 // focus.
 bool IsUndoOrRedoKey(const QKeyEvent* key);
+// Of those, the redo keys.
+bool IsRedoKey(const QKeyEvent* key);
 
 class TSpinEdit : public QSpinBox {
   Q_OBJECT
@@ -47,9 +49,13 @@ class TSpinEdit : public QSpinBox {
   void Changed(int value);
   // An edit ended: Enter, the box lost the focus, an arrow step, `EndEdit`.
   void EditDone();
+  // An undo or redo key reached the box (the window's undo had nothing to
+  // take back yet): the window's undo or redo, never the text's own.
+  void UndoRedoKey(bool redo);
 
  protected:
   bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   QValidator::State validate(QString& input, int& pos) const override;
   void fixup(QString& input) const override;
   StepEnabled stepEnabled() const override;

@@ -109,9 +109,9 @@ void HistoryTest::toolbarHasUndoAndRedoAfterTheFiveButtons() {
   QCOMPARE(names, (QStringList{"btnOpen", "btnSave", "btnClear", "btnGen", "btnAbout", "btnUndo", "btnRedo"}));
   auto* undo = Find<QAction>(*h.form, "btnUndo");
   auto* redo = Find<QAction>(*h.form, "btnRedo");
-  QCOMPARE(undo->toolTip(), QStringLiteral("Undo"));
+  QCOMPARE(undo->toolTip(), ToolTipWithKey(QStringLiteral("Undo"), undo));
   QCOMPARE(undo->statusTip(), QStringLiteral("Undo"));
-  QCOMPARE(redo->toolTip(), QStringLiteral("Redo"));
+  QCOMPARE(redo->toolTip(), ToolTipWithKey(QStringLiteral("Redo"), redo));
   QCOMPARE(redo->statusTip(), QStringLiteral("Redo"));
   QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
   QVERIFY(redo->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));

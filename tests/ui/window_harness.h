@@ -76,6 +76,14 @@ inline QString ShownCaption(QWidget& form) {
   return form.windowHandle()->title();
 }
 
+// A caption as it reads, without the "&" that marks its mnemonic.
+inline QString WithoutMnemonic(QString text) { return text.remove(QLatin1Char('&')); }
+
+// The tooltip of a toolbar button: its name and its key.
+inline QString ToolTipWithKey(const QString& name, const QAction* action) {
+  return QStringLiteral("%1 (%2)").arg(name, action->shortcut().toString(QKeySequence::NativeText));
+}
+
 // Shows the window and makes it the active one, so that the focus and the
 // keyboard work as for a person.
 [[nodiscard]] inline bool ShowActive(QWidget& form) {

@@ -235,9 +235,9 @@ void WindowTest::startsWithNothingLoaded() {
   QVERIFY(h.form->windowIcon().availableSizes().contains(QSize(256, 256)));
   QCOMPARE(f.PgCtrl->currentWidget(), f.tbShips);
   QCOMPARE(f.PgCtrl->count(), 3);
-  QCOMPARE(f.PgCtrl->tabText(0), QStringLiteral("Ships"));
-  QCOMPARE(f.PgCtrl->tabText(1), QStringLiteral("Weapon"));
-  QCOMPARE(f.PgCtrl->tabText(2), QStringLiteral("Misc"));
+  QCOMPARE(WithoutMnemonic(f.PgCtrl->tabText(0)), QStringLiteral("Ships"));
+  QCOMPARE(WithoutMnemonic(f.PgCtrl->tabText(1)), QStringLiteral("Weapon"));
+  QCOMPARE(WithoutMnemonic(f.PgCtrl->tabText(2)), QStringLiteral("Misc"));
 
   // Each control carries its name as its object name, and no other object of
   // the window has that name: the harness finds controls by name, so a second
@@ -274,9 +274,9 @@ void WindowTest::startsWithNothingLoaded() {
   }
   QVERIFY(f.edTShStt->isHidden());
   QVERIFY(f.lbTShStt->isHidden());
-  QCOMPARE(f.cbAster->text(), QStringLiteral("Allow destroy asteroids for Hornet and above"));
-  QCOMPARE(f.cbxAllowM6->text(), QStringLiteral("Allow M5,M4,M3 dock to M6"));
-  QCOMPARE(f.cbxAllowM2->text(), QStringLiteral("Allow TS,TP dock to M2"));
+  QCOMPARE(WithoutMnemonic(f.cbAster->text()), QStringLiteral("Allow destroy asteroids for Hornet and above"));
+  QCOMPARE(WithoutMnemonic(f.cbxAllowM6->text()), QStringLiteral("Allow M5,M4,M3 dock to M6"));
+  QCOMPARE(WithoutMnemonic(f.cbxAllowM2->text()), QStringLiteral("Allow TS,TP dock to M2"));
   QCOMPARE(f.btnOpen->shortcut(), QKeySequence(QKeySequence::Open));
   QCOMPARE(f.btnSave->shortcut(), QKeySequence(QKeySequence::Save));
 
@@ -296,7 +296,7 @@ void WindowTest::hintsGoToTheirStatusPanel() {
                                                            {f.btnAbout, "About"}};
   f.stPanel1->setText(QStringLiteral("file state"));
   for (const auto& [action, text] : hints) {
-    QCOMPARE(action->toolTip(), text);
+    QCOMPARE(action->toolTip(), ToolTipWithKey(text, action));
     QCOMPARE(action->statusTip(), text);
     action->showStatusText(h.form.get());
     QCOMPARE(StatusPanel(f, 0), text);
