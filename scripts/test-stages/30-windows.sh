@@ -320,8 +320,7 @@ run_case "settings file with a NUL byte" 5 nul.ini "../in/${known[3]}" out.obj
 # refused_on_windows NAME SETUP ARGS...
 #   Runs dozor.exe alone with full.ini in a fresh folder prepared by SETUP:
 #   it must end with 5 and leave the folder and dozor.exe as they were.
-#   (Read-only files and device names have no like on Linux, where root may
-#   write any file and "NUL" is a plain name.)
+#   (Read-only files have no like on Linux, where root may write any file.)
 folder_state() {
   (cd "$1" && find . -printf '%y %m %s %p\n' | sort && find . -type f -exec md5sum {} + | sort)
   md5sum "$work/windows/dozor.exe"
@@ -346,9 +345,58 @@ refused_on_windows() {
 refused_on_windows "read-only output file" 'printf "old\r\n" >out.obj && chmod 0444 out.obj' "../in/${known[4]}" out.obj
 refused_on_windows "output onto a read-only input" 'cp "../in/${known[5]}" in.obj && chmod 0444 in.obj' in.obj in.obj
 refused_on_windows "output that is a folder" 'mkdir out.obj && printf "old\r\n" >out.obj/inside' "../in/${known[6]}" out.obj
+# A device name takes the output as the null device does on Linux: NUL is
+# written into and ends with 0 (a dry run), nothing in the folder changes.
+# The other devices are written into as well where Wine has them, or refuse
+# the open: 0 or 5, and never a file of that name.
 for device in NUL nul.obj CON AUX COM1 LPT1.obj; do
-  refused_on_windows "output named after the device $device" : "../in/${known[7]}" "$device"
+  cases=$((cases + 1))
+  dir="$work/run-windows"
+  rm -rf "$dir" && mkdir -p "$dir"
+  cp "$work/ini/full.ini" "$work/windows/dozor.ini"
+  set +e
+  (cd "$dir" && "$winerun" "$work/windows/dozor.exe" "../in/${known[7]}" "$device" \
+    </dev/null >"$work/device.stdout" 2>"$work/device.stderr")
+  rc=$?
+  set -e
+  case "$device" in
+    NUL | nul.obj) [[ $rc == 0 ]] || fail "output named after the device $device: exit code $rc, expected 0" ;;
+    *) [[ $rc == 0 || $rc == 5 ]] || fail "output named after the device $device: exit code $rc" ;;
+  esac
+  [[ -z "$(ls -A "$dir")" ]] || fail "output named after the device $device: a file was created: $(ls -A "$dir")"
+  echo "ok   output named after the device $device (exit $rc)"
 done
+
+# A file that another program holds open without letting it be replaced (the
+# running game): refused with the in-use message, and it stays as it was.
+cases=$((cases + 1))
+dir="$work/run-windows"
+rm -rf "$dir" && mkdir -p "$dir"
+cp "$work/ini/full.ini" "$work/windows/dozor.ini"
+printf 'old\r\n' >"$dir/held.obj"
+rm -f "$work/held.ready"
+mkfifo "$work/held.stdin"
+(cd "$dir" && "$winerun" "$winbuild/packaging/dozor_hold_open.exe" held.obj ../held.ready <"$work/held.stdin" \
+  >/dev/null 2>&1) &
+holder=$!
+exec 9>"$work/held.stdin"
+for _ in $(seq 1 300); do [[ -e "$work/held.ready" ]] && break; sleep 0.1; done
+[[ -e "$work/held.ready" ]] || fail "the file could not be held open"
+before="$(folder_state "$dir")"
+set +e
+(cd "$dir" && "$winerun" "$work/windows/dozor.exe" "../in/${known[7]}" held.obj >"$work/held.stdout" 2>"$work/held.stderr")
+rc=$?
+set -e
+exec 9>&-
+wait "$holder" || true
+rm -f "$work/held.stdin"
+[[ $rc == 5 ]] || fail "a file held open by another program: exit code $rc, expected 5"
+[[ "$(folder_state "$dir")" == "$before" ]] || fail "a file held open by another program was changed"
+if [[ $gui == 0 ]]; then
+  grep -q "in use by another program" "$work/held.stderr" ||
+    fail "a file held open by another program: the message is: $(cat "$work/held.stderr")"
+fi
+echo "ok   a file held open by another program (exit $rc: $(tr -d '\r' <"$work/held.stderr"))"
 refused_on_windows "output onto the running dozor.exe" : "../in/${known[8]}" ../windows/dozor.exe
 cmp -s "$work/windows/dozor.exe" "$exe" || fail "dozor.exe was overwritten"
 
