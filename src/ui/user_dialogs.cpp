@@ -93,4 +93,23 @@ TSaveAnswer TDesktopDialogs::AskSaveChanges(QWidget* parent, const QString& file
   }
 }
 
+QString TDesktopDialogs::ChooseFolder(QWidget* parent, const QString& startFolder) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList folders = dialog.selectedFiles();
+  return folders.isEmpty() ? QString() : folders.first();
+}
+
+bool TDesktopDialogs::Confirm(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Cancel);
+  FitTitle(box);
+  return box.exec() == QMessageBox::Ok;
+}
+
 }  // namespace dozor

@@ -32,6 +32,10 @@ class TUserDialogs {
   virtual void ShowError(QWidget* parent, const QString& text) = 0;
   // "Save changes to <file name>?" before unsaved changes would be lost.
   virtual TSaveAnswer AskSaveChanges(QWidget* parent, const QString& fileName) = 0;
+  // The folder to work on, or an empty text when cancelled.
+  virtual QString ChooseFolder(QWidget* parent, const QString& startFolder) = 0;
+  // A question before files are written: true for OK, false for Cancel.
+  virtual bool Confirm(QWidget* parent, const QString& text) = 0;
 };
 
 // The object-file filter of both file dialogs: object files, then all files.
@@ -45,6 +49,8 @@ class TDesktopDialogs : public TUserDialogs {
   void ShowMessage(QWidget* parent, const QString& text) override;
   void ShowError(QWidget* parent, const QString& text) override;
   TSaveAnswer AskSaveChanges(QWidget* parent, const QString& fileName) override;
+  QString ChooseFolder(QWidget* parent, const QString& startFolder) override;
+  bool Confirm(QWidget* parent, const QString& text) override;
 };
 
 // The width a window needs so that the window manager can show `title`

@@ -40,6 +40,10 @@ struct DialogScript {
   QStringList questions;                // every "Save changes to ...?" asked
   int openDialogs = 0;
   int saveDialogs = 0;
+  QStringList folderAnswers;   // taken one per folder dialog; empty text = cancel
+  QStringList folderStarts;    // the folder each folder dialog started in
+  QList<bool> confirmAnswers;  // taken one per confirmation; none = Cancel
+  QStringList confirmations;   // the text of every confirmation asked
 };
 
 class TScriptedDialogs : public TUserDialogs {
@@ -61,6 +65,14 @@ class TScriptedDialogs : public TUserDialogs {
   TSaveAnswer AskSaveChanges(QWidget*, const QString& fileName) override {
     script_->questions << SaveChangesQuestion(fileName);
     return script_->saveAnswersToAsk.isEmpty() ? TSaveAnswer::Cancel : script_->saveAnswersToAsk.takeFirst();
+  }
+  QString ChooseFolder(QWidget*, const QString& startFolder) override {
+    script_->folderStarts << startFolder;
+    return script_->folderAnswers.isEmpty() ? QString() : script_->folderAnswers.takeFirst();
+  }
+  bool Confirm(QWidget*, const QString& text) override {
+    script_->confirmations << text;
+    return !script_->confirmAnswers.isEmpty() && script_->confirmAnswers.takeFirst();
   }
 
  private:
