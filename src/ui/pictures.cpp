@@ -97,6 +97,29 @@ void DrawTool(QPainter& p, TToolPicture which) {
       p.drawRoundedRect(QRectF(7.05, 6.6, 1.9, 6.2), 0.6, 0.6);
       break;
     }
+    case TToolPicture::GameFolder: {
+      // A closed folder holding a stack of files, with an arrow going into
+      // it: the settings go to every file of the folder.
+      p.setPen(QPen(QColor(140, 100, 20), 0.8));
+      p.setBrush(QColor(230, 180, 60));
+      p.drawPolygon(QPolygonF({{0.5, 5}, {4.5, 5}, {6, 6.5}, {12.5, 6.5}, {12.5, 15}, {0.5, 15}}));
+      p.setPen(QPen(QColor(90, 95, 105), 0.6));
+      p.setBrush(QColor(252, 252, 252));
+      p.drawRect(QRectF(3, 7.5, 7.5, 4));
+      p.drawRect(QRectF(2, 8.5, 7.5, 4));
+      p.setPen(QPen(QColor(140, 100, 20), 0.8));
+      p.setBrush(QColor(250, 212, 100));
+      p.drawRect(QRectF(0.5, 10, 12, 5));
+      const QColor green(30, 130, 60);
+      QPen pen(green, 1.8);
+      pen.setCapStyle(Qt::RoundCap);
+      p.setPen(pen);
+      p.drawLine(QPointF(13.3, 0.8), QPointF(13.3, 6.5));
+      p.setPen(Qt::NoPen);
+      p.setBrush(green);
+      p.drawPolygon(QPolygonF({{10.2, 5.6}, {16, 5.6}, {13.1, 9.6}}));
+      break;
+    }
     case TToolPicture::Undo:
     case TToolPicture::Redo: {
       // A hooked arrow pointing back (undo) or on (redo), in one blue.

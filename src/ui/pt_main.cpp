@@ -31,6 +31,8 @@
 #include "patches/options.h"
 #include "settings/settings_file.h"
 #include "ui/error_texts.h"
+#include "ui/file_paths.h"
+#include "ui/folder_dialog.h"
 #include "ui/pictures.h"
 #include "ui/pt_about.h"
 #include "ui/user_settings.h"
@@ -46,22 +48,6 @@ class TWaitCursor {
   TWaitCursor(const TWaitCursor&) = delete;
   TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
-
-std::filesystem::path ToPath(const QString& path) {
-#ifdef _WIN32
-  return std::filesystem::path(path.toStdWString());
-#else
-  return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString FromPath(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return QString::fromStdWString(path.wstring());
-#else
-  return QFile::decodeName(path.string().c_str());
-#endif
-}
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -224,6 +210,10 @@ void TForm1::BuildToolBar() {
   redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
 #endif
   btnRedo->setShortcuts(redoKeys);
+  ToolBar->addSeparator();
+  btnFolder = add("btnFolder", TToolPicture::GameFolder, QStringLiteral("Game folder|Apply to the game's folder"), true,
+                  &TForm1::btnFolderClick);
+  btnFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   // The toolbar never takes the focus: every button has its key, which its
   // tooltip shows.
   for (QAction* action : ToolBar->actions()) {
@@ -643,6 +633,24 @@ void TForm1::UndoRedoKey(bool redo) {
 void TForm1::btnRedoClick() {
   EndEdits();
   Guard([&] { history_->redo(); });
+}
+
+void TForm1::btnFolderClick() {
+  // What is being typed belongs to the settings that may be applied.
+  EndEdits();
+  const QString folder = dialogs_->ChooseFolder(this, StartFolder());
+  if (folder.isEmpty()) return;
+  TGameFolderDialog dialog(*dialogs_, st_.Loaded ? &st_ : nullptr, iniPath_, this);
+  dialog.OnOpenFile = [this](const QString& path) { return OpenFromFolder(path); };
+  if (!dialog.ShowFolder(folder)) return;
+  dialog.exec();
+}
+
+bool TForm1::OpenFromFolder(const QString& path) {
+  EndEdits();
+  if (!MaybeSave()) return false;
+  Guard([&] { OpenChosenFile(path); });
+  return true;
 }
 
 void TForm1::btnGenClick() {

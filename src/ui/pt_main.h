@@ -63,6 +63,7 @@ class TForm1 : public QMainWindow {
   QAction* btnAbout = nullptr;
   QAction* btnUndo = nullptr;
   QAction* btnRedo = nullptr;
+  QAction* btnFolder = nullptr;
   QToolBar* ToolBar = nullptr;
 
   // Status bar: panel 0 the long hint, panel 1 the loaded file.
@@ -97,6 +98,7 @@ class TForm1 : public QMainWindow {
   void btnRedoClick();
   // An undo or redo key that reached a box or a class cell.
   void UndoRedoKey(bool redo);
+  void btnFolderClick();
 
   // Ships page handlers.
   void edLinesChange(int value);
@@ -133,6 +135,9 @@ class TForm1 : public QMainWindow {
   void EndEdits();
   void SetOptionControlsEnabled(bool on);
   void OpenChosenFile(const QString& path);
+  // Opens a file of the game-folder dialog, after the unsaved-changes
+  // prompt; false when the person cancelled it.
+  bool OpenFromFolder(const QString& path);
   void DropLoadedState();
   // Shows the loaded file after an open: its name, the enabled controls.
   void ShowLoadedFile();

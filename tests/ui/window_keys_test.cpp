@@ -224,7 +224,7 @@ void WindowKeysTest::everyToolbarActionHasAShortcutShownInItsTooltip() {
     QVERIFY2(keys.insert(key).second, qPrintable(action->objectName() + " shares " + key));
     QVERIFY2(action->toolTip().contains(key), qPrintable(action->objectName() + ": " + action->toolTip()));
   }
-  QCOMPARE(keys.size(), std::size_t{7});
+  QCOMPARE(keys.size(), std::size_t{8});
 }
 
 void WindowKeysTest::toolbarShortcutsAct() {

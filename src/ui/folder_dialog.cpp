@@ -1,0 +1,418 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/folder_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "container/document.h"
+#include "patches/options.h"
+#include "settings/settings_file.h"
+#include "ui/file_paths.h"
+#include "ui/pt_main.h"
+#include "ui/user_dialogs.h"
+
+namespace dozor {
+namespace {
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString RelativeText(const std::filesystem::path& relative) {
+  return QDir::toNativeSeparators(FromPath(relative));
+}
+
+// The state of a file in the command line's words.
+QString StateText(const TGameFile& file) {
+  switch (file.Kind) {
+    case TFileKind::Known:
+      return file.Changed ? QStringLiteral("changed") : QStringLiteral("original");
+    case TFileKind::Unknown:
+      return QStringLiteral("unknown");
+    case TFileKind::Damaged:
+      return QStringLiteral("damaged");
+    case TFileKind::Unreadable:
+      return QStringLiteral("unreadable");
+  }
+  return QStringLiteral("unknown");
+}
+
+// The number of changed ship lines of a document.
+std::int32_t ChangedLinesOf(const TDocument& doc) {
+  std::int32_t changed = 0;
+  for (std::int32_t i = 0; i < doc.Cur.Lines; ++i) {
+    const TShipLine& line = doc.Ships.Line(i);
+    if (line.CurClass != line.OrigClass) ++changed;
+  }
+  return changed;
+}
+
+QString FilesText(std::size_t n) {
+  return n == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(static_cast<qulonglong>(n));
+}
+
+constexpr std::string_view kCountKey = "Count";
+
+}  // namespace
+
+// --- The table ----------------------------------------------------------------
+
+TGameFolderModel::TGameFolderModel(QObject* parent) : QAbstractTableModel(parent) {
+  keys_.emplace_back(kCountKey);
+  for (const TOption& option : kOptions) keys_.emplace_back(option.Key);
+}
+
+void TGameFolderModel::SetReference(const TDocument* loaded) {
+  beginResetModel();
+  reference_.reset();
+  if (loaded != nullptr && loaded->Loaded) {
+    std::vector<std::int32_t> values;
+    for (const std::string& key : keys_) {
+      values.push_back(key == kCountKey ? loaded->Cur.Lines : OptionByKey(key).Get(*loaded));
+    }
+    values.push_back(ChangedLinesOf(*loaded));
+    reference_ = std::move(values);
+  }
+  endResetModel();
+}
+
+void TGameFolderModel::SetFiles(std::vector<TGameFile> files) {
+  beginResetModel();
+  files_ = std::move(files);
+  results_.clear();
+  endResetModel();
+}
+
+void TGameFolderModel::SetResults(const std::vector<TFileResult>& results) {
+  beginResetModel();
+  results_.clear();
+  for (const TFileResult& result : results) results_[result.Relative] = result;
+  endResetModel();
+}
+
+QString TGameFolderModel::KeyOf(int column) const {
+  const int i = column - kFirstValue;
+  if (i < 0 || i >= static_cast<int>(keys_.size())) return {};
+  return FromUtf8(keys_[static_cast<std::size_t>(i)]);
+}
+
+int TGameFolderModel::ChangedLinesColumn() const { return kFirstValue + static_cast<int>(keys_.size()); }
+
+int TGameFolderModel::ResultColumn() const { return ChangedLinesColumn() + 1; }
+
+int TGameFolderModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(files_.size());
+}
+
+int TGameFolderModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ResultColumn() + 1; }
+
+std::optional<std::int32_t> TGameFolderModel::ValueOf(const TGameFile& file, int column) const {
+  if (file.Kind != TFileKind::Known) return std::nullopt;
+  if (column == ChangedLinesColumn()) return file.ChangedLines;
+  const QString key = KeyOf(column);
+  if (key.isEmpty()) return std::nullopt;
+  const std::string wanted = key.toStdString();
+  for (const TOptionValue& value : file.Options) {
+    if (value.Key == wanted) return value.Value;
+  }
+  return std::nullopt;
+}
+
+bool TGameFolderModel::Marked(int row, int column) const {
+  if (!reference_ || row < 0 || row >= rowCount() || column < kFirstValue || column > ChangedLinesColumn()) {
+    return false;
+  }
+  const std::optional<std::int32_t> value = ValueOf(files_.at(static_cast<std::size_t>(row)), column);
+  return value && *value != reference_->at(static_cast<std::size_t>(column - kFirstValue));
+}
+
+QString TGameFolderModel::ResultText(const TGameFile& file) const {
+  const auto found = results_.find(file.Relative);
+  if (found == results_.end()) return FromUtf8(file.Reason);
+  const TFileResult& result = found->second;
+  switch (result.Outcome) {
+    case TOutcome::Written:
+      return result.BackupWritten ? QStringLiteral("written, original kept") : QStringLiteral("written");
+    case TOutcome::Unchanged:
+      return QStringLiteral("unchanged");
+    case TOutcome::Restored:
+      return QStringLiteral("restored");
+    case TOutcome::NoBackup:
+      return QStringLiteral("no original kept");
+    case TOutcome::NotKnown:
+      return QStringLiteral("not written: ") + FromUtf8(file.Reason);
+    case TOutcome::Failed:
+      return QStringLiteral("failed: ") + FromUtf8(result.Error);
+    case TOutcome::Cancelled:
+      return QStringLiteral("cancelled");
+  }
+  return {};
+}
+
+QVariant TGameFolderModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+  const TGameFile& file = files_.at(static_cast<std::size_t>(index.row()));
+  const int column = index.column();
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+    switch (column) {
+      case kFile:
+        return role == Qt::ToolTipRole ? QDir::toNativeSeparators(FromPath(file.Path)) : RelativeText(file.Relative);
+      case kGameFile:
+        return FromUtf8(file.GameName);
+      case kState:
+        return StateText(file);
+      case kBackup:
+        if (role == Qt::ToolTipRole && file.BackupKept) return QDir::toNativeSeparators(FromPath(BackupPathOf(file.Path)));
+        return file.BackupKept ? QStringLiteral("yes") : QStringLiteral("no");
+      default:
+        break;
+    }
+    if (column == ResultColumn()) return ResultText(file);
+    if (const std::optional<std::int32_t> value = ValueOf(file, column)) return QString::number(*value);
+    return {};
+  }
+  if (role == Qt::BackgroundRole && Marked(index.row(), column)) return TForm1::ChangedLineColor();
+  if (role == Qt::TextAlignmentRole && column >= kFirstValue && column <= ChangedLinesColumn()) {
+    return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  return {};
+}
+
+QVariant TGameFolderModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  switch (section) {
+    case kFile:
+      return QStringLiteral("File");
+    case kGameFile:
+      return QStringLiteral("Game file");
+    case kState:
+      return QStringLiteral("State");
+    case kBackup:
+      return QStringLiteral("Backup");
+    default:
+      break;
+  }
+  if (section == ChangedLinesColumn()) return QStringLiteral("Changed lines");
+  if (section == ResultColumn()) return QStringLiteral("Result");
+  return KeyOf(section);
+}
+
+void TGameFolderView::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+    event->accept();
+    emit OpenRequested(currentIndex().row());
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+// --- The dialog ---------------------------------------------------------------
+
+TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loaded,
+                                     std::filesystem::path settingsSource, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), loaded_(loaded), settingsSource_(std::move(settingsSource)) {
+  setObjectName(QStringLiteral("dlgGameFolder"));
+  setWindowTitle(QStringLiteral("Game folder"));
+  auto* layout = new QVBoxLayout(this);
+
+  folderLabel_ = new QLabel(this);
+  folderLabel_->setObjectName(QStringLiteral("lbFolder"));
+  folderLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(folderLabel_);
+
+  model_ = new TGameFolderModel(this);
+  model_->SetReference(loaded_);
+  table_ = new TGameFolderView(this);
+  table_->setObjectName(QStringLiteral("tvFiles"));
+  table_->setModel(model_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setTabKeyNavigation(false);  // Tab goes on to the buttons
+  table_->setWordWrap(false);
+  table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setToolTip(QString());
+  connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { OpenRow(index.row()); });
+  connect(table_, &TGameFolderView::OpenRequested, this, &TGameFolderDialog::OpenRow);
+  layout->addWidget(table_, 1);
+
+  auto* hint = new QLabel(
+      loaded_ != nullptr && loaded_->Loaded
+          ? QStringLiteral("Values that differ from the loaded file's present settings are marked. "
+                           "Enter or a double click opens a file.")
+          : QStringLiteral("No file is loaded: there are no settings to apply. Enter or a double click opens a file."),
+      this);
+  hint->setObjectName(QStringLiteral("lbHint"));
+  hint->setWordWrap(true);
+  layout->addWidget(hint);
+
+  // No button is the default: Enter in the table opens a file and never
+  // writes anything.
+  auto* buttons = new QHBoxLayout;
+  const auto add = [this, buttons](const char* name, const QString& text) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    buttons->addWidget(button);
+    return button;
+  };
+  btnApply_ = add("btnApplyAll", QStringLiteral("&Apply to all"));
+  btnRestore_ = add("btnRestoreOriginals", QStringLiteral("&Restore originals"));
+  buttons->addStretch(1);
+  btnClose_ = add("btnClose", QStringLiteral("Close"));
+  connect(btnApply_, &QPushButton::clicked, this, &TGameFolderDialog::ApplyToAll);
+  connect(btnRestore_, &QPushButton::clicked, this, &TGameFolderDialog::RestoreOriginals);
+  connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
+  layout->addLayout(buttons);
+  setTabOrder(table_, btnApply_);
+  setTabOrder(btnApply_, btnRestore_);
+  setTabOrder(btnRestore_, btnClose_);
+  table_->setFocus();
+}
+
+bool TGameFolderDialog::ShowFolder(const QString& folder) {
+  folder_ = ToPath(folder);
+  folderLabel_->setText(QStringLiteral("Folder: %1").arg(QDir::toNativeSeparators(folder)));
+  try {
+    model_->SetFiles(FindGameFiles(folder_));
+  } catch (const std::exception& e) {
+    dialogs_.ShowError(this, QString::fromUtf8(e.what()));
+    return false;
+  }
+  table_->resizeColumnsToContents();
+  if (model_->rowCount() > 0) table_->setCurrentIndex(model_->index(0, TGameFolderModel::kFile));
+  // Wide enough for every column up to the result, within the screen.
+  int width = table_->verticalScrollBar()->sizeHint().width() + 2 * table_->frameWidth() + 24;
+  for (int c = 0; c < model_->ResultColumn(); ++c) width += table_->columnWidth(c);
+  width += 160;
+  int height = 360;
+  if (const QScreen* screen = this->screen()) {
+    width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    height = std::min(height + 22 * model_->rowCount(), screen->availableGeometry().height() * 8 / 10);
+  }
+  resize(std::max(width, 480), height);
+  UpdateButtons();
+  return true;
+}
+
+void TGameFolderDialog::UpdateButtons() {
+  const auto& files = model_->Files();
+  const bool anyKnown =
+      std::any_of(files.begin(), files.end(), [](const TGameFile& f) { return f.Kind == TFileKind::Known; });
+  btnApply_->setEnabled(loaded_ != nullptr && loaded_->Loaded && anyKnown);
+  btnRestore_->setEnabled(!files.empty());
+}
+
+void TGameFolderDialog::Relist() {
+  try {
+    model_->SetFiles(FindGameFiles(folder_));
+  } catch (const std::exception& e) {
+    dialogs_.ShowError(this, QString::fromUtf8(e.what()));
+  }
+}
+
+void TGameFolderDialog::Run(const QString& label,
+                            const std::function<std::vector<TFileResult>(const TFolderProgress&)>& run) {
+  const auto count = static_cast<int>(model_->Files().size());
+  std::vector<TFileResult> results;
+  // Each file's failure is its result; an error out of the run itself (no
+  // memory, say) is shown, and the folder is listed again as it is now.
+  try {
+    // Qt's progress dialog shows itself only when the run takes a while.
+    QProgressDialog progress(label, QStringLiteral("Cancel"), 0, count, this);
+    progress.setObjectName(QStringLiteral("dlgProgress"));
+    progress.setWindowTitle(ApplicationTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(true);
+    progress.setAutoReset(true);
+    results = run([&](std::size_t index, std::size_t, const TGameFile& file) {
+      progress.setLabelText(label + QLatin1Char('\n') + RelativeText(file.Relative));
+      progress.setValue(static_cast<int>(index));
+      return !progress.wasCanceled();
+    });
+    progress.setValue(count);
+  } catch (const std::exception& e) {
+    dialogs_.ShowError(this, QString::fromUtf8(e.what()));
+  }
+  Relist();
+  model_->SetResults(results);
+  table_->resizeColumnToContents(model_->ResultColumn());
+  UpdateButtons();
+
+  QStringList failures;
+  for (const TFileResult& result : results) {
+    // Each line names the file first: not every reason names it.
+    if (result.Outcome == TOutcome::Failed) {
+      failures << RelativeText(result.Relative) + QStringLiteral(": ") + QString::fromUtf8(result.Error);
+    }
+  }
+  if (!failures.isEmpty()) {
+    dialogs_.ShowError(this, QStringLiteral("%1 could not be done:\n\n%2")
+                                 .arg(failures.size() == 1 ? QStringLiteral("1 file")
+                                                           : QStringLiteral("%1 files").arg(failures.size()),
+                                      failures.join(QLatin1Char('\n'))));
+  }
+}
+
+void TGameFolderDialog::ApplyToAll() {
+  if (loaded_ == nullptr || !loaded_->Loaded) return;
+  const auto& files = model_->Files();
+  const auto known = static_cast<std::size_t>(
+      std::count_if(files.begin(), files.end(), [](const TGameFile& f) { return f.Kind == TFileKind::Known; }));
+  if (known == 0) return;
+  const QString question =
+      QStringLiteral("Apply the loaded file's present settings to %1 in \"%2\"?\n\nBefore a file is changed for the "
+                     "first time, its original is kept in the folder \"%3\" beside it.")
+          .arg(FilesText(known), QDir::toNativeSeparators(FromPath(folder_)), FromUtf8(kBackupFolderName));
+  if (!dialogs_.Confirm(this, question)) return;
+  // Exactly what "Generate ini-file" would write, kept in memory.
+  std::string settings;
+  try {
+    settings = GenerateIniText(*loaded_);
+  } catch (const std::exception& e) {
+    dialogs_.ShowError(this, QString::fromUtf8(e.what()));
+    return;
+  }
+  Run(QStringLiteral("Applying the settings…"), [&](const TFolderProgress& progress) {
+    return ApplyToGameFiles(model_->Files(), settings, settingsSource_, progress);
+  });
+}
+
+void TGameFolderDialog::RestoreOriginals() {
+  const auto& files = model_->Files();
+  const auto kept = static_cast<std::size_t>(
+      std::count_if(files.begin(), files.end(), [](const TGameFile& f) { return f.BackupKept; }));
+  if (kept == 0) {
+    dialogs_.ShowMessage(this, QStringLiteral("No file in \"%1\" has its original kept.")
+                                   .arg(QDir::toNativeSeparators(FromPath(folder_))));
+    return;
+  }
+  const QString question =
+      QStringLiteral("Restore the originals of %1 in \"%2\"?\n\nThe present contents of those files are replaced "
+                     "by the originals kept in \"%3\".")
+          .arg(FilesText(kept), QDir::toNativeSeparators(FromPath(folder_)), FromUtf8(kBackupFolderName));
+  if (!dialogs_.Confirm(this, question)) return;
+  Run(QStringLiteral("Restoring the originals…"),
+      [&](const TFolderProgress& progress) { return RestoreGameFiles(model_->Files(), progress); });
+}
+
+void TGameFolderDialog::OpenRow(int row) {
+  const auto& files = model_->Files();
+  if (row < 0 || row >= static_cast<int>(files.size()) || !OnOpenFile) return;
+  if (OnOpenFile(FromPath(files[static_cast<std::size_t>(row)].Path))) accept();
+}
+
+}  // namespace dozor

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The game folder in the window: a table of the object files of a folder,
+// one row a file and the settings as columns, with the loaded file's present
+// settings applied to every known file in one step and the originals put
+// back in another.
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QTableView>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/game_folder.h"
+
+class QLabel;
+class QPushButton;
+
+namespace dozor {
+
+struct TDocument;
+class TUserDialogs;
+
+// The files found, as the core describes them, and what the last run did
+// to each. Cells whose value differs from the loaded file's present one are
+// marked with the light red of a changed ship line.
+class TGameFolderModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  // The columns, as the command line lists them: the file, its game file
+  // name, its state, whether its original is kept, "Count" and every
+  // option by its settings key, the changed ship lines, and the reason why
+  // a file is not known or the result of the last run.
+  enum TColumn : int { kFile, kGameFile, kState, kBackup, kFirstValue };
+
+  explicit TGameFolderModel(QObject* parent = nullptr);
+
+  // The present values of the loaded file (nullptr: nothing loaded, no
+  // marks).
+  void SetReference(const TDocument* loaded);
+  void SetFiles(std::vector<TGameFile> files);
+  // The results are matched to the rows by their relative paths.
+  void SetResults(const std::vector<TFileResult>& results);
+
+  const std::vector<TGameFile>& Files() const { return files_; }
+  // The settings key of a value column; empty for the other columns.
+  QString KeyOf(int column) const;
+  int ChangedLinesColumn() const;
+  int ResultColumn() const;
+  // Whether a cell is marked as differing from the loaded file.
+  bool Marked(int row, int column) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  std::optional<std::int32_t> ValueOf(const TGameFile& file, int column) const;
+  QString ResultText(const TGameFile& file) const;
+
+  std::vector<std::string> keys_;  // "Count", then the settings keys
+  std::vector<TGameFile> files_;
+  std::optional<std::vector<std::int32_t>> reference_;  // per value column
+  std::map<std::filesystem::path, TFileResult> results_;
+};
+
+// The table of files: Enter opens the current row's file as a double click
+// does (and never reaches the dialog's buttons).
+class TGameFolderView : public QTableView {
+  Q_OBJECT
+
+ public:
+  using QTableView::QTableView;
+
+ signals:
+  void OpenRequested(int row);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+class TGameFolderDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `loaded` is the loaded file (nullptr when none): its present settings
+  // are what "Apply to all" writes and what the marks compare with.
+  // `settingsSource` names those settings in error messages.
+  TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loaded, std::filesystem::path settingsSource,
+                    QWidget* parent = nullptr);
+
+  // Lists the files of the folder; false when the folder cannot be read
+  // (the error has been shown).
+  bool ShowFolder(const QString& folder);
+
+  // Opens a file in the window, with its unsaved-changes prompt; false
+  // when nothing was opened and the dialog stays.
+  std::function<bool(const QString& path)> OnOpenFile;
+
+  void ApplyToAll();
+  void RestoreOriginals();
+  void OpenRow(int row);
+
+  const TGameFolderModel& Model() const { return *model_; }
+
+ private:
+  // Runs over the files with a progress dialog, lists the folder again and
+  // shows the results; failures are shown together, each with its file.
+  void Run(const QString& label,
+           const std::function<std::vector<TFileResult>(const TFolderProgress&)>& run);
+  void Relist();
+  void UpdateButtons();
+
+  TUserDialogs& dialogs_;
+  const TDocument* loaded_;
+  std::filesystem::path settingsSource_;
+  std::filesystem::path folder_;
+  TGameFolderModel* model_ = nullptr;
+  TGameFolderView* table_ = nullptr;
+  QLabel* folderLabel_ = nullptr;
+  QPushButton* btnApply_ = nullptr;
+  QPushButton* btnRestore_ = nullptr;
+  QPushButton* btnClose_ = nullptr;
+};
+
+}  // namespace dozor

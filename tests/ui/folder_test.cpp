@@ -1,0 +1,418 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The game folder in the window: the table of the files of a folder, the
+// marks of values that differ from the loaded file, "Apply to all" compared
+// with batch mode's output, "Restore originals", the errors, and the dialog
+// driven by the keyboard alone from the toolbar button on.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+#include <set>
+
+#include "app/game_folder.h"
+#include "app/program_entry.h"
+#include "container/pt_const.h"
+#include "support/game_folder.h"
+#include "ui/folder_dialog.h"
+#include "window_harness.h"
+
+using namespace dozor;
+using namespace dozor::test;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Type(QSpinBox* box, const QString& text) {
+  box->selectAll();
+  QTest::keyClicks(box, text);
+  QTest::keyClick(box, Qt::Key_Return);
+}
+
+QString Native(const fs::path& p) { return QDir::toNativeSeparators(ToQString(p)); }
+
+// The row of a file by its path below the folder; -1 when not listed.
+int RowOf(const TGameFolderModel& model, const fs::path& relative) {
+  for (int row = 0; row < model.rowCount(); ++row) {
+    if (model.Files()[static_cast<std::size_t>(row)].Relative == relative) return row;
+  }
+  return -1;
+}
+
+int ColumnOf(const TGameFolderModel& model, const QString& header) {
+  for (int c = 0; c < model.columnCount(); ++c) {
+    if (model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == header) return c;
+  }
+  return -1;
+}
+
+QString Cell(const TGameFolderModel& model, int row, int column) {
+  return model.data(model.index(row, column), Qt::DisplayRole).toString();
+}
+
+// The value columns marked in a row.
+std::set<int> MarkedColumns(const TGameFolderModel& model, int row) {
+  std::set<int> marked;
+  for (int c = 0; c < model.columnCount(); ++c) {
+    const QVariant brush = model.data(model.index(row, c), Qt::BackgroundRole);
+    if (model.Marked(row, c)) {
+      if (brush.value<QColor>() != TForm1::ChangedLineColor()) return {-1};  // marked in another colour
+      marked.insert(c);
+    } else if (brush.isValid()) {
+      return {-2};  // coloured without a mark
+    }
+  }
+  return marked;
+}
+
+// What batch mode writes for one original with the settings file beside
+// `executable`.
+std::vector<std::uint8_t> BatchOutput(const fs::path& executable, const std::vector<std::uint8_t>& original) {
+  TempDir d;
+  WriteBytes(d / "in.obj", original);
+  TState st;
+  const int code = RunProgram(st, executable, {(d / "in.obj").string(), (d / "out.obj").string()}, {});
+  if (code != kExitOk) throw std::runtime_error("batch mode ended with " + std::to_string(code));
+  return ReadBytes(d / "out.obj");
+}
+
+// A window with one known file loaded (from outside the game folder) and a
+// game folder beside it with every kind of file.
+struct FolderHarness : WindowHarness {
+  GameFolder game;
+  TScriptedDialogs dialogs{script};
+
+  explicit FolderHarness(bool extras = true) : game(MakeGameFolder(dir / "game", extras)) {
+    Open(Write("loaded.obj", MakeKnownFile(0)));
+  }
+
+  std::unique_ptr<TGameFolderDialog> Dialog() {
+    auto dialog = std::make_unique<TGameFolderDialog>(dialogs, &st, dir / "dozor.ini", form.get());
+    if (!dialog->ShowFolder(ToQString(game.root))) return nullptr;
+    return dialog;
+  }
+  void Press(TGameFolderDialog& dialog, const char* button) { Find<QPushButton>(dialog, button)->click(); }
+  std::vector<std::uint8_t> Bytes(const fs::path& relative) const { return ReadBytes(game / relative); }
+};
+
+}  // namespace
+
+class FolderTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { UseTestSettings(); }
+
+  // Every file the search finds is a row, with its state in words; what is
+  // not known says why.
+  void listsEveryFileWithItsState() {
+    FolderHarness h;
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    const TGameFolderModel& model = dialog->Model();
+    const std::vector<TGameFile> found = FindGameFiles(h.game.root);
+    QCOMPARE(model.rowCount(), static_cast<int>(found.size()));
+    for (int row = 0; row < model.rowCount(); ++row) {
+      QCOMPARE(Cell(model, row, TGameFolderModel::kFile), Native(found[static_cast<std::size_t>(row)].Relative));
+    }
+    const int state = TGameFolderModel::kState;
+    const int result = model.ResultColumn();
+    for (std::size_t i = 0; i < h.game.known.size(); ++i) {
+      const int row = RowOf(model, h.game.known[i]);
+      QVERIFY2(row >= 0, h.game.known[i].string().c_str());
+      QCOMPARE(Cell(model, row, state), QStringLiteral("original"));
+      QCOMPARE(Cell(model, row, TGameFolderModel::kGameFile), QString::fromUtf8(kKnownFiles[i].Name.data(),
+                                                                               kKnownFiles[i].Name.size()));
+      QCOMPARE(Cell(model, row, TGameFolderModel::kBackup), QStringLiteral("no"));
+      QCOMPARE(Cell(model, row, ColumnOf(model, "Missiles")), QStringLiteral("8"));
+    }
+    const struct {
+      fs::path file;
+      QString state;
+      QString reason;
+    } odd[] = {
+        {h.game.unknown, "unknown", "Unrecognized input file."},
+        {h.game.damaged, "damaged", "the file is damaged or cut short"},
+    };
+    for (const auto& c : odd) {
+      const int row = RowOf(model, c.file);
+      QVERIFY2(row >= 0, c.file.string().c_str());
+      QCOMPARE(Cell(model, row, state), c.state);
+      QVERIFY2(Cell(model, row, result).contains(c.reason), qPrintable(Cell(model, row, result)));
+      QCOMPARE(Cell(model, row, ColumnOf(model, "Missiles")), QString());
+    }
+    for (const fs::path& never : {h.game.tooDeep, h.game.inBackup}) QCOMPARE(RowOf(model, never), -1);
+  }
+
+  // A value differing from the loaded file's present setting is marked in
+  // every known file, in its own column alone.
+  void marksValuesThatDiffer_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<std::function<void(FormControls&)>>("change");
+    QTest::newRow("missiles") << "Missiles"
+                              << std::function<void(FormControls&)>([](FormControls& f) { Type(f.edNMissile, "20"); });
+    QTest::newRow("lasers") << "Lasers"
+                            << std::function<void(FormControls&)>([](FormControls& f) { Type(f.edNLaser, "3"); });
+    QTest::newRow("shields") << "OL_S_N"
+                             << std::function<void(FormControls&)>([](FormControls& f) { Type(f.edNShOrb, "5"); });
+    QTest::newRow("docking") << "M2" << std::function<void(FormControls&)>([](FormControls& f) {
+      f.cbxAllowM2->setChecked(true);
+    });
+    QTest::newRow("line count") << "Count"
+                                << std::function<void(FormControls&)>([](FormControls& f) { Type(f.edLines, "200"); });
+  }
+  void marksValuesThatDiffer() {
+    QFETCH(QString, column);
+    QFETCH(std::function<void(FormControls&)>, change);
+    FolderHarness h;
+    std::map<int, std::set<int>> before;
+    {
+      auto dialog = h.Dialog();
+      QVERIFY(dialog);
+      const int c = ColumnOf(dialog->Model(), column);
+      QVERIFY(c >= 0);
+      for (const fs::path& file : h.game.known) {
+        const int row = RowOf(dialog->Model(), file);
+        before[row] = MarkedColumns(dialog->Model(), row);
+        QVERIFY(!before[row].contains(c));
+      }
+    }
+    change(*h.ui);
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    const TGameFolderModel& model = dialog->Model();
+    const int c = ColumnOf(model, column);
+    for (auto [row, marked] : before) {
+      marked.insert(c);
+      QCOMPARE(MarkedColumns(model, row), marked);
+    }
+    for (const fs::path& file : {h.game.unknown, h.game.damaged}) {
+      QCOMPARE(MarkedColumns(model, RowOf(model, file)), std::set<int>{});
+    }
+  }
+
+  // A changed ship class is counted and marked in the changed-lines column.
+  void marksChangedShipLines() {
+    FolderHarness h;
+    SetLineClass(h.st, 3, "M5");
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    const TGameFolderModel& model = dialog->Model();
+    const int row = RowOf(model, h.game.known[2]);
+    QVERIFY(MarkedColumns(model, row).contains(model.ChangedLinesColumn()));
+    QCOMPARE(Cell(model, row, model.ChangedLinesColumn()), QStringLiteral("0"));
+  }
+
+  // "Apply to all" asks first, naming the number of files; then every known
+  // file holds what batch mode writes with the settings file the window
+  // generates, its original is kept, and the unknown and damaged files are
+  // left alone, the damaged one reported with its reason.
+  void applyWritesWhatBatchModeWrites() {
+    FolderHarness h;
+    Type(h.ui->edNMissile, "20");
+    h.ui->cbxAllowM6->setChecked(true);
+    SetLineClass(h.st, 5, "TL");
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+
+    h.script->confirmAnswers << false;
+    h.Press(*dialog, "btnApplyAll");
+    QCOMPARE(h.script->confirmations.size(), 1);
+    QVERIFY2(h.script->confirmations[0].contains(QStringLiteral("12 files")), qPrintable(h.script->confirmations[0]));
+    for (const auto& [relative, bytes] : h.game.originals) QVERIFY(h.Bytes(relative) == bytes);
+    QVERIFY(!fs::exists(h.dir / "dozor.ini"));
+
+    h.script->confirmAnswers << true;
+    h.Press(*dialog, "btnApplyAll");
+    QVERIFY(!fs::exists(h.dir / "dozor.ini"));  // the settings file is not written
+    const std::vector<std::uint8_t> image = h.st.Image;
+    h.ui->btnGen->trigger();  // the same settings, for batch mode
+    QVERIFY(h.st.Image == image);
+    const TGameFolderModel& model = dialog->Model();
+    for (const fs::path& file : h.game.known) {
+      const std::vector<std::uint8_t>& original = h.game.originals.at(file);
+      QVERIFY2(h.Bytes(file) == BatchOutput(h.dir / "dozor", original), file.string().c_str());
+      QVERIFY(ReadBytes(BackupPathOf(h.game / file)) == original);
+      const int row = RowOf(model, file);
+      QCOMPARE(Cell(model, row, model.ResultColumn()), QStringLiteral("written, original kept"));
+      QCOMPARE(Cell(model, row, TGameFolderModel::kState), QStringLiteral("changed"));
+      QCOMPARE(Cell(model, row, TGameFolderModel::kBackup), QStringLiteral("yes"));
+      QCOMPARE(MarkedColumns(model, row), std::set<int>{});
+    }
+    for (const fs::path& file : {h.game.unknown, h.game.damaged}) {
+      QVERIFY(h.Bytes(file) == h.game.originals.at(file));
+      QVERIFY(!fs::exists(BackupPathOf(h.game / file)));
+    }
+    QVERIFY(Cell(model, RowOf(model, h.game.unknown), model.ResultColumn()).startsWith("not written"));
+    QVERIFY(Cell(model, RowOf(model, h.game.damaged), model.ResultColumn()).startsWith("failed"));
+    QCOMPARE(h.script->errors.size(), 1);
+    QVERIFY2(h.script->errors[0].contains(QLatin1Char('\n') + Native(h.game.damaged) + QStringLiteral(": ")) &&
+                 h.script->errors[0].contains(QStringLiteral("damaged or cut short")),
+             qPrintable(h.script->errors[0]));
+  }
+
+  // "Restore originals" asks first; then every file with a kept original
+  // holds it again, byte for byte.
+  void restoreGivesTheOriginalsBack() {
+    FolderHarness h(false);
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    // Nothing kept yet: nothing to ask.
+    h.Press(*dialog, "btnRestoreOriginals");
+    QVERIFY(h.script->confirmations.isEmpty());
+    QCOMPARE(h.script->messages.size(), 1);
+
+    Type(h.ui->edNLaser, "2");
+    h.script->confirmAnswers << true;
+    h.Press(*dialog, "btnApplyAll");
+    const fs::path first = h.game.known[0];
+    QVERIFY(h.Bytes(first) != h.game.originals.at(first));
+
+    h.script->confirmAnswers << false << true;
+    h.Press(*dialog, "btnRestoreOriginals");
+    QVERIFY(h.Bytes(first) != h.game.originals.at(first));
+    QVERIFY2(h.script->confirmations.last().contains(QStringLiteral("12 files")),
+             qPrintable(h.script->confirmations.last()));
+    h.Press(*dialog, "btnRestoreOriginals");
+    const TGameFolderModel& model = dialog->Model();
+    for (const auto& [relative, bytes] : h.game.originals) {
+      QVERIFY2(h.Bytes(relative) == bytes, relative.string().c_str());
+      QVERIFY(fs::exists(BackupPathOf(h.game / relative)));  // the backup stays
+      const int row = RowOf(model, relative);
+      QCOMPARE(Cell(model, row, model.ResultColumn()), QStringLiteral("restored"));
+      QCOMPARE(Cell(model, row, TGameFolderModel::kState), QStringLiteral("original"));
+    }
+    QVERIFY(h.script->errors.isEmpty());
+  }
+
+  // A file that cannot be done stops no other; the errors are shown once,
+  // each naming its file and the reason. A folder that cannot be read says
+  // so and shows no table.
+  void errorsNameFileAndReason() {
+    FolderHarness h(false);
+    // A file where the folder of the originals would go.
+    WriteBytes(h.game / "missions" / std::string(kBackupFolderName), {'x'});
+    Type(h.ui->edNMissile, "12");
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    h.script->confirmAnswers << true;
+    h.Press(*dialog, "btnApplyAll");
+    QCOMPARE(h.script->errors.size(), 1);
+    const QString error = h.script->errors[0];
+    int failed = 0;
+    for (const fs::path& file : h.game.known) {
+      const bool blocked = file.parent_path() == "missions";
+      QVERIFY2(error.contains(QLatin1Char('\n') + Native(file) + QStringLiteral(": ")) == blocked, qPrintable(error));
+      QCOMPARE(h.Bytes(file) == h.game.originals.at(file), blocked);
+      failed += blocked ? 1 : 0;
+    }
+    QVERIFY2(failed == 4, qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("4 files")) && error.contains(QStringLiteral("it is no folder")),
+             qPrintable(error));
+
+    TGameFolderDialog missing(h.dialogs, &h.st, h.dir / "dozor.ini");
+    QVERIFY(!missing.ShowFolder(ToQString(h.dir / "no such folder")));
+    QCOMPARE(h.script->errors.size(), 2);
+    QVERIFY2(h.script->errors[1].contains(QStringLiteral("no such folder")), qPrintable(h.script->errors[1]));
+  }
+
+  // Without a loaded file there is nothing to apply and nothing to compare.
+  void nothingLoadedNothingToApply() {
+    WindowHarness h;
+    MakeGameFolder(h.dir / "game", false);
+    TScriptedDialogs dialogs(h.script);
+    TGameFolderDialog dialog(dialogs, &h.st, h.dir / "dozor.ini");
+    QVERIFY(dialog.ShowFolder(ToQString(h.dir / "game")));
+    QVERIFY(!Find<QPushButton>(dialog, "btnApplyAll")->isEnabled());
+    QVERIFY(Find<QPushButton>(dialog, "btnRestoreOriginals")->isEnabled());
+    for (int row = 0; row < dialog.Model().rowCount(); ++row) {
+      QCOMPARE(MarkedColumns(dialog.Model(), row), std::set<int>{});
+    }
+  }
+
+  // The toolbar button after Redo, its hint and shortcut; the dialog used by
+  // the keyboard alone: the rows, Tab to the buttons, Enter on a row opens
+  // its file after the usual question (and never applies anything).
+  void keyboardAlone() {
+    FolderHarness h(false);
+    QVERIFY(ShowActive(*h.form));
+    auto* bar = Find<QToolBar>(*h.form, "ToolBar");
+    auto* folder = Find<QAction>(*h.form, "btnFolder");
+    const QList<QAction*> actions = bar->actions();
+    const auto redo = actions.indexOf(Find<QAction>(*h.form, "btnRedo"));
+    QVERIFY(actions.indexOf(folder) > redo);
+    for (auto i = redo + 1; i < actions.indexOf(folder); ++i) QVERIFY(actions[i]->isSeparator());
+    QCOMPARE(folder->statusTip(), QStringLiteral("Apply to the game's folder"));
+    QVERIFY(!folder->shortcut().isEmpty());
+    QCOMPARE(folder->toolTip(), QStringLiteral("Game folder (%1)").arg(folder->shortcut().toString(QKeySequence::NativeText)));
+
+    // The folder dialog starts in the loaded file's folder; cancelled, no
+    // table shows.
+    QTest::keySequence(h.form.get(), folder->shortcut());
+    QCOMPARE(h.script->folderStarts, QStringList{QFileInfo(ToQString(h.dir / "loaded.obj")).absolutePath()});
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+    Type(h.ui->edNMissile, "17");  // unsaved
+    const fs::path target = h.game.known[4];
+    h.script->folderAnswers << ToQString(h.game.root);
+    h.script->saveAnswersToAsk << TSaveAnswer::Cancel << TSaveAnswer::Discard;
+    h.script->confirmAnswers << false;
+    QStringList failures;
+    bool reached = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<TGameFolderDialog*>(QApplication::activeModalWidget());
+      if (dialog != nullptr) QApplication::setActiveWindow(dialog);
+      if (dialog == nullptr || !QTest::qWaitForWindowActive(dialog)) {
+        failures << "no active game-folder dialog";
+        if (dialog) dialog->reject();
+        return;
+      }
+      reached = true;
+      const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+      };
+      auto* table = Find<QTableView>(*dialog, "tvFiles");
+      if (QApplication::focusWidget() != table) {
+        failures << QStringLiteral("the table has not the focus but %1")
+                        .arg(QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                         : "nothing");
+      }
+      // Tab reaches "Apply to all"; Space presses it (the question is
+      // declined); Shift+Tab goes back to the table.
+      key(Qt::Key_Tab);
+      if (QApplication::focusWidget() != Find<QPushButton>(*dialog, "btnApplyAll")) failures << "Tab missed Apply";
+      key(Qt::Key_Space);
+      if (h.script->confirmations.size() != 1) failures << "Space did not press Apply";
+      key(Qt::Key_Tab, Qt::ShiftModifier);
+      if (QApplication::focusWidget() != table) failures << "Shift+Tab missed the table";
+      const int row = RowOf(dialog->Model(), target);
+      for (int i = table->currentIndex().row(); i < row; ++i) key(Qt::Key_Down);
+      // Enter asks about the unsaved change; Cancel keeps the dialog.
+      key(Qt::Key_Return);
+      if (!dialog->isVisible()) failures << "the dialog closed although the question was cancelled";
+      key(Qt::Key_Return);
+      if (dialog->isVisible()) {
+        failures << "the dialog stayed after the file was opened";
+        dialog->reject();
+      }
+    });
+    folder->trigger();
+    QVERIFY(reached);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+    QCOMPARE(h.script->confirmations.size(), 1);  // Enter never applied
+    QCOMPARE(h.script->questions.size(), 2);
+    QCOMPARE(h.ui->stPanel1->text(), QString::fromUtf8(kKnownFiles[4].Name.data(), kKnownFiles[4].Name.size()) +
+                                         QStringLiteral(" (original)"));
+    for (const auto& [relative, bytes] : h.game.originals) QVERIFY(h.Bytes(relative) == bytes);
+  }
+};
+
+QTEST_MAIN(FolderTest)
+#include "folder_test.moc"
