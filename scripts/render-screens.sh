@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Renders the window's three pages and the about box to PNG files for review.
+# Renders the window's three pages, the about box and the game-folder dialog
+# to PNG files for review.
 # Usage: scripts/render-screens.sh [BUILD-FOLDER]   (default: build)
 # The pictures land in BUILD-FOLDER/screens. They are drawn on Qt's offscreen
 # platform; set DOZOR_SCREENS_XVFB=1 to draw them on a virtual X display.

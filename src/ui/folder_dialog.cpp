@@ -242,6 +242,7 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   table_->setTabKeyNavigation(false);  // Tab goes on to the buttons
   table_->setWordWrap(false);
   table_->verticalHeader()->hide();
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setToolTip(QString());
   connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { OpenRow(index.row()); });

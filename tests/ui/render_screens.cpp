@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Renders the window's three pages and the about box to PNG files, so that
-// the look can be reviewed without a display:
+// Renders the window's three pages, the about box and the game-folder
+// dialog to PNG files, so that the look can be reviewed without a display:
 //   dozor_ui_screens OUTPUT-FOLDER
 // Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen) or under
 // xvfb-run.
@@ -9,9 +9,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <cstdio>
 
+#include "app/game_folder.h"
+#include "support/game_folder.h"
+#include "ui/folder_dialog.h"
 #include "ui/pictures.h"
 #include "ui/pt_about.h"
 #include "window_harness.h"
@@ -85,5 +89,31 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 200; ++i) box.List->Tick();
   ok &= Save(box.grab(), out, QStringLiteral("6-about-credits.png"));
   ok &= ApplicationIcon().pixmap(256, 256).save(out.filePath(QStringLiteral("7-icon.png")));
+  box.close();
+
+  // The game folder: a few files changed before, the others original, an
+  // unknown and a damaged file; then after "Apply to all".
+  const GameFolder game = MakeGameFolder(h.dir / "game");
+  {
+    std::vector<TGameFile> some;
+    for (const TGameFile& file : FindGameFiles(game.root)) {
+      if (file.Kind == TFileKind::Known && some.size() < 4) some.push_back(file);
+    }
+    ApplyToGameFiles(some, "[PATCH]\r\nMissiles = 20\r\nM6 = 1\r\n", "example.ini");
+  }
+  h.script->confirmAnswers << true;
+  TScriptedDialogs dialogs(h.script);
+  TGameFolderDialog folder(dialogs, &h.st, h.dir / "dozor.ini", h.form.get());
+  if (folder.ShowFolder(QString::fromStdString(game.root.string()))) {
+    folder.show();
+    folder.resize(1280, folder.height());  // every column in the picture
+    QApplication::processEvents();
+    ok &= Save(folder.grab(), out, QStringLiteral("9-game-folder.png"));
+    Find<QPushButton>(folder, "btnApplyAll")->click();
+    QApplication::processEvents();
+    ok &= Save(folder.grab(), out, QStringLiteral("9-game-folder-applied.png"));
+  } else {
+    ok = false;
+  }
   return ok ? 0 : 1;
 }
