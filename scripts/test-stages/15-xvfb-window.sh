@@ -299,6 +299,83 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 shot restarted
 key alt+F4
 
+# --- The game folder: the loaded file's settings applied to every file -------
+step "Game folder, Apply to all: every file as batch mode writes it"
+for _ in $(seq 50); do
+  kill -0 "$dozor_pid" 2>/dev/null || break
+  sleep 0.1
+done
+# A game folder with subfolders, made of the cases: known files, and files
+# that are unknown or damaged and must stay as they are.
+game="$work/game"
+rm -rf "$game" "$work/game-orig"
+mkdir -p "$game/story" "$game/missions/late"
+cp "$work"/in/*.obj "$game/"
+for f in "$game"/tarvmission1*.obj; do mv "$f" "$game/missions/late/"; done
+for f in "$game"/tarvmission*.obj; do mv "$f" "$game/missions/"; done
+cp -a "$game" "$work/game-orig"
+start_dozor
+open_file "$game/tarvgaledit.obj"
+click "${tab_weapon[@]}"
+click "${ed_missiles[@]}"
+key ctrl+a
+type_text 23
+key Tab
+# The folder dialog starts in the loaded file's folder: Enter takes it.
+key ctrl+f
+settle 1
+shot folder-choice
+key Return
+table="$(timeout 20 xdotool search --sync --onlyvisible --name '^Game folder$' | head -n 1 || true)"
+[[ -n "$table" ]] || fail "no game-folder dialog"
+settle
+shot game-folder
+# The keyboard alone: Alt+A presses "Apply to all", Enter confirms.
+key alt+a
+question="$(timeout 20 xdotool search --sync --onlyvisible --name '^Zevi ' | head -n 1 || true)"
+[[ -n "$question" ]] || fail "no confirmation before Apply to all"
+shot apply-question
+key Return
+settle 1
+shot applied
+# The two damaged cases are named together at the end; OK closes the box.
+errors="$(timeout 20 xdotool search --sync --onlyvisible --name '^Zevi ' | head -n 1 || true)"
+[[ -n "$errors" ]] || fail "no error naming the damaged files"
+key Return
+settle
+[[ -z "$(xdotool search --onlyvisible --name '^Zevi ' || true)" ]] || fail "the error box is still open"
+shot applied-table
+key Escape
+settle
+[[ -z "$(xdotool search --onlyvisible --name '^Game folder$' || true)" ]] || fail "the game-folder dialog is still open"
+generate
+expect_ini "Missiles = 23"
+known=0
+while IFS= read -r -d '' orig; do
+  rel="${orig#"$work/game-orig/"}"
+  rm -f "$work/batch-out.obj"
+  code=0
+  "$work/dozor" "$orig" "$work/batch-out.obj" 2>/dev/null || code=$?
+  if [[ $code == 0 ]]; then
+    cmp -s "$work/batch-out.obj" "$game/$rel" || fail "$rel differs from batch mode's output"
+    cmp -s "$orig" "$(dirname "$game/$rel")/dozor-backup/$(basename "$rel")" || fail "$rel: the original is not kept"
+    known=$((known + 1))
+  else
+    cmp -s "$orig" "$game/$rel" || fail "$rel was changed although batch mode refuses it (exit $code)"
+  fi
+done < <(find "$work/game-orig" -name '*.obj' -print0)
+((known >= 12)) || fail "only $known files were compared"
+rm -f "$work/batch-out.obj"
+rm -rf "$work/game-orig"
+# The missile count goes back, so the window closes without a question.
+key ctrl+z
+key alt+F4
+for _ in $(seq 50); do
+  kill -0 "$dozor_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$dozor_pid" 2>/dev/null && fail "dozor did not close"
+
 # --- Nothing on standard error -----------------------------------------------
 step "nothing on standard error"
 if [[ -s "$work/stderr.log" ]]; then
