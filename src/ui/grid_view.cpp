@@ -14,97 +14,10 @@
 #include <QTabWidget>
 #include <cstdlib>
 
+#include "ui/ships_model.h"
 #include "ui/spin_edit.h"
 
 namespace dozor {
-
-// The model only forwards every question to the grid's events.
-class TGridModel : public QAbstractTableModel {
- public:
-  explicit TGridModel(TGridView& view) : QAbstractTableModel(&view), view_(view) {}
-
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
-  int columnCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : static_cast<int>(view_.Columns().size());
-  }
-
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid()) return {};
-    const int col = index.column();
-    const int row = index.row();
-    switch (role) {
-      case Qt::DisplayRole:
-      case Qt::EditRole:
-        return view_.OnGetCellText ? view_.OnGetCellText(col, row) : QString();
-      case Qt::TextAlignmentRole:
-        return QVariant::fromValue(view_.Columns().at(static_cast<std::size_t>(col)).Alignment);
-      case Qt::BackgroundRole: {
-        QColor brush;
-        if (view_.OnGetCellColors) view_.OnGetCellColors(col, row, brush);
-        return brush.isValid() ? QVariant(brush) : QVariant();
-      }
-      default:
-        return {};
-    }
-  }
-
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-    if (role == Qt::DisplayRole) return view_.Columns().at(static_cast<std::size_t>(section)).Caption;
-    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    return {};
-  }
-
-  Qt::ItemFlags flags(const QModelIndex& index) const override {
-    if (!index.isValid()) return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled;
-    if (view_.AcceptsCursor(index)) f |= Qt::ItemIsSelectable;
-    const bool readOnly = view_.OnGetCellReadOnly && view_.OnGetCellReadOnly(index.column(), index.row());
-    if (!readOnly) f |= Qt::ItemIsEditable;
-    return f;
-  }
-
-  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-    if (!index.isValid() || role != Qt::EditRole) return false;
-    QString text = value.toString();
-    if (view_.OnSetEditText) view_.OnSetEditText(index.column(), index.row(), text);
-    lastAppliedText_ = text;
-    // The single-cell notice refreshes the open editor; the row notice
-    // repaints the other cells, whose colours may follow the new value.
-    emit dataChanged(index, index);
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
-    return true;
-  }
-
-  void SetRows(int rows) {
-    if (rows == rows_) return;
-    if (rows > rows_) {
-      beginInsertRows({}, rows_, rows - 1);
-      rows_ = rows;
-      endInsertRows();
-    } else {
-      beginRemoveRows({}, rows, rows_ - 1);
-      rows_ = rows;
-      endRemoveRows();
-    }
-  }
-
-  void Refresh() {
-    if (rows_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
-  }
-
-  void ColumnsChanged() {
-    beginResetModel();
-    endResetModel();
-  }
-
-  const QString& LastAppliedText() const { return lastAppliedText_; }
-
- private:
-  TGridView& view_;
-  int rows_ = 0;
-  QString lastAppliedText_;
-};
 
 // Builds the editor of the focused cell: a plain line edit, or an editable
 // drop-down list filled from the grid's pick list of the column.
@@ -114,10 +27,8 @@ class TGridDelegate : public QStyledItemDelegate {
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
     const int col = index.column();
-    const int row = index.row();
-    const bool canModify = !view_.OnEditCanModify || view_.OnEditCanModify(col, row);
-    const TEditStyle style = view_.OnGetEditStyle ? view_.OnGetEditStyle(col, row) : TEditStyle::Simple;
-    if (style == TEditStyle::PickList) {
+    const bool canModify = index.flags().testFlag(Qt::ItemIsEditable);
+    if (!view_.PickList(col).isEmpty()) {
       auto* box = new QComboBox(parent);
       box->setEditable(true);
       box->setInsertPolicy(QComboBox::NoInsert);
@@ -244,8 +155,7 @@ class TGridDelegate : public QStyledItemDelegate {
   TGridView& view_;
 };
 
-TGridView::TGridView(QWidget* parent) : QTableView(parent), model_(new TGridModel(*this)) {
-  setModel(model_);
+TGridView::TGridView(QWidget* parent) : QTableView(parent) {
   setItemDelegate(new TGridDelegate(*this));
   setSelectionMode(QAbstractItemView::NoSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -270,26 +180,20 @@ TGridView::~TGridView() {
   delete delegate;
 }
 
-void TGridView::DetachEvents() {
-  OnGetCellText = nullptr;
-  OnGetCellReadOnly = nullptr;
-  OnGetEditStyle = nullptr;
-  OnEditCanModify = nullptr;
-  OnCellAcceptCursor = nullptr;
-  OnSetEditText = nullptr;
-  OnGetCellColors = nullptr;
-  OnChange = nullptr;
+void TGridView::SetShipsModel(TShipsModel* model) {
+  model_ = model;
+  setModel(model_);
+  SetColumnWidths(widths_);
 }
 
-void TGridView::SetColumns(const std::vector<TGridColumn>& columns) {
-  columns_ = columns;
-  model_->ColumnsChanged();
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    horizontalHeader()->resizeSection(static_cast<int>(i), columns_[i].Width);
+void TGridView::SetColumnWidths(const std::vector<int>& widths) {
+  widths_ = widths;
+  for (std::size_t i = 0; i < widths_.size(); ++i) {
+    horizontalHeader()->resizeSection(static_cast<int>(i), widths_[i]);
   }
 }
 
-int TGridView::RowCount() const { return model_->rowCount(); }
+int TGridView::RowCount() const { return model_ != nullptr ? model_->rowCount() : 0; }
 
 void TGridView::SetRowCount(int rows) {
   if (rows < 0) rows = 0;
@@ -298,6 +202,7 @@ void TGridView::SetRowCount(int rows) {
     closePersistentEditor(editing_);
     editing_ = QPersistentModelIndex();
   }
+  if (model_ == nullptr) return;
   model_->SetRows(rows);
   if (!currentIndex().isValid() && rows > 0) FocusCell(-1, 0);
 }
@@ -328,7 +233,7 @@ void TGridView::CancelEdit() {
 }
 
 void TGridView::Repaint() {
-  model_->Refresh();
+  if (model_ != nullptr) model_->Refresh();
   viewport()->update();
 }
 
@@ -361,12 +266,12 @@ void TGridView::SwitchPage(bool forward) {
 }
 
 bool TGridView::AcceptsCursor(const QModelIndex& index) const {
-  if (!index.isValid()) return false;
-  return !OnCellAcceptCursor || OnCellAcceptCursor(index.column(), index.row());
+  // Only an editable cell takes the cursor.
+  return index.isValid() && index.flags().testFlag(Qt::ItemIsEditable);
 }
 
 QModelIndex TGridView::NearestAccepted(const QModelIndex& index) const {
-  if (!index.isValid()) return {};
+  if (!index.isValid() || model_ == nullptr) return {};
   const int cols = model_->columnCount();
   for (int distance = 0; distance < cols; ++distance) {
     for (const int col : {index.column() + distance, index.column() - distance}) {
@@ -379,7 +284,7 @@ QModelIndex TGridView::NearestAccepted(const QModelIndex& index) const {
 }
 
 bool TGridView::FocusCell(int col, int row) {
-  if (row < 0 || row >= model_->rowCount()) return false;
+  if (row < 0 || row >= RowCount()) return false;
   QModelIndex target;
   if (col < 0) {
     target = NearestAccepted(model_->index(row, 0));
@@ -394,8 +299,8 @@ bool TGridView::FocusCell(int col, int row) {
 
 void TGridView::StepRow(int delta) {
   const QModelIndex current = currentIndex();
-  if (!current.isValid() || model_->rowCount() == 0) return;
-  const int row = std::clamp(current.row() + delta, 0, model_->rowCount() - 1);
+  if (!current.isValid() || RowCount() == 0) return;
+  const int row = std::clamp(current.row() + delta, 0, RowCount() - 1);
   if (row == current.row()) return;
   const bool hadFocus = Editor() && Editor()->hasFocus();
   FocusCell(current.column(), row);
@@ -440,7 +345,9 @@ void TGridView::currentChanged(const QModelIndex& current, const QModelIndex& pr
   OpenEditor();
   if (hadFocus && Editor()) Editor()->setFocus();
   if (left.isValid() && left != editing_) closePersistentEditor(left);
-  if (OnChange) OnChange();
+  // The editor shows the class the line holds; the marks are drawn again.
+  CancelEdit();
+  Repaint();
 }
 
 QModelIndex TGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
@@ -468,7 +375,7 @@ void TGridView::changeEvent(QEvent* event) {
     if (editing_.isValid()) closePersistentEditor(editing_);
     editing_ = QPersistentModelIndex();
   } else if (!currentIndex().isValid()) {
-    if (model_->rowCount() > 0) FocusCell(-1, 0);
+    if (RowCount() > 0) FocusCell(-1, 0);
   } else {
     OpenEditor();
   }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A virtual grid: it keeps no cell texts and asks its owner for every text,
-// colour and permission through its event callbacks; the row count is the
-// only number it holds. The focused cell always has its editor open
-// (always-edit mode), and a cell may refuse the cursor.
+// The ships grid: a view of the ship-line model (ui/ships_model.h), whose
+// class cells take the cursor and are edited in place. The focused cell
+// always has its editor open (always-edit mode): a drop-down list of the
+// classes that takes typing, or a plain line edit for a column without a
+// pick list. Cells that are not editable refuse the cursor.
 
 #include <QColor>
 #include <QStringList>
@@ -15,15 +16,7 @@
 
 namespace dozor {
 
-enum class TEditStyle { Simple, PickList };
-
-struct TGridColumn {
-  QString Caption;
-  int Width = 64;
-  Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
-};
-
-class TGridModel;
+class TShipsModel;
 
 class TGridView : public QTableView {
   Q_OBJECT
@@ -32,25 +25,12 @@ class TGridView : public QTableView {
   explicit TGridView(QWidget* parent = nullptr);
   ~TGridView() override;
 
-  // Events, asked with the column and the row of a cell.
-  std::function<QString(int col, int row)> OnGetCellText;
-  std::function<bool(int col, int row)> OnGetCellReadOnly;
-  std::function<TEditStyle(int col, int row)> OnGetEditStyle;
-  std::function<bool(int col, int row)> OnEditCanModify;
-  std::function<bool(int col, int row)> OnCellAcceptCursor;
-  // An edit is applied; the handler may replace the text.
-  std::function<void(int col, int row, QString& text)> OnSetEditText;
-  // May change the brush colour of a cell.
-  std::function<void(int col, int row, QColor& brush)> OnGetCellColors;
-  // The focused cell changed.
-  std::function<void()> OnChange;
+  // The lines it shows; the grid does not own the model.
+  void SetShipsModel(TShipsModel* model);
+  TShipsModel* ShipsModel() const { return model_; }
 
-  // Forgets every event callback; for an owner that goes away before the
-  // grid does.
-  void DetachEvents();
-
-  void SetColumns(const std::vector<TGridColumn>& columns);
-  const std::vector<TGridColumn>& Columns() const { return columns_; }
+  // The width of each column, from the left.
+  void SetColumnWidths(const std::vector<int>& widths);
   int RowCount() const;
   void SetRowCount(int rows);
   void SetPickList(int col, const QStringList& items);
@@ -81,7 +61,7 @@ class TGridView : public QTableView {
 
  private:
   friend class TGridDelegate;
-  friend class TGridModel;
+  friend class TShipsModel;
   bool AcceptsCursor(const QModelIndex& index) const;
   QModelIndex NearestAccepted(const QModelIndex& index) const;
   void OpenEditor();
@@ -92,8 +72,8 @@ class TGridView : public QTableView {
   // Ctrl+Tab: the page of the tab widget that holds the grid switches.
   void SwitchPage(bool forward);
 
-  TGridModel* model_;
-  std::vector<TGridColumn> columns_;
+  TShipsModel* model_ = nullptr;
+  std::vector<int> widths_;
   std::map<int, QStringList> pickLists_;
   QPersistentModelIndex editing_;
   bool settingCurrent_ = false;

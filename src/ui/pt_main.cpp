@@ -163,7 +163,6 @@ TForm1::~TForm1() {
   // The controls outlive this part of the window while the base class takes
   // down its children (hiding them moves the focus and ends their edits);
   // they must not call the handlers any more.
-  gvShips->DetachEvents();
   for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
 }
 
@@ -246,16 +245,16 @@ void TForm1::BuildShipsPage() {
   gvShips->setAccessibleName(QStringLiteral("Ship lines"));
   const QFontMetrics fm = gvShips->fontMetrics();
   const int pad = 12;
-  gvShips->SetColumns({
-      {QStringLiteral("№"), std::max(40, fm.horizontalAdvance(QStringLiteral("000")) + pad), Qt::AlignCenter},
-      {QStringLiteral("Ident"), std::max(150, fm.horizontalAdvance(QStringLiteral("SS_SH_E_SPACESHUTTLE")) + pad),
-       Qt::AlignLeft | Qt::AlignVCenter},
-      {QStringLiteral("Type ship"), std::max(80, fm.horizontalAdvance(QStringLiteral("ORBITALLASER")) + 3 * pad),
-       Qt::AlignLeft | Qt::AlignVCenter},
-  });
+  shipsModel_ = new TShipsModel(st_, this);
+  shipsModel_->setObjectName(QStringLiteral("shipsModel"));
+  gvShips->SetShipsModel(shipsModel_);
+  const std::vector<int> widths = {std::max(40, fm.horizontalAdvance(QStringLiteral("000")) + pad),
+                                   std::max(150, fm.horizontalAdvance(QStringLiteral("SS_SH_E_SPACESHUTTLE")) + pad),
+                                   std::max(80, fm.horizontalAdvance(QStringLiteral("ORBITALLASER")) + 3 * pad)};
+  gvShips->SetColumnWidths(widths);
   // Wide enough for all three columns next to the vertical scroll bar.
   int columnsWidth = 0;
-  for (const TGridColumn& column : gvShips->Columns()) columnsWidth += column.Width;
+  for (const int width : widths) columnsWidth += width;
   gvShips->setMinimumWidth(columnsWidth + gvShips->verticalScrollBar()->sizeHint().width() + 2 * gvShips->frameWidth() +
                            2);
   gvShips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -265,14 +264,10 @@ void TForm1::BuildShipsPage() {
   pal.setColor(QPalette::AlternateBase, pal.color(QPalette::Window));
   gvShips->setPalette(pal);
   gvShips->setFrameShape(QFrame::StyledPanel);
-  gvShips->OnGetCellText = [this](int c, int r) { return gvShipsGetCellText(c, r); };
-  gvShips->OnGetCellReadOnly = [this](int c, int r) { return gvShipsGetCellReadOnly(c, r); };
-  gvShips->OnGetEditStyle = [this](int c, int r) { return gvShipsGetEditStyle(c, r); };
-  gvShips->OnEditCanModify = [this](int c, int r) { return gvShipsEditCanModify(c, r); };
-  gvShips->OnCellAcceptCursor = [this](int c, int r) { return gvShipsCellAcceptCursor(c, r); };
-  gvShips->OnSetEditText = [this](int c, int r, QString& t) { gvShipsSetEditText(c, r, t); };
-  gvShips->OnGetCellColors = [this](int c, int r, QColor& b) { gvShipsGetCellColors(c, r, b); };
-  gvShips->OnChange = [this] { gvShipsChange(); };
+  QStringList names;
+  for (const TShipType& type : kShipTypes) names << FromUtf8(type.Name);
+  gvShips->SetPickList(TShipsModel::kClass, names);
+  connect(shipsModel_, &TShipsModel::ClassStored, this, [this] { Commit(QStringLiteral("Ship class")); });
   gvShips->SetRowCount(kLineCountRule.Game);
   page->addWidget(gvShips, 1);
 
@@ -312,31 +307,7 @@ void TForm1::BuildOptionPages() {
     const QString caption = QString::fromUtf8(o.Caption);
     QString& keys = weapon ? weaponKeys : miscKeys;
     const QString shown = o.Shown ? WithMnemonic(caption, keys) : caption;
-    QWidget* control = nullptr;
-    if (o.IsNumber()) {
-      // A box with its label to the right.
-      TSpinEdit* edit = MakeSpin(page, o.Control, *o.Rule);
-      optionBoxes_[i] = edit;
-      auto* label = new QLabel(shown, page);
-      label->setObjectName(QStringLiteral("lb") + QLatin1String(o.Control).mid(2));
-      label->setBuddy(edit);
-      label->setEnabled(false);
-      if (!o.Shown) label->hide();
-      optionLabels_[i] = label;
-      grid->addWidget(edit, o.Row, 0);
-      grid->addWidget(label, o.Row, 1);
-      connect(edit, &TSpinEdit::Changed, this, [this, i](int value) { NumberChange(i, value); });
-      connect(edit, &TSpinEdit::EditDone, this, [this, caption] { Commit(caption); });
-      connect(edit, &TSpinEdit::UndoRedoKey, this, &TForm1::UndoRedoKey);
-      control = edit;
-    } else {
-      QCheckBox* box = MakeCheck(page, o.Control, shown);
-      optionChecks_[i] = box;
-      grid->addWidget(box, o.Row, 0, 1, 2);
-      connect(box, &QCheckBox::toggled, this, [this, i](bool checked) { OnOffChange(i, checked); });
-      connect(box, &QCheckBox::toggled, this, [this, caption] { Commit(caption); });
-      control = box;
-    }
+    QWidget* control = AddOptionControl(i, page, grid, shown);
     if (!o.Shown) control->hide();  // the station's shield type
     // A screen reader names each control by its caption.
     control->setAccessibleName(caption);
@@ -350,6 +321,34 @@ void TForm1::BuildOptionPages() {
   }
   PgCtrl->addTab(tbWapon, QStringLiteral("&Weapon"));
   PgCtrl->addTab(tbMisc, QStringLiteral("&Misc"));
+}
+
+QWidget* TForm1::AddOptionControl(std::size_t i, QWidget* page, QGridLayout* grid, const QString& shown) {
+  const TOption& o = kOptions[i];
+  const QString caption = QString::fromUtf8(o.Caption);
+  if (!o.IsNumber()) {
+    QCheckBox* box = MakeCheck(page, o.Control, shown);
+    optionChecks_[i] = box;
+    grid->addWidget(box, o.Row, 0, 1, 2);
+    connect(box, &QCheckBox::toggled, this, [this, i](bool checked) { OnOffChange(i, checked); });
+    connect(box, &QCheckBox::toggled, this, [this, caption] { Commit(caption); });
+    return box;
+  }
+  // A box with its label to the right.
+  TSpinEdit* edit = MakeSpin(page, o.Control, *o.Rule);
+  optionBoxes_[i] = edit;
+  auto* label = new QLabel(shown, page);
+  label->setObjectName(QStringLiteral("lb") + QLatin1String(o.Control).mid(2));
+  label->setBuddy(edit);
+  label->setEnabled(false);
+  if (!o.Shown) label->hide();
+  optionLabels_[i] = label;
+  grid->addWidget(edit, o.Row, 0);
+  grid->addWidget(label, o.Row, 1);
+  connect(edit, &TSpinEdit::Changed, this, [this, i](int value) { NumberChange(i, value); });
+  connect(edit, &TSpinEdit::EditDone, this, [this, caption] { Commit(caption); });
+  connect(edit, &TSpinEdit::UndoRedoKey, this, &TForm1::UndoRedoKey);
+  return edit;
 }
 
 void TForm1::FormCreate() {
@@ -553,9 +552,6 @@ void TForm1::ShowLoadedFile() {
   // The controls show the file as it is: an open writes nothing.
   ShowDocument();
 
-  QStringList names;
-  for (const TShipType& type : kShipTypes) names << FromUtf8(type.Name);
-  gvShips->SetPickList(2, names);
   gvShips->setEnabled(true);
   // Another file starts at its first line, in view.
   gvShips->FocusCell(2, 0);
@@ -682,44 +678,7 @@ void TForm1::edLinesChange(int value) {
   ShowUnsaved();
 }
 
-QString TForm1::gvShipsGetCellText(int col, int row) const {
-  if (col == 0) return QString::number(row);
-  if (!gvShips->isEnabled()) return col == 1 ? QString() : QStringLiteral("<empty>");
-  const TShipLine& line = st_.Ships.Line(row);
-  if (col == 1) return QString::fromStdString(line.Ident);
-  return QString::fromStdString(ClassNameOf(line.CurClass));
-}
-
-bool TForm1::gvShipsGetCellReadOnly(int col, int) const { return col != 2; }
-
-TEditStyle TForm1::gvShipsGetEditStyle(int col, int) const {
-  return col == 2 ? TEditStyle::PickList : TEditStyle::Simple;
-}
-
-bool TForm1::gvShipsEditCanModify(int col, int row) const { return !gvShipsGetCellReadOnly(col, row); }
-
-bool TForm1::gvShipsCellAcceptCursor(int col, int) const { return col == 2; }
-
-void TForm1::gvShipsSetEditText(int col, int row, QString& text) {
-  if (col != 2) return;
-  Guard([&] {
-    const std::int32_t id = SetLineClass(st_, row, text.toStdString());
-    text = QString::fromStdString(ClassNameOf(id));
-  });
-  Commit(QStringLiteral("Ship class"));
-}
-
-QColor TForm1::ChangedLineColor() { return QColor(0xF8, 0xA7, 0xA5); }
-
-void TForm1::gvShipsGetCellColors(int, int row, QColor& brush) const {
-  const TShipLine& line = st_.Ships.Line(row);
-  if (line.CurClass != line.OrigClass) brush = ChangedLineColor();
-}
-
-void TForm1::gvShipsChange() {
-  gvShips->CancelEdit();
-  gvShips->Repaint();
-}
+QColor TForm1::ChangedLineColor() { return TShipsModel::ChangedLineColor(); }
 
 bool TForm1::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {

@@ -15,6 +15,7 @@
 #include "container/state.h"
 #include "ui/edit_history.h"
 #include "ui/grid_view.h"
+#include "ui/ships_model.h"
 #include "ui/spin_edit.h"
 #include "ui/user_dialogs.h"
 #include "ui/written_message.h"
@@ -80,6 +81,7 @@ class TForm1 : public QMainWindow {
   // Ships.
   TSpinEdit* edLines = nullptr;
   TGridView* gvShips = nullptr;
+  TShipsModel* shipsModel_ = nullptr;  // the ship lines the grid shows
 
   // The controls of the option table's rows, by row: a box for a number
   // rule (nullptr for an on/off rule), a check box for an on/off rule.
@@ -102,19 +104,14 @@ class TForm1 : public QMainWindow {
 
   // Ships page handlers.
   void edLinesChange(int value);
-  QString gvShipsGetCellText(int col, int row) const;
-  bool gvShipsGetCellReadOnly(int col, int row) const;
-  TEditStyle gvShipsGetEditStyle(int col, int row) const;
-  bool gvShipsEditCanModify(int col, int row) const;
-  bool gvShipsCellAcceptCursor(int col, int row) const;
-  void gvShipsSetEditText(int col, int row, QString& text);
-  void gvShipsGetCellColors(int col, int row, QColor& brush) const;
-  void gvShipsChange();
 
   void FormCreate();
   void BuildToolBar();
   void BuildShipsPage();
   void BuildOptionPages();
+  // The control of one option on its page (with its label for a box);
+  // `shown` is the caption with its mnemonic.
+  QWidget* AddOptionControl(std::size_t option, QWidget* page, QGridLayout* grid, const QString& shown);
   void FormClose();
 
   // The one handler of every number box and every check box: the option

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/ships_model.h"
+
+#include "catalogue/ships.h"
+#include "container/document.h"
+
+namespace dozor {
+
+TShipsModel::TShipsModel(TDocument& doc, QObject* parent) : QAbstractTableModel(parent), doc_(doc) {}
+
+QColor TShipsModel::ChangedLineColor() { return QColor(0xF8, 0xA7, 0xA5); }
+
+int TShipsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int TShipsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+
+QVariant TShipsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_) return {};
+  const int row = index.row();
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+      if (index.column() == kNumber) return QString::number(row);
+      // With nothing loaded the lines have no names and no classes.
+      if (!doc_.Loaded) return index.column() == kIdent ? QString() : QStringLiteral("<empty>");
+      const TShipLine& line = doc_.Ships.Line(row);
+      if (index.column() == kIdent) return QString::fromStdString(line.Ident);
+      return QString::fromStdString(ClassNameOf(line.CurClass));
+    }
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(index.column() == kNumber ? Qt::Alignment(Qt::AlignCenter)
+                                                           : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    case Qt::BackgroundRole: {
+      const TShipLine& line = doc_.Ships.Line(row);
+      return line.CurClass != line.OrigClass ? QVariant(ChangedLineColor()) : QVariant();
+    }
+    default:
+      return {};
+  }
+}
+
+QVariant TShipsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return {};
+  if (role == Qt::DisplayRole) {
+    switch (section) {
+      case kNumber: return QStringLiteral("№");
+      case kIdent: return QStringLiteral("Ident");
+      default: return QStringLiteral("Type ship");
+    }
+  }
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+  return {};
+}
+
+Qt::ItemFlags TShipsModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  // Only the class takes the cursor and can be edited.
+  if (index.column() == kClass) return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+  return Qt::ItemIsEnabled;
+}
+
+bool TShipsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || index.column() != kClass || role != Qt::EditRole) return false;
+  SetLineClass(doc_, index.row(), value.toString().toStdString());
+  // The single-cell notice refreshes the open editor; the row notice repaints
+  // the other cells, whose colour follows the new class.
+  emit dataChanged(index, index);
+  emit dataChanged(this->index(index.row(), 0), this->index(index.row(), kColumnCount - 1));
+  emit ClassStored(index.row());
+  return true;
+}
+
+void TShipsModel::SetRows(int rows) {
+  if (rows == rows_) return;
+  if (rows > rows_) {
+    beginInsertRows({}, rows_, rows - 1);
+    rows_ = rows;
+    endInsertRows();
+  } else {
+    beginRemoveRows({}, rows, rows_ - 1);
+    rows_ = rows;
+    endRemoveRows();
+  }
+}
+
+void TShipsModel::Refresh() {
+  if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, kColumnCount - 1));
+}
+
+}  // namespace dozor
