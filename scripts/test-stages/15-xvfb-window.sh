@@ -4,8 +4,8 @@
 # (openbox), driven by real X input (xdotool): the focus stays where a
 # person's clicks leave it, toolbar buttons take no focus, keyboard picks go
 # through the real drop-down list. Each step checks the settings file that
-# "Generate ini-file" writes, the colours on screen, and that dozor prints
-# nothing on standard error.
+# "Generate ini-file" writes, the files it saves, the colours and windows on
+# screen, and that dozor prints nothing on standard error.
 # Build folder: $DOZOR_WINDOW_BUILD (default build/test). Screenshots and
 # logs are kept in BUILD/xvfb-window. $DOZOR_WINDOW_BIN runs another dozor
 # executable in place of the built one.
@@ -132,17 +132,35 @@ colour_at() {
   import -window root png:- | convert - -format "%[hex:p{$((x + $1)),$((y + $2))}]" info: | cut -c1-6
 }
 
-# Clicks "Generate ini-file" and waits for the settings file: the point at
-# which everything typed and clicked before has been handled.
+# generate [KEY]: clicks "Generate ini-file" (or presses KEY) and waits for
+# the settings file: the point at which everything typed and clicked before
+# has been handled.
 generate() {
   rm -f "$ini"
-  click "${btn_gen[@]}"
-  for _ in $(seq 100); do
-    [[ -f "$ini" ]] && break
-    sleep 0.1
-  done
-  [[ -f "$ini" ]] || fail "Generate ini-file wrote no settings file"
+  if (($#)); then key "$1"; else click "${btn_gen[@]}"; fi
+  wait_until 10 test -f "$ini" || fail "Generate ini-file${1:+ ($1)} wrote no settings file"
   settle 0.2
+}
+
+# save_file PATH: Ctrl+S, the new file's path typed into the file dialog,
+# Enter, and back when the dialog has gone and the file is there.
+save_file() {
+  rm -f "$1"
+  key ctrl+s
+  wait_until 20 more_windows_than 1 || fail "no file dialog after Ctrl+S"
+  settle
+  type_text "$1"
+  key Return
+  wait_until 20 no_more_windows_than 1 || fail "the save dialog stayed open"
+  wait_until 20 test -s "$1" || fail "Ctrl+S wrote no $(basename "$1")"
+  settle
+}
+
+# same_file A B: A is B byte for byte.
+same_file() {
+  cmp -s "$1" "$2" ||
+    fail "$(basename "$1") differs from $(basename "$2") in $(cmp -l "$1" "$2" 2>/dev/null | wc -l) bytes" \
+      "(sizes $(stat -c %s "$1") and $(stat -c %s "$2"))"
 }
 
 expect_ini() {
@@ -375,6 +393,97 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 kill -0 "$dozor_pid" 2>/dev/null && fail "dozor did not close"
+
+# --- The keyboard alone: saves, undo in a box, the Misc page, every key -------
+step "a save after opening again is the save right after start"
+start_dozor
+saves="$work/saves"
+mkdir -p "$saves"
+plain="$work/in/tarvmission00.obj"
+open_file "$plain"
+save_file "$saves/fresh.obj"
+# A changed missile count, saved: the next file is opened over it.
+click "${tab_weapon[@]}"
+click "${ed_missiles[@]}"
+key ctrl+a
+type_text 17
+key Return
+save_file "$saves/missiles-17.obj"
+cmp -s "$saves/missiles-17.obj" "$saves/fresh.obj" && fail "the missile count 17 did not reach the saved file"
+open_file "$plain"
+save_file "$saves/reopened.obj"
+same_file "$saves/reopened.obj" "$saves/fresh.obj"
+
+step "typed into a box, then Ctrl+Z: the save is the unchanged one"
+click "${ed_missiles[@]}"
+key ctrl+a
+type_text 27
+key ctrl+z
+save_file "$saves/typed-undone.obj"
+same_file "$saves/typed-undone.obj" "$saves/fresh.obj"
+shot typed-undone
+
+step "Tab runs down the Misc page"
+# A value of its own typed into each box in turn, the two rules switched on:
+# the settings file tells which box each one reached.
+click "${tab_misc[@]}"
+click "${ed_orbital_shields[@]}"
+for value in 3 1 4 2 9; do
+  key ctrl+a
+  type_text "$value"
+  key Tab
+done
+key space Tab space
+shot misc-tabbed
+generate ctrl+g
+expect_ini "OL_S_N = 3"
+expect_ini "OL_S_T = 1"
+expect_ini "SAT_S_N = 4"
+expect_ini "SAT_S_T = 2"
+expect_ini "ST_S_N = 9"
+expect_ini "M6 = 1"
+expect_ini "M2 = 1"
+
+step "every toolbar button by its key"
+# Ctrl+O and Ctrl+S have opened and saved above; Ctrl+G has written the
+# settings file. Restore default takes every value back to the game's.
+key ctrl+r
+generate ctrl+g
+expect_ini "OL_S_N = 1"
+expect_ini "M2 = 0"
+# Undo brings the typed values back, redo the game's again.
+key ctrl+z
+generate ctrl+g
+expect_ini "OL_S_N = 3"
+expect_ini "M2 = 1"
+key ctrl+shift+z
+generate ctrl+g
+expect_ini "OL_S_N = 1"
+expect_ini "M2 = 0"
+# About: its box comes, Escape closes it.
+key F1
+about="$(find_window 20 --onlyvisible --name '^About$')"
+[[ -n "$about" ]] || fail "no about box after F1"
+shot about-by-key
+key Escape
+about_gone() { [[ -z "$(xdotool search --onlyvisible --name '^About$' 2>/dev/null || true)" ]]; }
+wait_until 10 about_gone || fail "the about box is still open after Escape"
+# Game folder: the folder choice comes, Escape cancels it.
+activate
+key ctrl+f
+wait_until 20 more_windows_than 1 || fail "no folder choice after Ctrl+F"
+shot folder-by-key
+key Escape
+wait_until 20 no_more_windows_than 1 || fail "the folder choice stayed open"
+# Back to the file as opened: the window closes without a question.
+xdotool key --clearmodifiers --delay 40 --repeat 20 ctrl+z
+settle
+generate ctrl+g
+expect_ini "OL_S_N = 1"
+expect_ini "M2 = 0"
+expect_ini "Missiles = 8"
+key alt+F4
+wait_until 10 dozor_ended || fail "dozor did not close although nothing was unsaved"
 
 # --- Nothing on standard error -----------------------------------------------
 step "nothing on standard error"
