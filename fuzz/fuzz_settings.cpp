@@ -14,6 +14,7 @@
 
 #include "container/object_file.h"
 #include "fuzz_common.h"
+#include "patches/rules.h"
 #include "settings/settings_file.h"
 #include "support/synth_obj.h"
 
@@ -67,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The save refuses only a laser count for which no laser code exists
   // (below -1 or above 31); settings that applied with any other count must
   // save.
-  const bool saveable = applied.Lasers >= -1 && applied.Lasers <= 31;
+  const std::int32_t lasers = GetLaserCount(st);
+  const bool saveable = lasers >= -1 && lasers <= 31;
   if (!SaveChecked(st, dir / "out.obj", keep)) {
     Check(!saveable, "settings that applied cannot be saved");
     return 0;
