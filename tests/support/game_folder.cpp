@@ -29,6 +29,29 @@ void Put(GameFolder& folder, const fs::path& relative, const std::vector<std::ui
   folder.originals[relative] = bytes;
 }
 
+// A link at root / name to `to`; `made` names it once it exists. On Windows
+// a user may lack the right to make links (and Wine makes none): the folder
+// then has no link, which leaves every listing the same, since a link to a
+// folder is never followed and a link to a listed file is not listed again.
+void MakeLink(const fs::path& root, const fs::path& to, const fs::path& name, bool toFolder, fs::path& made) {
+#ifdef _WIN32
+  std::error_code ec;
+  if (toFolder) {
+    fs::create_directory_symlink(to, root / name, ec);
+  } else {
+    fs::create_symlink(to, root / name, ec);
+  }
+  if (ec) return;
+#else
+  if (toFolder) {
+    fs::create_directory_symlink(to, root / name);
+  } else {
+    fs::create_symlink(to, root / name);
+  }
+#endif
+  made = name;
+}
+
 }  // namespace
 
 GameFolder MakeGameFolder(const fs::path& root, bool extras) {
@@ -65,10 +88,8 @@ GameFolder MakeGameFolder(const fs::path& root, bool extras) {
   folder.inBackup = fs::path("story") / "dozor-backup" / "stale.obj";
   Put(folder, folder.inBackup, MakeKnownFile(5));
 
-  folder.linkToFolder = "linked";
-  fs::create_directory_symlink("missions", root / folder.linkToFolder);
-  folder.linkToFile = "shortcut.obj";
-  fs::create_symlink(fs::path("story") / kKnownFiles[1].Name, root / folder.linkToFile);
+  MakeLink(root, "missions", "linked", true, folder.linkToFolder);
+  MakeLink(root, fs::path("story") / kKnownFiles[1].Name, "shortcut.obj", false, folder.linkToFile);
   return folder;
 }
 

@@ -216,6 +216,10 @@ class FolderTest : public QObject {
   // left alone, the damaged one reported with its reason.
   void applyWritesWhatBatchModeWrites() {
     FolderHarness h;
+    // Whether a read-only file is replaced depends on who runs the test (root
+    // may, as with cp) and on the system (Windows never): the core's tests
+    // hold that. Here every known file is to be written.
+    fs::permissions(h.game / h.game.readOnly, fs::perms::owner_write, fs::perm_options::add);
     Type(h.ui->edNMissile, "20");
     h.ui->cbxAllowM6->setChecked(true);
     SetLineClass(h.st, 5, "TL");
