@@ -22,6 +22,7 @@
 #include "container/pt_const.h"
 #include "container/state.h"
 #include "patches/rules.h"
+#include "cli/run_result.h"
 #include "support/synth_obj.h"
 
 namespace dozor {
@@ -29,16 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadText;
+using test::RunResult;
 
 #ifdef _WIN32
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/game_folder.h"
+#include "cli/run_result.h"
 #include "container/pt_const.h"
 #include "patches/options.h"
 #include "support/game_folder.h"
@@ -38,16 +39,6 @@ using Bytes = std::vector<std::uint8_t>;
 const std::string kSettings =
     "[PATCH]\r\nCount = 200\r\n$0002 = M6\r\n$00A0 = M5\r\nMissiles = 16\r\nLasers = 29\r\nSAT_S_N = 4\r\nM6 = 1\r\n";
 
-struct RunResult {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Starts the executable with both output streams in files and no display;
 // returns the child's id.
