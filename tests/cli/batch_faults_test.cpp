@@ -678,6 +678,19 @@ TEST_F(BatchFaults, ReplacedTargetKeepsItsModeAndOwner) {
 }
 
 #ifdef DOZOR_DISK_CALLS_SHIM
+// A run of the real executable with the disk-calls library loaded in front
+// of the C library, told what to do by `variables` (NAME=VALUE).
+RunOptions WithDiskCallsShim(std::vector<std::string> variables) {
+  RunOptions opt;
+  opt.environment = std::move(variables);
+  opt.environment.push_back(std::string("LD_PRELOAD=") + DOZOR_DISK_CALLS_SHIM);
+  // A sanitizer runtime in the executable wants to come first; the shim
+  // only passes calls on.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  opt.environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
+  return opt;
+}
+
 // The calls that make a save durable, seen from inside the real executable:
 // the new file is flushed before it gets the target's name, and the folder
 // after that, so that a save reported as done survives a power cut. A flush
@@ -689,14 +702,7 @@ TEST_F(BatchFaults, SavesAreFlushedAndFlushFailuresReported) {
   const fs::path log = tmp_ / "calls.txt";
   const auto runWithShim = [&](const fs::path& out, const std::string& fail) {
     fs::remove(log);
-    RunOptions opt;
-    opt.environment = {std::string("LD_PRELOAD=") + DOZOR_DISK_CALLS_SHIM, "DOZOR_SHIM_LOG=" + log.string(),
-                       "DOZOR_SHIM_FAIL=" + fail};
-    // A sanitizer runtime in the executable wants to come first; the shim
-    // only passes calls on.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    opt.environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
-    return Batch(out, opt);
+    return Batch(out, WithDiskCallsShim({"DOZOR_SHIM_LOG=" + log.string(), "DOZOR_SHIM_FAIL=" + fail}));
   };
   const auto calls = [&] {
     std::vector<std::string> lines;
@@ -751,11 +757,61 @@ TEST_F(BatchFaults, SavesAreFlushedAndFlushFailuresReported) {
   }
   ExpectInputUnchanged();
 }
+
+// A run killed at each step of a save that replaces a file, from inside the
+// real executable. While the new file is written and flushed it has no name,
+// so a kill leaves nothing; it is named only for the rename, and a kill in
+// that instant leaves the whole new file under a hidden name, never a part.
+// On file systems without nameless files the hidden name is there from the
+// start.
+TEST_F(BatchFaults, AKillAtEachStepOfASaveLeavesNoPartOfAFile) {
+  const fs::path dir = tmp_ / "steps";
+  fs::create_directories(dir);
+  const fs::path out = dir / "out.obj";
+  ASSERT_EQ(Batch(out), 0);
+  const auto patched = ReadBytes(out);
+
+  enum Left { kNothing, kTheWholeNewFile };
+  const struct {
+    const char* killAt;
+    const char* fail;
+    bool targetIsNew;
+    Left left;
+  } steps[] = {
+      {"fsync-file", "", false, kNothing},
+      {"link", "", false, kNothing},
+      {"rename", "", false, kTheWholeNewFile},
+      {"fsync-folder", "", true, kNothing},
+      {"fsync-file", "tmpfile", false, kTheWholeNewFile},
+      {"fsync-folder", "tmpfile", true, kNothing},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string("killed at ") + step.killAt + (*step.fail ? " without nameless files" : ""));
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    WriteBytes(out, kOldTarget);
+    ASSERT_EQ(Batch(out, WithDiskCallsShim({std::string("DOZOR_SHIM_KILL=") + step.killAt,
+                                            std::string("DOZOR_SHIM_FAIL=") + step.fail})),
+              128 + SIGKILL)
+        << "the run was not killed at that step";
+    EXPECT_EQ(ReadBytes(out), step.targetIsNew ? patched : kOldTarget);
+    std::vector<std::string> others = Listing(dir);
+    std::erase(others, "out.obj");
+    if (step.left == kNothing) {
+      EXPECT_EQ(others, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(others.size(), 1u);
+      EXPECT_EQ(ReadBytes(dir / others[0]), patched) << "a part of the new file was left";
+    }
+  }
+  ExpectInputUnchanged();
+}
 #endif
 
 // A run killed at any moment of its save leaves the old target or the whole
-// new file, and nothing else: no temporary file stays in the folder. The
-// kills are spread over the time a whole run takes.
+// new file. A kill in the instant between naming the finished file and the
+// rename leaves it under a hidden name, whole (the test above stops at each
+// step); any other moment leaves nothing beside the target. The kills are
+// spread over the time a whole run takes.
 TEST_F(BatchFaults, KilledSavesLeaveNoTemporaryFile) {
   const fs::path dir = tmp_ / "killed";
   fs::create_directories(dir);
@@ -775,7 +831,12 @@ TEST_F(BatchFaults, KilledSavesLeaveNoTemporaryFile) {
     const int code = Batch(out, opt);
     ASSERT_TRUE(code == 0 || code == 128 + SIGKILL) << code;
     if (code != 0) ++killed;
-    EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"}) << "after a kill at " << opt.killAfter.count() << " us";
+    for (const std::string& name : Listing(dir)) {
+      if (name == "out.obj") continue;
+      EXPECT_EQ(ReadBytes(dir / name), patched) << name << " left after a kill at " << opt.killAfter.count() << " us";
+      fs::remove(dir / name);
+    }
+    EXPECT_TRUE(fs::exists(out)) << "after a kill at " << opt.killAfter.count() << " us";
     const auto now = ReadBytes(out);
     EXPECT_TRUE(now == kOldTarget || now == patched) << "a part of a file after a kill at " << opt.killAfter.count();
   }

@@ -5,10 +5,12 @@
 // "fsync-folder", "rename", "link"), and fails those named in DOZOR_SHIM_FAIL
 // (a comma-separated list of "fsync-folder", "fchmod", "fchown") as a disk or
 // a file system would; "tmpfile" there makes nameless files unsupported, as
-// on file systems without them.
+// on file systems without them. DOZOR_SHIM_KILL names one of the logged calls
+// at which the process kills itself (SIGKILL) before making it.
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +28,8 @@ F Next(const char* name) {
 }
 
 void Log(const char* what) {
+  const char* kill = std::getenv("DOZOR_SHIM_KILL");
+  if (kill != nullptr && std::strcmp(kill, what) == 0) ::raise(SIGKILL);
   const char* path = std::getenv("DOZOR_SHIM_LOG");
   if (path == nullptr) return;
   const int saved = errno;
