@@ -38,6 +38,7 @@
 #include "container/state.h"
 #include "core/test_faults_env.h"
 #include "support/child_wait.h"
+#include "support/refused_targets.h"
 #include "support/synth_obj.h"
 
 namespace dozor::test {
@@ -284,29 +285,6 @@ TEST_F(BatchFaults, OutputOverInputReplacesItWithThePatchedFile) {
   EXPECT_EQ(st.Cur.Modded, 1);
 }
 
-// Settings files that cannot be applied: the run ends with code 5 before
-// anything is written.
-TEST_F(BatchFaults, RefusedSettingsLeaveNoOutput) {
-  const struct {
-    const char* what;
-    std::string text;
-  } cases[] = {
-      {"shield number too large", "[PATCH]\r\nOL_S_N = 247\r\n"},
-      {"shield type below -9", "[PATCH]\r\nST_S_T = -10\r\n"},
-      {"missile count too large", "[PATCH]\r\nMissiles = 300\r\n"},
-      {"laser count the mask refuses", "[PATCH]\r\nLasers = 48\r\n"},
-      {"laser count beyond a byte", "[PATCH]\r\nLasers = $7FFFFFFF\r\n"},
-  };
-  const fs::path out = tmp_ / "out.obj";
-  for (const auto& c : cases) {
-    WriteSettings(c.text);
-    EXPECT_EQ(Batch(out), 5) << c.what;
-    EXPECT_FALSE(fs::exists(out)) << c.what;
-  }
-  EXPECT_EQ(Listing(tmp_.path()), (std::vector<std::string>{"bin", "in"}));
-  ExpectInputUnchanged();
-}
-
 // A settings file that cannot be read is an error, not a set of defaults. (A
 // folder of its name is no settings file at all: code 1, as without one.)
 TEST_F(BatchFaults, UnreadableSettingsFileIsAnError) {
@@ -377,57 +355,35 @@ std::string ReadText(const fs::path& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// A Unix socket left at the path, as a server that has gone leaves it.
-void MakeSocket(const fs::path& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.native().size(), sizeof(address.sun_path));
-  std::strcpy(address.sun_path, path.c_str());
-  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-  ::close(fd);
-}
-
 struct stat StatOf(const fs::path& path) {
   struct stat st {};
   EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
   return st;
 }
 
-// An existing target that is no regular file is never replaced: not a block
-// device, a named pipe or a socket, and not the running program itself (given
-// by its path or through a link). The run ends with 5 and says which path it
-// refused.
+// A target that is no place for a regular file is never replaced: the
+// writer's own list (a folder, a path into a missing folder, a named pipe, a
+// socket, links that lead nowhere, a block device), and the running program
+// itself (given by its path or through a link). The run ends with 5 and says
+// which path it refused.
 TEST_F(BatchFaults, TargetsThatAreNoRegularFileAreRefused) {
   const fs::path dir = tmp_ / "targets";
   fs::create_directories(dir);
-  std::vector<std::pair<std::string, fs::path>> targets;
-  const fs::path block = dir / "disk.obj";  // a block device node; only root may make one
-  if (::mknod(block.c_str(), S_IFBLK | 0600, ::makedev(7, 200)) == 0) targets.push_back({"block device", block});
-  ASSERT_EQ(::mkfifo((dir / "pipe.obj").c_str(), 0644), 0);
-  targets.push_back({"named pipe", dir / "pipe.obj"});
-  MakeSocket(dir / "socket.obj");
-  targets.push_back({"socket", dir / "socket.obj"});
+  std::vector<RefusedTarget> targets = MakeRefusedTargets(dir);
   fs::create_symlink(exe_, dir / "program-link");
-  targets.push_back({"link to the running program", dir / "program-link"});
-  targets.push_back({"the running program", exe_});
+  targets.push_back({"link to the running program", dir / "program-link", Describe(dir / "program-link")});
+  targets.push_back({"the running program", exe_, Describe(exe_)});
 
   const std::vector<std::uint8_t> program = ReadBytes(exe_);
-  const ino_t programInode = StatOf(exe_).st_ino;
   const std::vector<std::string> before = Listing(dir);
-  for (const auto& [what, target] : targets) {
-    const struct stat old = StatOf(target);
+  for (const RefusedTarget& t : targets) {
     RunOptions opt;
     opt.errorFile = tmp_ / "stderr.txt";
-    EXPECT_EQ(Batch(target, opt), 5) << what;
-    const struct stat now = StatOf(target);
-    EXPECT_EQ(now.st_mode, old.st_mode) << what << ": the target was replaced";
-    EXPECT_EQ(now.st_ino, old.st_ino) << what << ": the target was replaced";
-    EXPECT_NE(ReadText(opt.errorFile).find(target.string()), std::string::npos)
-        << what << ": the message does not name the path: " << ReadText(opt.errorFile);
+    EXPECT_EQ(Batch(t.path, opt), 5) << t.what;
+    EXPECT_EQ(Describe(t.path), t.made) << t.what << ": the target was replaced";
+    EXPECT_NE(ReadText(opt.errorFile).find(t.path.string()), std::string::npos)
+        << t.what << ": the message does not name the path: " << ReadText(opt.errorFile);
   }
-  EXPECT_EQ(StatOf(exe_).st_ino, programInode);
   EXPECT_EQ(ReadBytes(exe_), program) << "the program was overwritten";
   EXPECT_EQ(Listing(dir), before) << "a temporary file was left";
   EXPECT_EQ(Listing(bin_), (std::vector<std::string>{"dozor", "dozor.ini"}));

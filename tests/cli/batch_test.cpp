@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "container/state.h"
 #include "patches/rules.h"
 #include "cli/run_result.h"
+#include "support/settings_cases.h"
 #include "support/synth_obj.h"
 
 namespace dozor {
@@ -254,30 +256,28 @@ TEST_F(BatchRun, FaultsWhileLoadingApplyingOrSavingEndWithFiveAndLeaveNoOutput) 
   EXPECT_EQ(entries, 3);
 }
 
-// Values in quotes, as a settings file written by hand or by another tool
-// may hold them: one pair of matching quotes goes, anything else is no
-// number and gives the default.
-TEST_F(BatchRun, QuotedSettingsValues) {
-  WriteInput("in.obj");
-  const struct {
-    const char* line;
-    int code;
-    std::int32_t missiles;
-  } cases[] = {
-      {"Missiles = \"20\"", 0, 20}, {"Missiles = '20'", 0, 20}, {"Missiles = \"20", 0, 8},
-      {"Missiles = '20\"", 0, 8},   {"Missiles = \"\"", 0, 8},  {"ST_S_T = \"256\"", 5, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
+// Every settings-file case that all readers of the file share, through the
+// real executable: a refused value, or one that cannot be saved, ends with 5
+// and nothing is written; otherwise the output holds the values the case
+// gives.
+TEST_F(BatchRun, EverySharedSettingsCase) {
+  const fs::path in = WriteInput("in.obj");
+  const auto input = test::ReadBytes(in);
+  for (const test::SettingsCase& c : test::SettingsCases()) {
+    SCOPED_TRACE(c.what);
     fs::remove(work() / "out.obj");
-    WriteSettings(std::string("[PATCH]\r\n") + c.line + "\r\n");
+    WriteSettings(c.text);
     const RunResult r = Dozor({"in.obj", "out.obj"});
-    ASSERT_EQ(r.code, c.code) << r.err;
-    if (c.code != 0) {
-      EXPECT_FALSE(fs::exists(work() / "out.obj"));
+    const bool refused = c.refused || c.saveRefused;
+    ASSERT_EQ(r.code, refused ? 5 : 0) << r.err;
+    EXPECT_EQ(test::ReadBytes(in), input);
+    if (refused) {
+      EXPECT_FALSE(r.err.empty());
+      EXPECT_EQ(std::distance(fs::directory_iterator(work()), fs::directory_iterator()), 1) << "something was written";
       continue;
     }
-    EXPECT_EQ(GetMissileCount(*Load(work() / "out.obj")), c.missiles);
+    const auto st = Load(work() / "out.obj");
+    for (const auto& [key, value] : c.gives) EXPECT_EQ(test::SettingValue(*st, key), value) << key;
   }
 }
 

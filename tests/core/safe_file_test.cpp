@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/errors.h"
 #include "container/safe_file.h"
+#include "support/refused_targets.h"
 #include "support/synth_obj.h"
 
 #ifndef _WIN32
@@ -54,20 +56,25 @@ TEST(WriteFileSafely, RelativeTargetInTheWorkingFolder) {
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
-TEST(WriteFileSafely, RefusedTargets) {
+// Not a place for a regular file: a folder, a path into a missing folder, a
+// named pipe (which a rename would replace by a plain file), a socket, a loop
+// of links, a link into a missing folder, a block device. Each is refused
+// with a message naming it, and stays as it was; nothing is left beside it.
+TEST(WriteFileSafely, RefusedTargetsStayAsTheyWere) {
   TempDir dir;
-  std::filesystem::create_directory(dir / "sub");
+  const std::vector<test::RefusedTarget> targets = test::MakeRefusedTargets(dir.path());
+  const auto before = EntriesIn(dir.path());
   const Bytes a = {1};
-  for (const auto& target : {dir / "sub", dir / "missing" / "x.bin"}) {
+  for (const test::RefusedTarget& t : targets) {
     try {
-      WriteFileSafely(target, {a});
-      FAIL() << target;
+      WriteFileSafely(t.path, {a});
+      ADD_FAILURE() << t.what << " was written";
     } catch (const FileError& e) {
-      EXPECT_NE(std::string(e.what()).find(PathText(target)), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(PathText(t.path)), std::string::npos) << e.what();
     }
+    EXPECT_EQ(test::Describe(t.path), t.made) << t.what;
   }
-  EXPECT_EQ(EntriesIn(dir.path()), 1u);
-  EXPECT_TRUE(std::filesystem::is_empty(dir / "sub"));
+  EXPECT_EQ(EntriesIn(dir.path()), before);
 }
 
 // Creating without replacing: whatever is at the target stays as it was and
@@ -163,30 +170,6 @@ TEST(WriteFileSafely, NeverReplaceLeavesAFileCreatedMeanwhile) {
     return;
   }
   GTEST_SKIP() << "the writer was faster than the other creator five times";
-}
-
-// Not a regular file: a named pipe (which a rename would replace by a plain
-// file), a loop of links, a link into a missing folder. Each stays as it was.
-TEST(WriteFileSafely, RefusedTargetsStayAsTheyWere) {
-  namespace fs = std::filesystem;
-  TempDir dir;
-  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
-  fs::create_symlink("loop-b", dir / "loop-a");
-  fs::create_symlink("loop-a", dir / "loop-b");
-  fs::create_symlink("missing/x.bin", dir / "nowhere");
-  const Bytes a = {1};
-  for (const char* name : {"pipe", "loop-a", "nowhere"}) {
-    try {
-      WriteFileSafely(dir / name, {a});
-      ADD_FAILURE() << name << " was written";
-    } catch (const FileError& e) {
-      EXPECT_NE(std::string(e.what()).find(PathText(dir / name)), std::string::npos) << e.what();
-    }
-  }
-  EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
-  EXPECT_EQ(fs::read_symlink(dir / "loop-a"), "loop-b");
-  EXPECT_EQ(fs::read_symlink(dir / "nowhere"), "missing/x.bin");
-  EXPECT_EQ(EntriesIn(dir.path()), 4u);
 }
 
 // A link is written through: the file at the end of the chain is replaced

@@ -16,6 +16,7 @@
 #include "patches/rules.h"
 #include "settings/settings_file.h"
 #include "game_listing.h"
+#include "support/settings_cases.h"
 #include "test_rules_fixture.h"
 
 namespace dozor {
@@ -52,15 +53,6 @@ Settings Read(const TState& st) {
   }
   return s;
 }
-
-// Applies a settings file with the given text to a fresh unpatched file.
-struct Applied {
-  explicit Applied(const std::string& text) {
-    WriteText(f.Dir() / "dozor.ini", text);
-    ApplyIni(f.st, f.Dir() / "dozor.ini");
-  }
-  LoadedFile f;
-};
 
 // ---- small rules --------------------------------------------------------------
 
@@ -209,46 +201,20 @@ TEST(ApplyIni, ASettingsPathThatCannotBeReadRaises) {
   EXPECT_THROW(ApplyIni(f.st, f.Dir() / "dozor.ini"), FileError);
 }
 
-TEST(ApplyIni, CountIsClampedAndReadByTheNumberRules) {
-  const std::pair<const char*, std::int32_t> cases[] = {
-      {"50", 114}, {"400", 314}, {"$80", 128}, {"0x80", 128}, {"120 ; note", 114}, {"-5", 114}, {"200", 200},
-  };
-  for (const auto& [value, lines] : cases) {
-    Applied a(std::string("[PATCH]\r\nCount = ") + value + "\r\n");
-    EXPECT_EQ(a.f.st.Cur.Lines, lines) << value;
+// Every settings-file case that all readers of the file share: the
+// values it gives, or a RangeError for a value out of its range.
+TEST(ApplyIni, EverySharedSettingsCase) {
+  for (const test::SettingsCase& c : test::SettingsCases()) {
+    SCOPED_TRACE(c.what);
+    LoadedFile f;
+    WriteText(f.Dir() / "dozor.ini", c.text);
+    if (c.refused) {
+      EXPECT_THROW(ApplyIni(f.st, f.Dir() / "dozor.ini"), RangeError);
+      continue;
+    }
+    ApplyIni(f.st, f.Dir() / "dozor.ini");
+    for (const auto& [key, value] : c.gives) EXPECT_EQ(test::SettingValue(f.st, key), value) << key;
   }
-}
-
-TEST(ApplyIni, ShipLineValuesAreCleanedAndLookedUp) {
-  Applied a(
-      "[PATCH]\r\nCount = 120\r\n"
-      "$0000 = m3\r\n$0001 = M 3\r\n$0002 = \"M3\"\r\n$0003 = <EMPTY>\r\n$0004 = FRIGATE\r\n"
-      "$0005 = M0 ; SS_SH_A_M5 (5)\r\n$0006 = orbitallaser\r\n$0077 = TS\r\n$0078 = TS\r\n");
-  const std::pair<int, std::int32_t> cases[] = {{0, 2023}, {1, 2023}, {2, 2023}, {3, 0},   {4, 0},
-                                                {5, 2020}, {6, 2011}, {7, 0},    {119, 2031}};
-  for (const auto& [line, id] : cases) EXPECT_EQ(a.f.st.Ships.Line(line).CurClass, id) << line;
-}
-
-// One pair of matching quotes around a value goes before the value rules
-// apply, as the Windows profile functions read it; anything else stays and
-// is then no number.
-TEST(ApplyIni, OnePairOfMatchingQuotesAroundAValueIsDropped) {
-  const std::pair<const char*, std::int32_t> cases[] = {
-      {"\"20\"", 20}, {"'20'", 20}, {"\"$14\"", 20}, {"\"20", 8}, {"20'", 8}, {"\"20'", 8},
-      {"\"\"", 8},    {"''", 8},    {"\"\"20\"\"", 8}, {"\"2\"0", 8}, {"'", 8},
-  };
-  for (const auto& [value, missiles] : cases) {
-    Applied a(std::string("[PATCH]\r\nMissiles = ") + value + "\r\n");
-    EXPECT_EQ(GetMissileCount(a.f.st), missiles) << value;
-  }
-  Applied lines("[PATCH]\r\nCount = '120'\r\n$0000 = 'M3'\r\n$0001 = \"M 6\"\r\n$0002 = 'M3\r\n");
-  EXPECT_EQ(lines.f.st.Cur.Lines, 120);
-  EXPECT_EQ(lines.f.st.Ships.Line(0).CurClass, 2023);
-  EXPECT_EQ(lines.f.st.Ships.Line(1).CurClass, 2026);
-  EXPECT_EQ(lines.f.st.Ships.Line(2).CurClass, 0);
-  LoadedFile f;
-  WriteText(f.Dir() / "dozor.ini", "[PATCH]\r\nST_S_T = \"256\"\r\n");
-  EXPECT_THROW(ApplyIni(f.st, f.Dir() / "dozor.ini"), RangeError);
 }
 
 TEST(ApplyIni, LinesFromCountOnKeepTheirClasses) {
@@ -260,32 +226,6 @@ TEST(ApplyIni, LinesFromCountOnKeepTheirClasses) {
   EXPECT_EQ(f.st.Ships.Line(119).CurClass, 2026);
   EXPECT_EQ(f.st.Ships.Line(120).CurClass, 2025);
   EXPECT_EQ(f.st.Ships.Line(313).CurClass, 2064);
-}
-
-TEST(ApplyIni, NamesMatchInAnyCaseAndTheFirstDuplicateWins) {
-  Applied a(
-      "; written by hand\r\n[patch]\r\ncount = 130\r\nMISSILES = 9\r\nMissiles = 10\r\n"
-      "lasers=$1A\r\nm2 = 2\r\nM6 = yes\r\nastdestroy = -1\r\n[PATCH]\r\nOL_S_N = 4\r\n");
-  EXPECT_EQ(a.f.st.Cur.Lines, 130);
-  EXPECT_EQ(GetMissileCount(a.f.st), 9);
-  EXPECT_EQ(GetLaserCount(a.f.st), 26);
-  EXPECT_TRUE(GetM2Dock(a.f.st));
-  EXPECT_FALSE(GetM6Dock(a.f.st));  // not a number: default 0
-  EXPECT_TRUE(GetAsteroidRule(a.f.st));
-  EXPECT_EQ(GetShieldNum(a.f.st, ShieldKind::OrbitalLaser), 4);
-}
-
-TEST(ApplyIni, ValuesAreNotClampedAndRefusedOnesRaise) {
-  for (const char* line : {"Missiles = 300", "Lasers = 48", "OL_S_T = 247", "ST_S_N = -10", "SAT_S_N = $100"}) {
-    SCOPED_TRACE(line);
-    LoadedFile f;
-    WriteText(f.Dir() / "dozor.ini", std::string("[PATCH]\r\n") + line + "\r\n");
-    EXPECT_THROW(ApplyIni(f.st, f.Dir() / "dozor.ini"), RangeError);
-  }
-  Applied a("[PATCH]\r\nMissiles = 0\r\nLasers = 45\r\nST_S_N = 200\r\n");
-  EXPECT_EQ(GetMissileCount(a.f.st), 0);
-  EXPECT_EQ(GetLaserCount(a.f.st), 45);
-  EXPECT_EQ(GetShieldNum(a.f.st, ShieldKind::Station), 200);
 }
 
 }  // namespace
