@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core_fixture.h"
+#include "support/refused_targets.h"
 #include "container/code_forms.h"
 #include "container/line_block.h"
 
@@ -192,47 +194,51 @@ TEST(Save, OverTheLoadedFileItself) {
   EXPECT_EQ(again.Cur.Modded, 1);
 }
 
-TEST(Save, FailuresLeaveTheTargetAndNoTemporaryFile) {
+// A state that cannot be saved: the old target stays and nothing is left.
+TEST(Save, RefusedStatesLeaveTheTargetAndNoTemporaryFile) {
   TempDir dir;
   const Bytes existing = {'o', 'l', 'd'};
   struct Case {
     const char* what;
     std::function<void(TState&)> spoil;
-    std::string target;
   };
   const Case cases[] = {
-      {"too many lines", [](TState& st) { st.Cur.Lines = 315; }, "out.obj"},
-      {"32 lasers", [](TState& st) { PutLaserCountWord(st, 32); }, "out.obj"},
-      {"head past the image", [](TState& st) { st.Cur.HeadEnd = st.Cur.FileSize + 2; }, "out.obj"},
-      {"target is a folder", [](TState&) {}, "folder"},
-      {"missing folder", [](TState&) {}, "missing/out.obj"},
+      {"too many lines", [](TState& st) { st.Cur.Lines = 315; }},
+      {"32 lasers", [](TState& st) { PutLaserCountWord(st, 32); }},
+      {"head past the image", [](TState& st) { st.Cur.HeadEnd = st.Cur.FileSize + 2; }},
   };
   for (const auto& c : cases) {
     TState st;
     LoadRow(st, dir, 11);
     WriteBytes(dir / "out.obj", existing);
-    std::filesystem::create_directory(dir / "folder");
     const auto before = Listing(dir.path());
     c.spoil(st);
-    EXPECT_THROW(SaveObjectFile(st, dir / c.target), DozorError) << c.what;
+    EXPECT_THROW(SaveObjectFile(st, dir / "out.obj"), DozorError) << c.what;
     EXPECT_EQ(ReadBytes(dir / "out.obj"), existing) << c.what;
     EXPECT_EQ(Listing(dir.path()), before) << c.what;
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "folder")) << c.what;
   }
 }
 
-TEST(Save, FileErrorsNameTheTarget) {
+// A target that is no place for a file (the writer's list, and the folder
+// given as "."): the save raises a file error that names it, and it stays.
+TEST(Save, RefusedTargetsStayAndAreNamed) {
   TempDir dir;
   TState st;
   LoadRow(st, dir, 11);
-  for (const char* target : {"missing/out.obj", "."}) {
+  std::filesystem::create_directory(dir / "targets");
+  std::vector<test::RefusedTarget> targets = test::MakeRefusedTargets(dir / "targets");
+  targets.push_back({"the folder as \".\"", dir / "targets" / ".", test::Describe(dir / "targets" / ".")});
+  const auto before = Listing(dir / "targets");
+  for (const test::RefusedTarget& t : targets) {
     try {
-      SaveObjectFile(st, dir / target);
-      FAIL() << target;
+      SaveObjectFile(st, t.path);
+      ADD_FAILURE() << t.what << " was written";
     } catch (const FileError& e) {
-      EXPECT_NE(std::string(e.what()).find(PathText(dir / target)), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(PathText(t.path)), std::string::npos) << e.what();
     }
+    EXPECT_EQ(test::Describe(t.path), t.made) << t.what;
   }
+  EXPECT_EQ(Listing(dir / "targets"), before);
 }
 
 TEST(Save, NeedsALoadedFile) {
