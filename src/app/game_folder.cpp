@@ -306,10 +306,8 @@ TGameFile Describe(TState& st, const fs::path& file, const fs::path& relative) {
       out.Changed = st.Cur.Modded != 0;
       out.Options.push_back({"Count", st.Cur.Lines});
       for (const TOption& option : kOptions) out.Options.push_back({option.Key, option.Get(st)});
-      for (std::int32_t i = 0; i < st.Cur.Lines; ++i) {
-        const TShipLine& line = st.Ships.Line(i);
-        if (line.CurClass != line.OrigClass) ++out.ChangedLines;
-      }
+      out.LineClasses = ShipLineClasses(st);
+      out.ChangedLines = ChangedShipLines(st);
     }
   } catch (const std::exception& e) {
     out.Kind = KindOf(e);
@@ -325,6 +323,46 @@ TGameFile Describe(TState& st, const fs::path& file, const fs::path& relative) {
 }
 
 }  // namespace
+
+std::string_view StateWord(const TGameFile& file) {
+  switch (file.Kind) {
+    case TFileKind::Known:
+      return file.Changed ? "changed" : "original";
+    case TFileKind::Unknown:
+      return "unknown";
+    case TFileKind::Damaged:
+      return "damaged";
+    case TFileKind::Unreadable:
+      return "unreadable";
+  }
+  return "unknown";
+}
+
+std::vector<std::int32_t> ShipLineClasses(const TDocument& doc) {
+  std::vector<std::int32_t> classes;
+  classes.reserve(static_cast<std::size_t>(std::max(doc.Cur.Lines, 0)));
+  for (std::int32_t i = 0; i < doc.Cur.Lines; ++i) classes.push_back(doc.Ships.Line(i).CurClass);
+  return classes;
+}
+
+std::int32_t ChangedShipLines(const TDocument& doc) {
+  std::int32_t changed = 0;
+  for (std::int32_t i = 0; i < doc.Cur.Lines; ++i) {
+    const TShipLine& line = doc.Ships.Line(i);
+    if (line.CurClass != line.OrigClass) ++changed;
+  }
+  return changed;
+}
+
+bool ShipLinesDiffer(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b) {
+  static const TShipLineTable game;
+  const std::size_t n = std::max(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t gameClass = game.Line(static_cast<std::int64_t>(i)).OrigClass;
+    if ((i < a.size() ? a[i] : gameClass) != (i < b.size() ? b[i] : gameClass)) return true;
+  }
+  return false;
+}
 
 fs::path BackupPathOf(const fs::path& file) {
   return file.parent_path() / fs::path(std::u8string(kBackupFolderName.begin(), kBackupFolderName.end())) /

@@ -24,6 +24,8 @@
 
 namespace dozor {
 
+struct TDocument;
+
 // The folder beside each changed file that keeps its original.
 inline constexpr std::string_view kBackupFolderName = "dozor-backup";
 
@@ -53,9 +55,28 @@ struct TGameFile {
   // "Count" (the number of ship lines), then every option in the settings
   // file's order; empty unless known.
   std::vector<TOptionValue> Options;
+  // The class of each ship line, "Count" of them in order; empty unless
+  // known.
+  std::vector<std::int32_t> LineClasses;
   std::int32_t ChangedLines = 0;       // ship lines whose class differs from the game's
   std::string Reason;                  // why it is not known, in the window's words
 };
+
+// The word for a file's state, as the list and the window show it:
+// "original", "changed", "unknown", "damaged" or "unreadable".
+std::string_view StateWord(const TGameFile& file);
+
+// The class of each of the document's ship lines, in order.
+std::vector<std::int32_t> ShipLineClasses(const TDocument& doc);
+
+// How many of the document's ship lines have a class other than the game's.
+std::int32_t ChangedShipLines(const TDocument& doc);
+
+// Whether two lists of ship-line classes (as ShipLineClasses gives them)
+// differ in any line. A line beyond one list's end counts as the game has it
+// (an added line as empty), so that a different number of lines alone is no
+// difference of the lines' classes.
+bool ShipLinesDiffer(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b);
 
 // Where the backup of a file lies: dozor-backup/<file name> in its folder.
 std::filesystem::path BackupPathOf(const std::filesystem::path& file);

@@ -87,20 +87,6 @@ std::string RelativeText(const std::filesystem::path& relative) {
   return std::string(text.begin(), text.end());
 }
 
-const char* StateText(const TGameFile& file) {
-  switch (file.Kind) {
-    case TFileKind::Known:
-      return file.Changed ? "changed" : "original";
-    case TFileKind::Unknown:
-      return "unknown";
-    case TFileKind::Damaged:
-      return "damaged";
-    case TFileKind::Unreadable:
-      return "unreadable";
-  }
-  return "unknown";
-}
-
 // The header line: the settings keys as the names of their columns.
 std::string ListHeader() {
   std::string line = "File\tGame file\tState\tBackup\tCount";
@@ -109,7 +95,7 @@ std::string ListHeader() {
 }
 
 std::string ListLine(const TGameFile& file) {
-  std::string line = RelativeText(file.Relative) + "\t" + file.GameName + "\t" + StateText(file) + "\t" +
+  std::string line = RelativeText(file.Relative) + "\t" + file.GameName + "\t" + std::string(StateWord(file)) + "\t" +
                      (file.BackupKept ? "yes" : "no");
   if (file.Kind == TFileKind::Known) {
     for (const TOptionValue& value : file.Options) line += "\t" + std::to_string(value.Value);

@@ -33,31 +33,6 @@ QString RelativeText(const std::filesystem::path& relative) {
   return QDir::toNativeSeparators(FromPath(relative));
 }
 
-// The state of a file in the command line's words.
-QString StateText(const TGameFile& file) {
-  switch (file.Kind) {
-    case TFileKind::Known:
-      return file.Changed ? QStringLiteral("changed") : QStringLiteral("original");
-    case TFileKind::Unknown:
-      return QStringLiteral("unknown");
-    case TFileKind::Damaged:
-      return QStringLiteral("damaged");
-    case TFileKind::Unreadable:
-      return QStringLiteral("unreadable");
-  }
-  return QStringLiteral("unknown");
-}
-
-// The number of changed ship lines of a document.
-std::int32_t ChangedLinesOf(const TDocument& doc) {
-  std::int32_t changed = 0;
-  for (std::int32_t i = 0; i < doc.Cur.Lines; ++i) {
-    const TShipLine& line = doc.Ships.Line(i);
-    if (line.CurClass != line.OrigClass) ++changed;
-  }
-  return changed;
-}
-
 QString FilesText(std::size_t n) {
   return n == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(static_cast<qulonglong>(n));
 }
@@ -76,13 +51,14 @@ TGameFolderModel::TGameFolderModel(QObject* parent) : QAbstractTableModel(parent
 void TGameFolderModel::SetReference(const TDocument* loaded) {
   beginResetModel();
   reference_.reset();
+  referenceLines_.reset();
   if (loaded != nullptr && loaded->Loaded) {
     std::vector<std::int32_t> values;
     for (const std::string& key : keys_) {
       values.push_back(key == kCountKey ? loaded->Cur.Lines : OptionByKey(key).Get(*loaded));
     }
-    values.push_back(ChangedLinesOf(*loaded));
     reference_ = std::move(values);
+    referenceLines_ = ShipLineClasses(*loaded);
   }
   endResetModel();
 }
@@ -133,7 +109,12 @@ bool TGameFolderModel::Marked(int row, int column) const {
   if (!reference_ || row < 0 || row >= rowCount() || column < kFirstValue || column > ChangedLinesColumn()) {
     return false;
   }
-  const std::optional<std::int32_t> value = ValueOf(files_.at(static_cast<std::size_t>(row)), column);
+  const TGameFile& file = files_.at(static_cast<std::size_t>(row));
+  if (file.Kind != TFileKind::Known) return false;
+  // The ship lines differ when any line's class does, not only when their
+  // number of changed lines does.
+  if (column == ChangedLinesColumn()) return ShipLinesDiffer(file.LineClasses, *referenceLines_);
+  const std::optional<std::int32_t> value = ValueOf(file, column);
   return value && *value != reference_->at(static_cast<std::size_t>(column - kFirstValue));
 }
 
@@ -171,7 +152,7 @@ QVariant TGameFolderModel::data(const QModelIndex& index, int role) const {
       case kGameFile:
         return FromUtf8(file.GameName);
       case kState:
-        return StateText(file);
+        return FromUtf8(StateWord(file));
       case kBackup:
         if (role == Qt::ToolTipRole && file.BackupKept) return QDir::toNativeSeparators(FromPath(BackupPathOf(file.Path)));
         return file.BackupKept ? QStringLiteral("yes") : QStringLiteral("no");

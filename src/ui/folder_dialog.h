@@ -52,7 +52,8 @@ class TGameFolderModel : public QAbstractTableModel {
   QString KeyOf(int column) const;
   int ChangedLinesColumn() const;
   int ResultColumn() const;
-  // Whether a cell is marked as differing from the loaded file.
+  // Whether a cell is marked as differing from the loaded file; the
+  // changed-lines cell when the classes of the ship lines differ.
   bool Marked(int row, int column) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -66,7 +67,8 @@ class TGameFolderModel : public QAbstractTableModel {
 
   std::vector<std::string> keys_;  // "Count", then the settings keys
   std::vector<TGameFile> files_;
-  std::optional<std::vector<std::int32_t>> reference_;  // per value column
+  std::optional<std::vector<std::int32_t>> reference_;  // per value column before the changed lines
+  std::optional<std::vector<std::int32_t>> referenceLines_;  // the class of each ship line
   std::map<std::filesystem::path, TFileResult> results_;
 };
 

@@ -105,6 +105,7 @@ TEST_F(GameFolderTest, FindsEveryObjectFileAndDescribesIt) {
   EXPECT_TRUE(std::is_sorted(files.begin(), files.end(),
                              [](const TGameFile& a, const TGameFile& b) { return a.Relative < b.Relative; }));
 
+  const TShipLineTable game;
   for (std::size_t row = 0; row < game_.known.size(); ++row) {
     const TGameFile& file = *found.at(game_.known[row]);
     SCOPED_TRACE(file.Relative.string());
@@ -114,6 +115,8 @@ TEST_F(GameFolderTest, FindsEveryObjectFileAndDescribesIt) {
     EXPECT_FALSE(file.Changed);
     EXPECT_FALSE(file.BackupKept);
     EXPECT_EQ(file.ChangedLines, 0);
+    ASSERT_EQ(file.LineClasses.size(), std::size_t{kGameLineCount});
+    for (int i = 0; i < kGameLineCount; ++i) EXPECT_EQ(file.LineClasses[i], game.Line(i).OrigClass) << i;
     EXPECT_TRUE(file.Reason.empty());
     // Every option at the game's value, by its settings key.
     ASSERT_EQ(file.Options.size(), kOptionCount + 1);
@@ -133,6 +136,42 @@ TEST_F(GameFolderTest, FindsEveryObjectFileAndDescribesIt) {
   EXPECT_EQ(damaged.Kind, TFileKind::Damaged);
   EXPECT_EQ(damaged.Reason, "the file is damaged or cut short (Range check error)");
   EXPECT_TRUE(damaged.GameName.empty());
+}
+
+// Ship lines differ by the class of any line; a line that one list lacks
+// counts as the game's.
+TEST(ShipLinesDiffer, ComparesTheClassOfEveryLine) {
+  const TShipLineTable table;
+  std::vector<std::int32_t> game;
+  for (int i = 0; i < kGameLineCount; ++i) game.push_back(table.Line(i).OrigClass);
+  const std::int32_t m5 = ClassIdOf("M5");
+  ASSERT_NE(game[3], m5);
+  ASSERT_NE(game[4], m5);
+  auto with = [&](std::vector<std::int32_t> lines, std::size_t line, std::int32_t cls) {
+    if (lines.size() <= line) lines.resize(line + 1, 0);
+    lines[line] = cls;
+    return lines;
+  };
+  std::vector<std::int32_t> longer = game;
+  longer.resize(150, 0);
+  const struct {
+    const char* name;
+    std::vector<std::int32_t> a, b;
+    bool differ;
+  } cases[] = {
+      {"the game's lines", game, game, false},
+      {"one class changed", game, with(game, 3, m5), true},
+      {"as many changes, on other lines", with(game, 3, m5), with(game, 4, m5), true},
+      {"the same change", with(game, 3, m5), with(game, 3, m5), false},
+      {"added lines, all empty", game, longer, false},
+      {"an added line with a class", game, with(longer, 140, m5), true},
+      {"fewer lines than the game's", std::vector<std::int32_t>(game.begin(), game.begin() + 50), game, false},
+      {"no lines at all against a change", {}, with(game, 3, m5), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShipLinesDiffer(c.a, c.b), c.differ) << c.name;
+    EXPECT_EQ(ShipLinesDiffer(c.b, c.a), c.differ) << c.name << " (turned round)";
+  }
 }
 
 TEST_F(GameFolderTest, TheSearchNeedsAFolderItMayRead) {
@@ -180,8 +219,10 @@ TEST_F(GameFolderTest, ApplyKeepsTheFirstOriginalsAndRestoreBringsThemBack) {
   // The list now shows the changes and the backups.
   const TShipLineTable game;
   int expectedChangedLines = 0;
+  std::vector<std::int32_t> expectedClasses;
   for (int i = 0; i < 150; ++i) {
     const std::int32_t wanted = ClassIdOf(i == 3 ? "M3" : i == 128 ? "TL" : "<empty>");
+    expectedClasses.push_back(wanted);
     if (wanted != game.Line(i).OrigClass) ++expectedChangedLines;
   }
   for (const TGameFile& file : FindGameFiles(game_.root)) {
@@ -202,6 +243,7 @@ TEST_F(GameFolderTest, ApplyKeepsTheFirstOriginalsAndRestoreBringsThemBack) {
     // Lines 3 and 128 were set; every other line of the 150 has no class
     // in the settings and takes <empty>.
     EXPECT_EQ(file.ChangedLines, expectedChangedLines);
+    EXPECT_EQ(file.LineClasses, expectedClasses);
   }
 
   // Other settings over the first: batch mode on the patched file gives the

@@ -18,7 +18,9 @@
 
 #include "app/game_folder.h"
 #include "app/program_entry.h"
+#include "container/object_file.h"
 #include "container/pt_const.h"
+#include "container/save.h"
 #include "support/game_folder.h"
 #include "ui/folder_dialog.h"
 #include "window_harness.h"
@@ -208,6 +210,40 @@ class FolderTest : public QObject {
     const int row = RowOf(model, h.game.known[2]);
     QVERIFY(MarkedColumns(model, row).contains(model.ChangedLinesColumn()));
     QCOMPARE(Cell(model, row, model.ChangedLinesColumn()), QStringLiteral("0"));
+  }
+
+  // The changed-lines mark compares the lines themselves: with line 3 of
+  // the loaded file set to M5, a file is marked unless its lines hold
+  // exactly the same classes, also when it has as many changed lines.
+  void marksShipLinesByTheirClasses_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("shipClass");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("the same class on the same line") << 3 << "M5" << false;
+    QTest::newRow("another class on the same line") << 3 << "M3" << true;
+    QTest::newRow("the same class on another line") << 4 << "M5" << true;
+  }
+  void marksShipLinesByTheirClasses() {
+    QFETCH(int, line);
+    QFETCH(QString, shipClass);
+    QFETCH(bool, marked);
+    FolderHarness h;
+    SetLineClass(h.st, 3, "M5");
+    // A file of the folder with one line changed, as a save writes it.
+    const fs::path file = h.game.known[2];
+    TState other;
+    QVERIFY(LoadObjectFile(other, h.game / file));
+    SetLineClass(other, line, shipClass.toStdString());
+    QVERIFY(SaveObjectFile(other, h.game / file));
+
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    const TGameFolderModel& model = dialog->Model();
+    const int row = RowOf(model, file);
+    QCOMPARE(Cell(model, row, model.ChangedLinesColumn()), QStringLiteral("1"));
+    QCOMPARE(MarkedColumns(model, row).count(model.ChangedLinesColumn()) == 1, marked);
+    // The untouched files differ from the loaded file in line 3.
+    QVERIFY(MarkedColumns(model, RowOf(model, h.game.known[4])).contains(model.ChangedLinesColumn()));
   }
 
   // "Apply to all" asks first, naming the number of files; then every known
