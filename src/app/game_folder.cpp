@@ -155,16 +155,17 @@ TReadVersion ReadVersion(const fs::path& file) {
 // Keeps the file as its backup without copying its bytes: the backup becomes
 // a second name of the file, which keeps the old bytes when the file is
 // replaced by a new one. Only a file that has no other name and is still the
-// version that was read; the backup's name and the file are flushed to the
-// disk before this returns. False when the system cannot link it here
-// (another disk, no links on this file system, Windows) or the file changed:
-// the caller copies the bytes read. Raises FileError when anything exists at
-// the backup's path.
-bool LinkBackup(const fs::path& file, const fs::path& backup, const TReadVersion& read) {
+// version that was read. The backup's bytes are the file's own, which dozor
+// has not changed; its name is flushed with the folders in `flushes`. False
+// when the system cannot link it here (another disk, no links on this file
+// system, Windows) or the file changed: the caller copies the bytes read.
+// Raises FileError when anything exists at the backup's path.
+bool LinkBackup(const fs::path& file, const fs::path& backup, const TReadVersion& read, TFolderFlushes& flushes) {
 #ifdef _WIN32
   (void)file;
   (void)backup;
   (void)read;
+  (void)flushes;
   return false;
 #else
   if (!read.Version) return false;
@@ -181,19 +182,18 @@ bool LinkBackup(const fs::path& file, const fs::path& backup, const TReadVersion
     if (errno == EEXIST) throw FileError("Cannot keep the original as " + Quoted(backup) + ": it exists already.");
     return false;
   }
-  if (::fsync(source.Get()) != 0 || ::fsync(folder.Get()) != 0) {
-    const std::string reason = std::strerror(errno);
-    ::unlinkat(folder.Get(), backup.filename().c_str(), 0);
-    throw FileError("Cannot keep the original as " + Quoted(backup) + ": " + reason + ".");
-  }
+  flushes.Add(backup, folder.Get());
   return true;
 #endif
 }
 
-// Keeps the present bytes of a file as its backup: whole and flushed, never
-// over anything that exists. A second name of the file where the system
-// allows it, else a copy.
-void WriteBackup(const fs::path& file, std::span<const std::uint8_t> bytes, const TReadVersion& read) {
+// Keeps the present bytes of a file as its backup, never over anything that
+// exists: a second name of the file where the system allows it, else a
+// copy whose bytes are flushed. The backup's name, and that of its folder
+// when the folder is made here, are left to `flushes`: the backup is safe
+// from a power cut once they are flushed.
+void WriteBackup(const fs::path& file, std::span<const std::uint8_t> bytes, const TReadVersion& read,
+                 TFolderFlushes& flushes) {
   const fs::path backup = BackupPathOf(file);
   const fs::path folder = backup.parent_path();
   std::error_code ec;
@@ -203,11 +203,13 @@ void WriteBackup(const fs::path& file, std::span<const std::uint8_t> bytes, cons
     if (ec && !fs::is_directory(fs::symlink_status(folder))) {
       throw FileError("Cannot create folder " + Quoted(folder) + ": " + ec.message() + ".");
     }
+    // The new folder's name lies in the file's folder.
+    flushes.Add(backup, folder.parent_path().empty() ? fs::path(".") : folder.parent_path());
   } else if (!fs::is_directory(status)) {
     throw FileError("Cannot keep the original in " + Quoted(folder) + ": it is no folder.");
   }
-  if (LinkBackup(file, backup, read)) return;
-  WriteFileSafely(backup, {bytes}, TReplace::Never);
+  if (LinkBackup(file, backup, read, flushes)) return;
+  WriteFileSafely(backup, {bytes}, TReplace::Never, &flushes);
 }
 
 // True when the pieces, one after the other, hold exactly these bytes.
@@ -223,35 +225,49 @@ bool PiecesEqual(const TSavePieces& pieces, std::span<const std::uint8_t> bytes)
 
 std::string ErrorText(const std::exception& e) { return e.what(); }
 
-// Runs `each` for every file in order, asking the progress callback first;
-// an error raised for one file becomes its result and the run goes on.
+// Runs one step for one file: an error it raises becomes the file's result
+// (Failed) and false.
 template <class F>
-std::vector<TFileResult> ForEachFile(const std::vector<TGameFile>& files, const TFolderProgress& progress, F each) {
-  std::vector<TFileResult> results;
-  results.reserve(files.size());
+bool Attempt(const TGameFile& file, TFileResult& result, F step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    result.Error = ErrorText(e);
+  } catch (...) {
+    result.Error = "Cannot write file " + Quoted(file.Path) + ".";
+  }
+  result.Outcome = TOutcome::Failed;
+  return false;
+}
+
+// One result for each file, none of them done yet.
+std::vector<TFileResult> ResultsFor(const std::vector<TGameFile>& files) {
+  std::vector<TFileResult> results(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    results[i].Path = files[i].Path;
+    results[i].Relative = files[i].Relative;
+  }
+  return results;
+}
+
+// Runs `each` for every file in order, with its index, asking the progress
+// callback first; an error raised for one file becomes its result and the
+// run goes on. `results` holds one result for each file.
+template <class F>
+void ForEachFile(const std::vector<TGameFile>& files, const TFolderProgress& progress,
+                 std::vector<TFileResult>& results, F each) {
   bool cancelled = false;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const TGameFile& file = files[i];
-    TFileResult result;
-    result.Path = file.Path;
-    result.Relative = file.Relative;
+    TFileResult& result = results.at(i);
     if (!cancelled && progress && !progress(i, files.size(), file)) cancelled = true;
     if (cancelled) {
       result.Outcome = TOutcome::Cancelled;
     } else {
-      try {
-        each(file, result);
-      } catch (const std::exception& e) {
-        result.Outcome = TOutcome::Failed;
-        result.Error = ErrorText(e);
-      } catch (...) {
-        result.Outcome = TOutcome::Failed;
-        result.Error = "Cannot write file " + Quoted(file.Path) + ".";
-      }
+      Attempt(file, result, [&] { each(i, file, result); });
     }
-    results.push_back(std::move(result));
   }
-  return results;
 }
 
 // Lists the entries of one folder and goes down into its subfolders.
@@ -425,12 +441,52 @@ std::vector<TGameFile> FindGameFiles(const fs::path& folder) {
   return files;
 }
 
+// How many files are prepared before they are put in place: each keeps its
+// new file and its folder open until then.
+constexpr std::size_t kFilesAtOnce = 64;
+
+// Every folder is flushed once for many files, not once for each: first each
+// file is read and patched, its backup made and its new file written and
+// flushed beside it; then the backups' folders are flushed; then every file
+// whose backup is safe takes its new bytes; then the files' folders are
+// flushed, and only then is a file done. A failed flush fails every file
+// that it covers, and nothing after it is done for them.
 std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, std::string_view settingsText,
                                           const fs::path& settingsSource, const TFolderProgress& progress) {
   // One state for every file: the load sets everything it reads afresh.
+  // Its image, and the copy of each file's present bytes, take every file in
+  // the same memory: room for the largest an object file may be is set
+  // aside once (only what the files use of it is ever touched).
   auto st = std::make_unique<TState>();
+  st->Image.reserve(static_cast<std::size_t>(kMaxFileSize));
   TBytes present;
-  return ForEachFile(files, progress, [&](const TGameFile& file, TFileResult& result) {
+  present.reserve(static_cast<std::size_t>(kMaxFileSize));
+  auto backupFlushes = std::make_unique<TFolderFlushes>();
+  // The files prepared and not yet in place, by their index.
+  std::vector<std::pair<std::size_t, std::optional<TPreparedFile>>> pending;
+  std::vector<TFileResult> results = ResultsFor(files);
+
+  const auto settle = [&] {
+    // Each step for the files still to be replaced; a file that fails one
+    // goes no further (its prepared new file is dropped).
+    const auto step = [&](auto&& action) {
+      for (auto& [i, prepared] : pending) {
+        if (prepared && !Attempt(files[i], results[i], [&] { action(i, *prepared); })) prepared.reset();
+      }
+    };
+    step([&](std::size_t i, TPreparedFile&) { backupFlushes->Flush(BackupPathOf(files[i].Path)); });
+    TFolderFlushes fileFlushes;
+    step([&](std::size_t, TPreparedFile& prepared) { prepared.Commit(&fileFlushes); });
+    step([&](std::size_t i, TPreparedFile&) {
+      fileFlushes.Flush(files[i].Path);
+      results[i].Outcome = TOutcome::Written;
+    });
+    pending.clear();
+    backupFlushes = std::make_unique<TFolderFlushes>();
+  };
+
+  ForEachFile(files, progress, results, [&](std::size_t i, const TGameFile& file, TFileResult& result) {
+    if (pending.size() >= kFilesAtOnce) settle();
     // The file as it is now, loaded as the load does; its bytes stay apart
     // from the image, which the settings change.
     const TReadVersion version = ReadVersion(file.Path);
@@ -450,22 +506,32 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
     result.Known = true;
     present.assign(st->Image.begin(), st->Image.end());
     ApplyIniText(*st, settingsText, settingsSource);
-    const TSavePieces pieces = AssembleSave(*st);
-    if (PiecesEqual(pieces, present)) {
+    const TSavePieces p = AssembleSave(*st);
+    if (PiecesEqual(p, present)) {
       result.Outcome = TOutcome::Unchanged;
       return;
     }
+    const fs::path backup = BackupPathOf(file.Path);
     if (!BackupExists(file.Path)) {
-      WriteBackup(file.Path, present, version);
+      WriteBackup(file.Path, present, version, *backupFlushes);
       result.BackupWritten = true;
+    } else {
+      // Kept by an earlier run: its name is flushed once more, in case that
+      // run's flush failed.
+      backupFlushes->Add(backup, backup.parent_path());
     }
-    WriteFileSafely(file.Path, {pieces[0], pieces[1], pieces[2], pieces[3], pieces[4]});
-    result.Outcome = TOutcome::Written;
+    pending.emplace_back(i, PrepareFileSafely(file.Path, {p[0], p[1], p[2], p[3], p[4]}));
   });
+  settle();
+  return results;
 }
 
+// As the apply: every file written first, then each folder flushed once.
 std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, const TFolderProgress& progress) {
-  return ForEachFile(files, progress, [&](const TGameFile& file, TFileResult& result) {
+  TFolderFlushes flushes;
+  std::vector<bool> written(files.size(), false);
+  std::vector<TFileResult> results = ResultsFor(files);
+  ForEachFile(files, progress, results, [&](std::size_t i, const TGameFile& file, TFileResult& result) {
     if (!BackupExists(file.Path)) {
       result.Outcome = TOutcome::NoBackup;
       return;
@@ -483,9 +549,14 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
         // be replaced.
       }
     }
-    WriteFileSafely(file.Path, {std::span<const std::uint8_t>(original)});
-    result.Outcome = TOutcome::Restored;
+    WriteFileSafely(file.Path, {std::span<const std::uint8_t>(original)}, TReplace::Allowed, &flushes);
+    written[i] = true;
   });
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!written[i]) continue;
+    if (Attempt(files[i], results[i], [&] { flushes.Flush(files[i].Path); })) results[i].Outcome = TOutcome::Restored;
+  }
+  return results;
 }
 
 }  // namespace dozor

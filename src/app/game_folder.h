@@ -134,7 +134,11 @@ using TFolderProgress = std::function<bool(std::size_t index, std::size_t count,
 // batch mode) to every known file of the list, in place, keeping a backup of
 // each file before its first change. Each file is loaded again from the disk
 // (what was listed may have changed since): one that is no known file now is
-// NotKnown, one that is damaged or cannot be read Failed.
+// NotKnown, one that is damaged or cannot be read Failed. Every backup is
+// made and flushed before any file takes its new bytes, and each folder is
+// flushed once for all its files rather than once for each; a file is
+// Written only once its folder is flushed, and a failed flush fails every
+// file it covers.
 std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, std::string_view settingsText,
                                           const std::filesystem::path& settingsSource,
                                           const TFolderProgress& progress = {});

@@ -26,9 +26,11 @@ namespace dozor {
 
 namespace {
 
-// Reads the whole file with one allocation and one read. No value when there
-// is no file at the path.
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path) {
+// Reads the whole file with one read, into the memory of `bytes` where it is
+// large enough (a file read before), else one allocation. No value when
+// there is no file at the path.
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path,
+                                                       std::vector<std::uint8_t> bytes) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -40,7 +42,10 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::pa
   if (!in) throw FileError("Cannot open file \"" + PathText(path) + "\".");
   if (size == 0) throw RangeError();
 
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  // The memory is kept; nothing of the old bytes is copied, and only bytes
+  // beyond the old ones are set before the read overwrites them all.
+  if (bytes.capacity() < size) bytes.clear();
+  bytes.resize(static_cast<std::size_t>(size));
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
   if (static_cast<std::uintmax_t>(in.gcount()) != size) {
     throw FileError("Cannot read file \"" + PathText(path) + "\".");
@@ -105,7 +110,9 @@ bool BytesEqual(const TDocument& doc, std::int32_t count, const std::uint8_t* pa
 bool LoadObjectFile(TDocument& st, const std::filesystem::path& path) {
   st.Loaded = false;
   st.Cur = TCurFile{};
-  std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path);
+  // The image before is of no use any more: its memory takes the file.
+  std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path, std::move(st.Image));
+  st.Image.clear();
   if (!bytes) return false;
   return LoadObjectImage(st, std::move(*bytes));
 }

@@ -7,12 +7,13 @@
 #include <cerrno>
 #include <chrono>
 #include <deque>
-#include <vector>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "base/errors.h"
 
@@ -292,14 +293,33 @@ class TTempFile {
   bool committed_ = false;
 };
 
-void WriteFileSafelyImpl(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces,
-                         TReplace replace) {
-  const bool replacing = replace == TReplace::Allowed;
+}  // namespace
+
+// Each replace is written through to the disk: no folder is left to flush,
+// and the new file's own flush comes with its move.
+struct TPreparedFile::TImpl {
+  fs::path Target;
+  fs::path File;  // where it goes: the target, or the file its link leads to
+  bool Replacing = false;
+  std::optional<TTempFile> Temp;  // none for a device, written into at once
+};
+
+namespace {
+
+std::unique_ptr<TPreparedFile::TImpl> Prepare(const fs::path& target,
+                                              std::initializer_list<std::span<const std::uint8_t>> pieces,
+                                              TReplace replace) {
+  auto out = std::make_unique<TPreparedFile::TImpl>();
+  out->Target = target;
+  out->Replacing = replace == TReplace::Allowed;
+  const bool replacing = out->Replacing;
   if (IsDeviceName(target)) {
     if (!replacing) Refuse(target, "it is the name of a device");
-    return WriteIntoDevice(target, pieces);
+    WriteIntoDevice(target, pieces);
+    return out;
   }
-  fs::path file = target;
+  fs::path& file = out->File;
+  file = target;
   DWORD attributes = 0;
   bool exists = LookAt(file, target, attributes);
   if (exists && !replacing) Refuse(target, "it exists already");
@@ -311,13 +331,17 @@ void WriteFileSafelyImpl(const fs::path& target, std::initializer_list<std::span
   }
   if (exists) CheckExisting(file, target);
 
-  TTempFile temp(file, target);
+  TTempFile& temp = out->Temp.emplace(file, out->Target);
   for (const auto& piece : pieces) {
     if (!WriteAll(temp.Handle(), piece)) {
       throw FileError("Cannot write file " + Quoted(target) + ": " + WinErrorText(GetLastError()) + ".");
     }
   }
-  temp.Commit(file, replacing);
+  return out;
+}
+
+void Commit(TPreparedFile::TImpl& prepared, TFolderFlushes*) {
+  if (prepared.Temp) prepared.Temp->Commit(prepared.File, prepared.Replacing);
 }
 
 #else
@@ -550,6 +574,11 @@ void WriteIntoDevice(const TPlace& place, const struct stat& st, const fs::path&
   if (!fd.Close()) Refuse(target, ErrnoText(errno));
 }
 
+// Flushes a folder's list of names to the disk; false (errno set) when that
+// failed. Some file systems cannot flush a folder at all and say so with
+// EINVAL: nothing more can be done there.
+bool FlushOpenFolder(int folder) { return ::fsync(folder) == 0 || errno == EINVAL; }
+
 std::string RandomTempName(const std::string& leaf) {
   static std::mt19937_64 gen((std::uint64_t{std::random_device{}()} << 32) ^
                              static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -588,12 +617,16 @@ class TTempFile {
 
   int Fd() const { return fd_.Get(); }
 
-  // Flushes the bytes to the disk and puts the file in place: `replace`
-  // takes the place of what is there, else an existing name is refused. The
-  // folder's new list of names is flushed last.
-  // `existed`: something was at the target when it was looked at.
-  void Commit(bool replace, bool existed) {
+  // Flushes the bytes to the disk.
+  void FlushData() {
     if (::fsync(fd_.Get()) != 0) Refuse(target_, ErrnoText(errno));
+  }
+
+  // Puts the flushed file in place: `replace` takes the place of what is
+  // there, else an existing name is refused. The folder's new list of names
+  // is flushed last, or left to `flushes`.
+  // `existed`: something was at the target when it was looked at.
+  void Commit(bool replace, bool existed, TFolderFlushes* flushes) {
     bool linked = false;
     if (name_.empty() && (!replace || !existed)) {
       // Nameless and nothing to replace: its first name is the target's,
@@ -631,7 +664,11 @@ class TTempFile {
       }
     }
     committed_ = true;
-    FlushFolder();
+    if (flushes != nullptr) {
+      if (place_.Readable) flushes->Add(target_, place_.Folder.Get());
+    } else {
+      FlushFolder();
+    }
   }
 
  private:
@@ -661,7 +698,7 @@ class TTempFile {
   // opened for reading cannot be flushed by this user.
   void FlushFolder() {
     if (!place_.Readable) return;
-    if (::fsync(place_.Folder.Get()) != 0 && errno != EINVAL) Refuse(target_, ErrnoText(errno));
+    if (!FlushOpenFolder(place_.Folder.Get())) Refuse(target_, ErrnoText(errno));
   }
 
   const TPlace& place_;
@@ -687,36 +724,152 @@ void KeepOwnerAndMode(int fd, const struct stat& old, const fs::path& target) {
   if (::fchmod(fd, mode) != 0) Refuse(target, ErrnoText(errno));
 }
 
-void WriteFileSafelyImpl(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces,
-                         TReplace replace) {
-  const bool replacing = replace == TReplace::Allowed;
-  TPlace place;
+}  // namespace
+
+struct TPreparedFile::TImpl {
+  fs::path Target;
+  TPlace Place;
+  bool Replacing = false;
+  bool Existed = false;
+  std::optional<TTempFile> Temp;  // none for a device, written into at once
+};
+
+namespace {
+
+std::unique_ptr<TPreparedFile::TImpl> Prepare(const fs::path& target,
+                                              std::initializer_list<std::span<const std::uint8_t>> pieces,
+                                              TReplace replace) {
+  auto out = std::make_unique<TPreparedFile::TImpl>();
+  out->Target = target;
+  out->Replacing = replace == TReplace::Allowed;
+  TPlace& place = out->Place;
   struct stat st {};
-  const bool exists = ResolveTarget(target, replacing, place, st);
-  if (exists && !replacing) Refuse(target, "it exists already");
+  const bool exists = ResolveTarget(target, out->Replacing, place, st);
+  out->Existed = exists;
+  if (exists && !out->Replacing) Refuse(target, "it exists already");
   if (exists) {
     CheckExisting(place, st, target);
-    if (S_ISCHR(st.st_mode)) return WriteIntoDevice(place, st, target, pieces);
+    if (S_ISCHR(st.st_mode)) {
+      WriteIntoDevice(place, st, target, pieces);
+      return out;
+    }
   }
 
   // Private until it has the old file's mode.
-  TTempFile temp(place, exists ? 0600 : 0666, target);
+  TTempFile& temp = out->Temp.emplace(place, exists ? 0600 : 0666, out->Target);
   if (exists) KeepOwnerAndMode(temp.Fd(), st, target);
   for (const auto& piece : pieces) {
     if (!WriteAll(temp.Fd(), piece)) {
       throw FileError("Cannot write file " + Quoted(target) + ": " + ErrnoText(errno) + ".");
     }
   }
-  temp.Commit(replacing, exists);
+  temp.FlushData();
+  return out;
+}
+
+void Commit(TPreparedFile::TImpl& prepared, TFolderFlushes* flushes) {
+  if (prepared.Temp) prepared.Temp->Commit(prepared.Replacing, prepared.Existed, flushes);
 }
 
 #endif
 
 }  // namespace
 
+#ifdef _WIN32
+struct TFolderFlushes::TImpl {};
+
+TFolderFlushes::TFolderFlushes() : impl_(std::make_unique<TImpl>()) {}
+TFolderFlushes::~TFolderFlushes() = default;
+void TFolderFlushes::Add(const fs::path&, const fs::path&) {}
+void TFolderFlushes::Flush(const fs::path&) {}
+#else
+struct TFolderFlushes::TImpl {
+  struct TFolder {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    TFd Fd;
+    bool Flushed = false;
+    int Error = 0;  // errno of a failed flush
+  };
+  std::vector<TFolder> Folders;
+  std::map<fs::path, std::vector<std::size_t>> Targets;  // the folders of each target
+};
+
+TFolderFlushes::TFolderFlushes() : impl_(std::make_unique<TImpl>()) {}
+TFolderFlushes::~TFolderFlushes() = default;
+
+void TFolderFlushes::Add(const fs::path& target, const fs::path& folder) {
+  const TFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.Valid()) Refuse(target, ErrnoText(errno));
+  Add(target, fd.Get());
+}
+
+void TFolderFlushes::Add(const fs::path& target, int folder) {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) Refuse(target, ErrnoText(errno));
+  std::vector<std::size_t>& mine = impl_->Targets[target];
+  auto& folders = impl_->Folders;
+  const auto same = std::find_if(folders.begin(), folders.end(), [&](const TImpl::TFolder& f) {
+    return f.Device == st.st_dev && f.Inode == st.st_ino;
+  });
+  std::size_t index = static_cast<std::size_t>(same - folders.begin());
+  if (same == folders.end()) {
+    TImpl::TFolder kept;
+    kept.Device = st.st_dev;
+    kept.Inode = st.st_ino;
+    kept.Fd = TFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!kept.Fd.Valid()) {
+      // No descriptor left to keep it open: flushed now instead.
+      if (!FlushOpenFolder(folder)) Refuse(target, ErrnoText(errno));
+      return;
+    }
+    folders.push_back(std::move(kept));
+    index = folders.size() - 1;
+  } else {
+    // A name that came after the last flush needs one more.
+    same->Flushed = false;
+    same->Error = 0;
+  }
+  if (std::find(mine.begin(), mine.end(), index) == mine.end()) mine.push_back(index);
+}
+
+void TFolderFlushes::Flush(const fs::path& target) {
+  const auto found = impl_->Targets.find(target);
+  if (found == impl_->Targets.end()) return;
+  int error = 0;
+  for (const std::size_t index : found->second) {
+    TImpl::TFolder& folder = impl_->Folders.at(index);
+    if (!folder.Flushed) {
+      folder.Flushed = true;
+      if (!FlushOpenFolder(folder.Fd.Get())) folder.Error = errno;
+    }
+    if (error == 0) error = folder.Error;
+  }
+  if (error != 0) Refuse(target, ErrnoText(error));
+}
+#endif
+
+TPreparedFile::TPreparedFile(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}
+TPreparedFile::TPreparedFile(TPreparedFile&&) noexcept = default;
+TPreparedFile& TPreparedFile::operator=(TPreparedFile&&) noexcept = default;
+TPreparedFile::~TPreparedFile() = default;
+
+void TPreparedFile::Commit(TFolderFlushes* flushes) {
+  if (!impl_) throw DozorError("The file was put in place already.");
+  // Whatever happens, the prepared file is used up: a second commit of a
+  // failed one must not try again.
+  const std::unique_ptr<TImpl> impl = std::move(impl_);
+  dozor::Commit(*impl, flushes);
+}
+
+TPreparedFile PrepareFileSafely(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces,
+                                TReplace replace) {
+  return TPreparedFile(Prepare(target, pieces, replace));
+}
+
 void WriteFileSafely(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces,
-                     TReplace replace) {
-  WriteFileSafelyImpl(target, pieces, replace);
+                     TReplace replace, TFolderFlushes* flushes) {
+  PrepareFileSafely(target, pieces, replace).Commit(flushes);
 }
 
 }  // namespace dozor

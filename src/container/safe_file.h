@@ -38,17 +38,84 @@
 // all; a file that another process creates there meanwhile is not replaced
 // either.
 
+//
+// Many files at once: given a TFolderFlushes, the write leaves the flush of
+// the folder to it, and the caller flushes each folder once for all the
+// files written into it. A file written that way is safe from a power cut
+// only once Flush for it has returned.
+
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <span>
 
 namespace dozor {
 
 enum class TReplace { Allowed, Never };
 
+// The folders whose new lists of names are still to be flushed to the disk,
+// each kept open (the folder the writer opened, not whatever its path names
+// later) and each once however many files were written into it. On Windows,
+// where each replace is written through to the disk, there is nothing to
+// keep and nothing to flush.
+class TFolderFlushes {
+ public:
+  TFolderFlushes();
+  ~TFolderFlushes();
+  TFolderFlushes(const TFolderFlushes&) = delete;
+  TFolderFlushes& operator=(const TFolderFlushes&) = delete;
+
+  // Keeps the folder at `folder` (opened here, not through a link) to be
+  // flushed for `target`; FileError naming `target` when it cannot be
+  // opened.
+  void Add(const std::filesystem::path& target, const std::filesystem::path& folder);
+#ifndef _WIN32
+  // Keeps an open folder (the descriptor is duplicated) to be flushed for
+  // `target`. Where no descriptor is left for it, it is flushed at once.
+  void Add(const std::filesystem::path& target, int folder);
+#endif
+
+  // Flushes every folder kept for `target` that has not been flushed since
+  // it was last kept; a folder flushed for an earlier target is not flushed
+  // again. Raises the writer's
+  // FileError naming `target` when one of them failed, now or for an earlier
+  // target. Nothing to do for a target that nothing was kept for.
+  void Flush(const std::filesystem::path& target);
+
+  struct TImpl;
+
+ private:
+  std::unique_ptr<TImpl> impl_;
+};
+
 void WriteFileSafely(const std::filesystem::path& target,
                      std::initializer_list<std::span<const std::uint8_t>> pieces,
-                     TReplace replace = TReplace::Allowed);
+                     TReplace replace = TReplace::Allowed, TFolderFlushes* flushes = nullptr);
+
+// The same in two steps, so that other work can come between the new file
+// being complete and its taking the target's place: PrepareFileSafely does
+// every check, writes the new file and flushes its bytes (a device is written
+// into at once); Commit puts it in place as WriteFileSafely does. Dropped
+// without Commit, it leaves nothing behind and the target as it was. Each
+// prepared file keeps its folder and itself open until then.
+class TPreparedFile {
+ public:
+  struct TImpl;
+  explicit TPreparedFile(std::unique_ptr<TImpl> impl);
+  TPreparedFile(TPreparedFile&&) noexcept;
+  TPreparedFile& operator=(TPreparedFile&&) noexcept;
+  ~TPreparedFile();
+
+  // Raises the writer's FileError; either way the prepared file is used up.
+  void Commit(TFolderFlushes* flushes = nullptr);
+
+ private:
+  std::unique_ptr<TImpl> impl_;
+};
+
+TPreparedFile PrepareFileSafely(const std::filesystem::path& target,
+                                std::initializer_list<std::span<const std::uint8_t>> pieces,
+                                TReplace replace = TReplace::Allowed);
 
 }  // namespace dozor

@@ -13,11 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -43,7 +46,7 @@ const std::string kSettings =
 // Starts the executable with both output streams in files and no display;
 // returns the child's id.
 pid_t Start(const fs::path& exe, const std::vector<std::string>& args, const fs::path& scratch,
-            bool unprivileged = false) {
+            bool unprivileged = false, const std::vector<std::string>& environment = {}) {
   std::vector<std::string> all = {exe.string()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -55,6 +58,10 @@ pid_t Start(const fs::path& exe, const std::vector<std::string>& args, const fs:
   if (pid == 0) {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
+    for (const std::string& variable : environment) {
+      const std::size_t eq = variable.find('=');
+      ::setenv(variable.substr(0, eq).c_str(), variable.substr(eq + 1).c_str(), 1);
+    }
     const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(122);
@@ -85,9 +92,10 @@ class GameFolderCli : public ::testing::Test {
 
   void WriteSettings(const std::string& text) const { std::ofstream(bin_ / "dozor.ini", std::ios::binary) << text; }
 
-  RunResult Dozor(const std::vector<std::string>& args, bool unprivileged = false) const {
+  RunResult Dozor(const std::vector<std::string>& args, bool unprivileged = false,
+                  const std::vector<std::string>& environment = {}) const {
     RunResult r;
-    r.code = Wait(Start(exe_, args, scratch_, unprivileged));
+    r.code = Wait(Start(exe_, args, scratch_, unprivileged, environment));
     r.out = ReadText(scratch_ / "stdout.txt");
     r.err = ReadText(scratch_ / "stderr.txt");
     return r;
@@ -273,6 +281,103 @@ TEST_F(GameFolderCli, ApplyAgreesWithBatchModeAndRestoreUndoesIt) {
   EXPECT_EQ(restored.code, 0) << restored.err;
   for (const auto& [relative, bytes] : game.originals) EXPECT_EQ(ReadBytes(game.root / relative), bytes) << relative;
 }
+
+#ifdef DOZOR_DISK_CALLS_SHIM
+// The disk-calls library loaded in front of the C library: it logs the calls
+// that make the files durable to `log` and fails those that `fail` names.
+std::vector<std::string> DiskCalls(const fs::path& log, const std::string& fail = "", int failFrom = 1) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return {std::string("LD_PRELOAD=") + DOZOR_DISK_CALLS_SHIM, "DOZOR_SHIM_LOG=" + log.string(),
+          "DOZOR_SHIM_FAIL=" + fail, "DOZOR_SHIM_FAIL_FROM=" + std::to_string(failFrom),
+          // A sanitizer runtime in the executable wants to come first; the
+          // shim only passes calls on.
+          std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"};
+}
+
+std::vector<std::string> LoggedCalls(const fs::path& log) { return Lines(ReadText(log)); }
+
+// The folders of the known files, each once.
+std::size_t FolderCount(const GameFolder& game) {
+  std::set<fs::path> folders;
+  for (const fs::path& known : game.known) folders.insert((game.root / known).parent_path());
+  return folders.size();
+}
+
+// The calls of a first apply, in order: each backup made and each new file
+// written and flushed; then the folders of the backups (and the files'
+// folders, where each backup folder is new) flushed, each once; then every
+// file put in place, with no flush between; then each file's folder flushed
+// once. No file takes its new bytes before its backup is safe, and none is
+// reported done before its folder is flushed.
+TEST_F(GameFolderCli, ApplyFlushesEachFolderOncePerStep) {
+  const GameFolder game = MakeGameFolder(tmp_ / "game", false);
+  WriteSettings(kSettings);
+  const fs::path log = tmp_ / "calls.txt";
+  const RunResult r = Dozor({"--apply", game.root.string()}, false, DiskCalls(log));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> calls = LoggedCalls(log);
+  ASSERT_FALSE(calls.empty()) << "the shim was not loaded";
+
+  const auto firstRename = std::find(calls.begin(), calls.end(), "rename");
+  const auto lastRename = std::find(calls.rbegin(), calls.rend(), "rename").base();
+  ASSERT_NE(firstRename, calls.end());
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "rename"), static_cast<long>(game.known.size()));
+  const std::size_t folders = FolderCount(game);
+  EXPECT_EQ(std::count(calls.begin(), firstRename, "fsync-folder"), static_cast<long>(2 * folders));
+  EXPECT_EQ(std::count(firstRename, lastRename, "fsync-folder"), 0);
+  EXPECT_EQ(std::count(firstRename, lastRename, "fsync-file"), 0) << "every new file is flushed before";
+  EXPECT_EQ(std::count(lastRename, calls.end(), "fsync-folder"), static_cast<long>(folders));
+  EXPECT_EQ(std::count(calls.begin(), firstRename, "fsync-file"), static_cast<long>(game.known.size()));
+  for (const fs::path& known : game.known) {
+    EXPECT_EQ(ReadBytes(game.root / known), BatchOutput(game.originals.at(known))) << known;
+  }
+}
+
+// A folder flush that fails fails every file it covers, as any failed write:
+// when the backups' folders cannot be flushed, no file is replaced and the
+// backups stay; when the files' folders cannot be flushed after the replace,
+// the files hold their new bytes whole but none is reported done. Either way
+// every backup holds its original and a restore gives every original back.
+TEST_F(GameFolderCli, AFailedFolderFlushFailsTheFilesItCovers) {
+  WriteSettings(kSettings);
+  const fs::path log = tmp_ / "calls.txt";
+  const GameFolder made = MakeGameFolder(tmp_ / "made", false);
+  const std::size_t folders = FolderCount(made);
+  std::map<fs::path, Bytes> patched;
+  for (const fs::path& known : made.known) patched[known] = BatchOutput(made.originals.at(known));
+  const struct {
+    const char* name;
+    int failFrom;   // the first folder flush that fails
+    bool replaced;  // the files hold their new bytes
+  } cases[] = {
+      {"the backups' folders", 1, false},
+      {"the files' folders", static_cast<int>(2 * folders) + 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(tmp_ / "game");
+    const GameFolder game = MakeGameFolder(tmp_ / "game", false);
+    fs::remove(log);
+    const RunResult r = Dozor({"--apply", game.root.string()}, false, DiskCalls(log, "fsync-folder", c.failFrom));
+    EXPECT_EQ(r.code, 5) << r.err;
+    EXPECT_EQ(r.out.find("\tpatched"), std::string::npos) << r.out;
+    EXPECT_EQ(Lines(r.err).size(), game.known.size()) << r.err;
+    for (const fs::path& known : game.known) {
+      SCOPED_TRACE(known.string());
+      EXPECT_NE(r.err.find(known.filename().string() + "\": Input/output error"), std::string::npos) << r.err;
+      EXPECT_EQ(ReadBytes(game.root / known), c.replaced ? patched.at(known) : game.originals.at(known));
+      EXPECT_EQ(ReadBytes(BackupPathOf(game.root / known)), game.originals.at(known));
+    }
+    if (!c.replaced) {
+      const std::vector<std::string> calls = LoggedCalls(log);
+      EXPECT_EQ(std::count(calls.begin(), calls.end(), "rename"), 0) << "a file was replaced";
+    }
+    const RunResult restored = Dozor({"--restore", game.root.string()});
+    EXPECT_EQ(restored.code, 0) << restored.err;
+    for (const auto& [relative, bytes] : game.originals) EXPECT_EQ(ReadBytes(game.root / relative), bytes) << relative;
+  }
+}
+#endif
 
 // A file the user may not write is refused as the save refuses it; the
 // others are done.

@@ -5,8 +5,10 @@
 // "fsync-folder", "rename", "link"), and fails those named in DOZOR_SHIM_FAIL
 // (a comma-separated list of "fsync-folder", "fchmod", "fchown") as a disk or
 // a file system would; "tmpfile" there makes nameless files unsupported, as
-// on file systems without them. DOZOR_SHIM_KILL names one of the logged calls
-// at which the process kills itself (SIGKILL) before making it.
+// on file systems without them. DOZOR_SHIM_FAIL_FROM=N lets the calls named
+// there succeed until the Nth of them (counted from 1), which fails with every
+// one after it. DOZOR_SHIM_KILL names one of the logged calls at which the
+// process kills itself (SIGKILL) before making it.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -42,7 +44,7 @@ void Log(const char* what) {
   errno = saved;
 }
 
-bool Fails(std::string_view call) {
+bool Named(std::string_view call) {
   const char* list = std::getenv("DOZOR_SHIM_FAIL");
   if (list == nullptr) return false;
   std::string_view rest(list);
@@ -53,6 +55,13 @@ bool Fails(std::string_view call) {
     rest.remove_prefix(comma + 1);
   }
   return false;
+}
+
+bool Fails(std::string_view call) {
+  if (!Named(call)) return false;
+  static long seen = 0;
+  const char* from = std::getenv("DOZOR_SHIM_FAIL_FROM");
+  return ++seen >= (from != nullptr ? std::atol(from) : 1);
 }
 
 }  // namespace
