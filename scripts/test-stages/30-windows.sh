@@ -24,24 +24,14 @@
 # Build folders: $DOZOR_HEADLESS_BUILD (build/headless) and
 # $DOZOR_WINDOWS_BUILD (build/windows); the Wine prefix and the screenshots
 # (screens/) live in the latter.
-set -euo pipefail
-root="${DOZOR_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+source "$(dirname "${BASH_SOURCE[0]}")/../stage-lib.sh"
 headless="${DOZOR_HEADLESS_BUILD:-$root/build/headless}"
 winbuild="${DOZOR_WINDOWS_BUILD:-$root/build/windows}"
-jobs="${DOZOR_JOBS:-$(nproc)}"
-started=$SECONDS
 version="$(sed -n 's/^project(dozor VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
-
-fail() {
-  echo "30-windows: FAILED: $*" >&2
-  exit 1
-}
-step() { echo "--- 30-windows: $* ($((SECONDS - started)) s)"; }
 
 # --- 1. Batch-only Linux build --------------------------------------------
 step "batch-only Linux build"
-cmake -S "$root" -B "$headless" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release \
-  -DDOZOR_WITH_GUI=OFF -DDOZOR_BUILD_BENCHMARKS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >/dev/null
+configure headless "$headless"
 cmake --build "$headless" -j "$jobs"
 ctest --test-dir "$headless" -j "$jobs" --output-on-failure >"$headless/ctest.log" ||
   { cat "$headless/ctest.log"; fail "tests of the batch-only build"; }
@@ -162,7 +152,8 @@ identical=0
 # run_case NAME EXPECTED_CODE INI ARGS...
 #   Runs the Linux and the Windows build with the settings file $work/ini/INI
 #   (or "none") beside them, in fresh working folders $work/run-*/, and
-#   compares exit codes, standard output and the written file. Variables set
+#   compares exit codes and the written file; batch runs print nothing on
+#   standard output. Variables set
 #   for one call change it:
 #     setup         evaluated in each working folder before the run ($folder
 #                   is the folder of the executable)
@@ -172,7 +163,9 @@ identical=0
 #     keep_ini=1    leave the settings file of the folder as it is
 #     via_path=1    start the executable by its name through PATH
 #     out_name      the output file (default out.obj)
-#     no_output=1   a run that ends with 0 but writes no file (usage)
+#     no_output=1   a run that ends with 0 but writes no file (usage): the
+#                   same text on both standard outputs, apart from Windows'
+#                   CR LF line ends
 run_case() {
   local name="$1" expect="$2" ini="$3"
   shift 3
@@ -212,10 +205,17 @@ run_case() {
   done
   [[ "${code[linux]}" == "$expect" ]] || fail "$name: Linux exit code ${code[linux]}, expected $expect"
   [[ "${code[windows]}" == "$expect" ]] || fail "$name: Windows exit code ${code[windows]}, expected $expect"
-  # Text on standard output: the same, apart from Windows' CR LF line ends.
-  cmp -s <(tr -d '\r' <"$work/run-linux/stdout") <(tr -d '\r' <"$work/run-windows/stdout") ||
-    fail "$name: different standard output"
   local out="${out_name:-out.obj}"
+  if [[ "${no_output:-}" == 1 ]]; then
+    [[ -s "$work/run-linux/stdout" ]] || fail "$name: nothing on standard output"
+    cmp -s <(tr -d '\r' <"$work/run-linux/stdout") <(tr -d '\r' <"$work/run-windows/stdout") ||
+      fail "$name: different standard output"
+  else
+    # Batch mode answers with its exit code alone (and a reason on standard
+    # error); the window's dozor.exe has no standard output to compare.
+    [[ ! -s "$work/run-linux/stdout" && ! -s "$work/run-windows/stdout" ]] ||
+      fail "$name: batch mode wrote on standard output"
+  fi
   if [[ "$expect" == 0 && "${no_output:-}" != 1 ]]; then
     [[ -f "$work/run-linux/$out" && -f "$work/run-windows/$out" ]] || fail "$name: no output file"
     cmp "$work/run-linux/$out" "$work/run-windows/$out" || fail "$name: outputs differ"
@@ -504,15 +504,8 @@ cp -u /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINE
 # and the next one starts on the virtual display.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$screens/display" 2>"$screens/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$screens/display" ]] && break; sleep 0.1; done
-[[ -s "$screens/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$screens/display")"
-openbox --sm-disable >"$screens/openbox.log" 2>&1 &
-wm_pid=$!
-trap 'wineserver -k 2>/dev/null || true; kill $wm_pid $xvfb_pid 2>/dev/null || true' EXIT
-sleep 1
+trap 'wineserver -k 2>/dev/null || true; stop_x_display' EXIT
+start_x_display "$screens" 1280x1024
 
 # wait_window PATTERN: the id of the first visible window whose title
 # matches PATTERN, waiting up to 60 s for it.
@@ -649,9 +642,17 @@ mkdir -p "$expect_dir"
 cp "$headless/src/dozor" "$expect_dir/"
 "$headless/packaging/dozor_example_ini" "$expect_dir/generated.ini" "$session_in"
 grep -q $'^Missiles = 8\r$' "$expect_dir/generated.ini" || fail "the settings of ${known[0]} lack 'Missiles = 8'"
+# The saved file is compared with a save of the same file without the change
+# (every save differs from its input: it appends the ship-line block), and
+# must carry the typed count.
+cp "$expect_dir/generated.ini" "$expect_dir/dozor.ini"
+"$expect_dir/dozor" "$session_in" "$expect_dir/unchanged.obj" || fail "the Linux build refused the unchanged settings"
 sed "s/^Missiles = 8\r\$/Missiles = $missiles\r/" "$expect_dir/generated.ini" >"$expect_dir/dozor.ini"
 "$expect_dir/dozor" "$session_in" "$expect_dir/out.obj" || fail "the Linux build refused the session's change"
-cmp -s "$session_in" "$expect_dir/out.obj" && fail "the missile count changed nothing"
+cmp -s "$expect_dir/unchanged.obj" "$expect_dir/out.obj" && fail "the missile count changed nothing"
+"$headless/packaging/dozor_example_ini" "$expect_dir/saved.ini" "$session_out" ||
+  fail "the file saved by the window is not recognised"
+grep -q "^Missiles = $missiles"$'\r$' "$expect_dir/saved.ini" || fail "the file saved by the window lacks the missile count"
 cmp "$expect_dir/out.obj" "$session_out" || fail "the file saved by the window differs from the Linux build's"
 cases=$((cases + 1))
 identical=$((identical + 1))
@@ -661,4 +662,4 @@ fi
 
 step "done"
 echo "30-windows: $cases cases passed, $identical outputs byte-identical between Linux and Windows," \
-  "$((SECONDS - started)) s"
+  "$((SECONDS - stage_started)) s"
