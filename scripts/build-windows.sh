@@ -6,8 +6,9 @@
 #   scripts/build-windows.sh [BUILD_DIR]        default: build/windows
 # dozor.exe has the window and batch mode, linked statically against the Qt
 # that scripts/build-qt-windows.sh builds once into its cache folder (it is
-# called here when that folder is missing). DOZOR_WINDOWS_GUI=0 builds the
-# batch-only dozor.exe instead, without Qt.
+# called here when that folder is missing): the configure preset "windows".
+# DOZOR_WINDOWS_GUI=0 builds the batch-only dozor.exe instead, without Qt:
+# the preset "windows-headless".
 # The example dozor.ini is written by the Windows build itself, run through
 # Wine; without Wine the folder has no dozor.ini.
 set -euo pipefail
@@ -17,20 +18,23 @@ jobs="${DOZOR_JOBS:-$(nproc)}"
 gui="${DOZOR_WINDOWS_GUI:-1}"
 
 # SimpleIni is a single header; the cross build sees that header alone, never
-# the rest of the host's include folder.
+# the rest of the host's include folder. Its folder follows the build folder.
 simpleini="$build/simpleini"
 mkdir -p "$simpleini"
 cp -u /usr/include/SimpleIni.h "$simpleini/"
 
+# The configuration itself is the preset's (CMakePresets.json): "windows" with
+# the window, "windows-headless" without.
 if [[ "$gui" == 1 ]]; then
-  qt="$(bash "$root/scripts/build-qt-windows.sh" | tail -n 1)"
-  # Qt's toolchain file finds the MinGW Qt and hands on to the project's own.
-  toolchain="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
-  options=(-DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake"
-           -DDOZOR_WITH_GUI=ON -DDOZOR_BUILD_UI_TESTS=ON)
+  preset=windows
+  # The preset's toolchain is the one of the static Qt, found through
+  # DOZOR_QT_WINDOWS; Qt's toolchain file hands on to the project's own.
+  DOZOR_QT_WINDOWS="$(bash "$root/scripts/build-qt-windows.sh" | tail -n 1)"
+  export DOZOR_QT_WINDOWS
+  toolchain="$DOZOR_QT_WINDOWS/lib/cmake/Qt6/qt.toolchain.cmake"
 else
+  preset=windows-headless
   toolchain="$root/cmake/toolchain-mingw64.cmake"
-  options=(-DDOZOR_WITH_GUI=OFF -DDOZOR_BUILD_UI_TESTS=OFF)
 fi
 # A build folder made with the other toolchain is configured anew.
 if [[ -f "$build/CMakeCache.txt" &&
@@ -38,11 +42,7 @@ if [[ -f "$build/CMakeCache.txt" &&
   rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 fi
 
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${options[@]}" \
-  -DCMAKE_BUILD_TYPE=Release \
-  -DDOZOR_BUILD_TESTS=OFF -DDOZOR_BUILD_BENCHMARKS=OFF \
-  -DSIMPLEINI_INCLUDE_DIR="$simpleini" >/dev/null
+(cd "$root" && cmake --preset "$preset" -B "$build" -DSIMPLEINI_INCLUDE_DIR="$simpleini" >/dev/null)
 cmake --build "$build" -j "$jobs"
 cmake --build "$build" --target release
 release="$(ls -d "$build"/release/dozor-*-windows)"
