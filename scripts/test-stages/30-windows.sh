@@ -153,8 +153,7 @@ identical=0
 #   Runs the Linux and the Windows build with the settings file $work/ini/INI
 #   (or "none") beside them, in fresh working folders $work/run-*/, and
 #   compares exit codes and the written file; batch runs print nothing on
-#   standard output. Variables set
-#   for one call change it:
+#   standard output. Variables set for one call change it:
 #     setup         evaluated in each working folder before the run ($folder
 #                   is the folder of the executable)
 #     exe_name      run a copy of the executable under this name (its
@@ -163,9 +162,11 @@ identical=0
 #     keep_ini=1    leave the settings file of the folder as it is
 #     via_path=1    start the executable by its name through PATH
 #     out_name      the output file (default out.obj)
-#     no_output=1   a run that ends with 0 but writes no file (usage): the
-#                   same text on both standard outputs, apart from Windows'
-#                   CR LF line ends
+#     no_output=1   a run that writes no file (the usage, the game-folder
+#                   forms): the same text on both standard outputs, apart
+#                   from Windows' CR LF line ends, and some text there when
+#                   the run ends with 0
+#     says=TEXT     both standard errors hold TEXT (the reason of a refusal)
 run_case() {
   local name="$1" expect="$2" ini="$3"
   shift 3
@@ -207,14 +208,20 @@ run_case() {
   [[ "${code[windows]}" == "$expect" ]] || fail "$name: Windows exit code ${code[windows]}, expected $expect"
   local out="${out_name:-out.obj}"
   if [[ "${no_output:-}" == 1 ]]; then
-    [[ -s "$work/run-linux/stdout" ]] || fail "$name: nothing on standard output"
+    [[ "$expect" != 0 || -s "$work/run-linux/stdout" ]] || fail "$name: nothing on standard output"
     cmp -s <(tr -d '\r' <"$work/run-linux/stdout") <(tr -d '\r' <"$work/run-windows/stdout") ||
       fail "$name: different standard output"
   else
     # Batch mode answers with its exit code alone (and a reason on standard
-    # error); the window's dozor.exe has no standard output to compare.
+    # error), on both systems.
     [[ ! -s "$work/run-linux/stdout" && ! -s "$work/run-windows/stdout" ]] ||
       fail "$name: batch mode wrote on standard output"
+  fi
+  if [[ -n "${says:-}" ]]; then
+    for side in linux windows; do
+      grep -qF -- "$says" "$work/run-$side/stderr" ||
+        fail "$name: the $side build does not say '$says' but: $(tr -d '\r' <"$work/run-$side/stderr")"
+    done
   fi
   if [[ "$expect" == 0 && "${no_output:-}" != 1 ]]; then
     [[ -f "$work/run-linux/$out" && -f "$work/run-windows/$out" ]] || fail "$name: no output file"
@@ -456,11 +463,13 @@ for side in linux windows; do
   [[ "$(cd "$work/run-$side/game" && find . -type f -path '*/dozor-backup/*' ! -name stale.obj -exec rm {} + &&
     game_state .)" == "$originals" ]] || fail "--restore on $side: not every original came back"
 done
-no_output=1 setup='cp -r "$game" game' run_case "--apply without a settings file" 1 none --apply game
+no_output=1 says='there is no settings file' setup='cp -r "$game" game' \
+  run_case "--apply without a settings file" 1 none --apply game
+[[ "$(game_state "$work/run-windows/game")" == "$originals" ]] || fail "--apply without a settings file changed the folder"
 no_output=1 setup='mkdir empty' run_case "--list of a folder without known files" 2 none --list empty
-no_output=1 run_case "--list of a folder that does not exist" 4 none --list missing
-no_output=1 run_case "--list without a folder" 4 none --list
-no_output=1 run_case "an unknown form" 4 none --lsit .
+no_output=1 says='"missing" is no folder' run_case "--list of a folder that does not exist" 4 none --list missing
+no_output=1 says='wrong arguments' run_case "--list without a folder" 4 none --list
+no_output=1 says='wrong arguments' run_case "an unknown form" 4 none --lsit .
 no_output=1 run_case "--help" 0 none --help
 grep -q -- '--restore DIR' "$work/run-windows/stdout" || fail "--help on Windows lacks --restore"
 # Redirection inside a command prompt, as a user types it.
