@@ -446,14 +446,22 @@ for side in linux windows; do
 done
 [[ "$(game_state "$work/applied-linux")" == "$(game_state "$work/applied-windows")" ]] ||
   fail "--apply: the game folders differ"
-while read -r path; do
-  f="$(basename "$path")"
-  expect_name="$f"
-  [[ "$f" == "$(tr 'a-z' 'A-Z' <<<"${known[7]}")" ]] && expect_name="${known[7]}"
-  cmp -s "$work/applied-windows/$path" "$work/expect/full-$expect_name" || fail "--apply: $path is not batch mode's output"
-  cmp -s "$work/applied-windows/$(dirname "$path")/dozor-backup/$f" "$game/$path" || fail "--apply: no original kept for $path"
-done < <(cd "$game" && find . -name 'tarv*' -o -name 'TARV*' | sed 's|^\./||')
-cmp -s "$work/applied-windows/other/notes.obj" "$game/other/notes.obj" || fail "--apply wrote a file that is no known file"
+# applied_as FOLDER PREFIX: every known file of the copy FOLDER of the game
+# folder holds what batch mode wrote for it ($work/expect/PREFIX-<its name>),
+# with its original from $game in dozor-backup/ beside it, and the file that
+# is no known file is as it was. Else it names the first file that is not.
+applied_as() {
+  local path f
+  while read -r path; do
+    f="$(basename "$path")"
+    [[ "$f" == "$(tr 'a-z' 'A-Z' <<<"${known[7]}")" ]] && f="${known[7]}"
+    cmp -s "$1/$path" "$work/expect/$2-$f" || { echo "$path is not batch mode's output"; return 1; }
+    cmp -s "$1/$(dirname "$path")/dozor-backup/$(basename "$path")" "$game/$path" ||
+      { echo "no original of $path kept"; return 1; }
+  done < <(cd "$game" && find . -name 'tarv*' -o -name 'TARV*' | sed 's|^\./||')
+  cmp -s "$1/other/notes.obj" "$game/other/notes.obj" || { echo "other/notes.obj, no known file, was written"; return 1; }
+}
+problem="$(applied_as "$work/applied-windows" full)" || fail "--apply: $problem"
 
 no_output=1 setup='cp -r "$work/applied-$side" game' run_case "--apply again: nothing to write" 0 full.ini --apply game
 [[ "$(game_state "$work/run-windows/game")" == "$(game_state "$work/applied-windows")" ]] ||
@@ -485,23 +493,17 @@ cases=$((cases + 1))
 
 # --- 4. The window under Wine -------------------------------------------------
 if [[ $gui == 1 ]]; then
-step "window tests built for Windows, under Wine (offscreen platform)"
-# Qt Test writes its report to the debugger channel when standard output is
-# no Windows console, so each report goes to a file. (ctest in the build
-# folder runs the same tests, judged by their exit codes.)
-ui_tests=("$winbuild"/tests/ui/dozor_ui_*_tests.exe)
-((${#ui_tests[@]} > 0)) || fail "no window tests were built for Windows"
-for t in "${ui_tests[@]}"; do
-  report="${t%.exe}.txt"
-  rm -f "$report"
-  rc=0
-  (cd "$(dirname "$t")" && "$winerun" "$t" -platform offscreen -o "$(winepath -w "$report"),txt") || rc=$?
-  totals="$(grep -a '^Totals:' "$report" 2>/dev/null | tr -d '\r')" || true
-  [[ $rc == 0 && "$totals" =~ ^Totals:\ [1-9][0-9]*\ passed,\ 0\ failed ]] ||
-    { cat "$report" 2>/dev/null || true; fail "$(basename "$t") under Wine: exit code $rc, ${totals:-no report}"; }
+step "window tests built for Windows, through ctest under Wine (offscreen platform)"
+# ctest runs each test program through Wine, the build's cross-compiling
+# emulator, with its time limit; a program in which no test passed fails.
+ctest --test-dir "$winbuild" -j "$jobs" --output-on-failure >"$winbuild/ctest.log" ||
+  { cat "$winbuild/ctest.log"; fail "the window tests under Wine"; }
+for t in "$winbuild"/tests/ui/dozor_ui_*_tests.exe; do
+  t="$(basename "$t" .exe)"
+  grep -q "Test *#[0-9]*: $t \.* *Passed" "$winbuild/ctest.log" || fail "ctest did not run $t"
   cases=$((cases + 1))
-  echo "ok   $(basename "$t"): $totals"
 done
+tail -n 3 "$winbuild/ctest.log"
 
 step "the window on a virtual display"
 screens="$winbuild/screens"
@@ -515,65 +517,81 @@ wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true; stop_x_display' EXIT
 start_x_display "$screens" 1280x1024
+on_fail() { import -window root "$screens/failed.png"; echo "the screen at the failure: $screens/failed.png" >&2; }
 
+# Every wait below is bounded and ends the stage with what did not come
+# (and a screenshot, failed.png): a window by its title, a dialog by the
+# focus it takes, a file, the end of a program.
+visible_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep .; }
 # wait_window PATTERN: the id of the first visible window whose title
 # matches PATTERN, waiting up to 60 s for it.
 wait_window() {
-  local id="" i
-  for i in $(seq 600); do
-    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)" || true
-    [[ -n "$id" ]] && break
-    sleep 0.1
+  wait_until 60 visible_named "$1" || fail "no window '$1' within 60 s"
+  visible_named "$1"
+}
+# has_focus ID: the window ID is the active one and holds the keyboard
+# focus. Wine takes the focus itself some time after the window manager
+# made a window active: keys sent before that are lost.
+has_focus() {
+  [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" && "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]
+}
+# focus ID: makes the window ID active, as a click on it would, and waits
+# until it has the keyboard focus; again while Wine hands the focus around
+# (after a dialog has closed, say), up to 30 s.
+focus() {
+  local end=$((SECONDS + 30))
+  until has_focus "$1"; do
+    ((SECONDS < end)) || fail "the window $1 did not get the keyboard focus within 30 s" \
+      "(active: $(xdotool getactivewindow 2>&1), focus: $(xdotool getwindowfocus 2>&1))"
+    timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    wait_until 2 has_focus "$1" && break
   done
-  [[ -n "$id" ]] || { import -window root "$screens/no-window.png" || true; fail "no window '$1' (see $screens/no-window.png)"; }
-  echo "$id"
 }
 # wait_dialog OWNER: the id of the window that took the focus from the
 # window OWNER, waiting up to 60 s (Wine's file dialogs have no title).
+other_focused() { local id; id="$(xdotool getactivewindow 2>/dev/null)" && [[ "$id" != "$1" ]] && has_focus "$id"; }
 wait_dialog() {
-  local id="" i
-  for i in $(seq 600); do
-    id="$(xdotool getactivewindow 2>/dev/null)" || id=""
-    [[ -n "$id" && "$id" != "$1" ]] && break
-    id=""
-    sleep 0.1
-  done
-  [[ -n "$id" ]] || { import -window root "$screens/no-dialog.png" || true; fail "no dialog opened (see $screens/no-dialog.png)"; }
-  echo "$id"
+  wait_until 60 other_focused "$1" || fail "no dialog took the focus within 60 s"
+  xdotool getactivewindow
 }
 # wait_gone ID: waits up to 30 s until the window ID is gone or hidden.
-wait_gone() {
-  local i
-  for i in $(seq 300); do
-    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
-    sleep 0.1
-  done
-  fail "window $1 stayed open"
-}
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+wait_gone() { wait_until 30 eval "! viewable $1" || fail "window $1 stayed open for 30 s"; }
 # wait_exit PID: the exit code of the program PID, waiting up to 30 s.
 wait_exit() {
-  local i
-  for i in $(seq 300); do
-    kill -0 "$1" 2>/dev/null || { wait "$1"; return; }
-    sleep 0.1
-  done
-  kill "$1" 2>/dev/null || true
-  fail "dozor.exe did not end"
+  wait_until 30 eval "! kill -0 $1" || { kill "$1" 2>/dev/null || true; fail "dozor.exe did not end within 30 s"; }
+  wait "$1"
 }
 shot() { import -window root "$screens/$1.png"; echo "screenshot $screens/$1.png"; }
-# xdo ARGS: xdotool ARGS, given 30 s (--sync waits for the window manager).
-xdo() { timeout 30 xdotool "$@" || fail "xdotool $* did not go through"; }
+# press ID KEYS...: the keys pressed in the window ID once it has the focus.
+press() {
+  focus "$1"
+  shift
+  xdotool key --clearmodifiers "$@"
+}
+# choose_file OWNER PATH [SHOT]: in the file (or folder) dialog that the
+# last key opened over the window OWNER, the path typed and taken with Enter
+# (with a screenshot SHOT of the dialog first).
+choose_file() {
+  local dialog
+  dialog="$(wait_dialog "$1")"
+  [[ -z "${3:-}" ]] || shot "$3"
+  xdotool type --delay 20 "$(winepath -w "$2")"
+  xdotool key Return
+  wait_gone "$dialog"
+}
 wine="$(command -v wine || command -v wine64)"
 gui_dir="$work/gui"
 mkdir -p "$gui_dir"
 cp "$exe" "$gui_dir/dozor.exe"
 cp "$work/ini/example.ini" "$gui_dir/dozor.ini"
+main_title="^Hullforge Tarv, V${version//./\\.}"
+box_title="^Zevi ${version//./\\.}\$"
 
 # dozor /? shows the usage in a message box, writes nothing to standard
 # output and ends with 0 once the box is closed. The box is checked by what
 # it does; its picture (usage-box.png) is for the eye, since Wine on Xvfb
 # may paint secondary framed windows black.
-box_title='^Zevi 0\.15\.10\.661$'
 for args in "/?" "/? a b"; do
   cases=$((cases + 1))
   # shellcheck disable=SC2086 # the two arguments lists are meant to split
@@ -582,7 +600,7 @@ for args in "/?" "/? a b"; do
   box="$(wait_window "$box_title")"
   [[ "$args" == "/?" ]] && shot usage-box
   kill -0 "$pid" 2>/dev/null || fail "dozor $args: ended while its message box was open"
-  xdo windowactivate --sync "$box" key --clearmodifiers Return
+  press "$box" Return
   wait_gone "$box"
   rc=0
   wait_exit "$pid" || rc=$?
@@ -591,81 +609,123 @@ for args in "/?" "/? a b"; do
   echo "ok   $args: usage in a message box, closed with Enter, exit 0"
 done
 
-step "a session in the window"
-# The user opens a synthetic known file, sets the missile count on the
-# Weapon page, saves under a new name and closes the window. The saved file
-# must equal what the Linux build writes for the same change: settings
-# generated from the same file with only the missile count changed.
+# What the sessions below must write: the settings generated from the
+# opened file with only the missile count changed, applied by the Linux
+# build in batch mode. The count must change the saved bytes (a save of the
+# file without the change differs), and the saved file must carry it.
 session_in="$work/in/${known[0]}"
-session_out="$gui_dir/session-out.obj"
 missiles=23
-rm -f "$session_out"
-(cd "$gui_dir" && exec "$wine" "$gui_dir/dozor.exe" >session.out 2>session.err) &
-pid=$!
-main="$(wait_window '^Hullforge Tarv, V0\.15\.10\.661$')"
-xdo windowactivate --sync "$main"
-sleep 1
-shot window-started
-xdotool key --clearmodifiers ctrl+o
-dialog="$(wait_dialog "$main")"
-sleep 1
-shot open-dialog
-xdotool type --delay 20 "$(winepath -w "$session_in")"
-xdotool key Return
-wait_gone "$dialog"
-sleep 1
-# The focus goes back to the window as a click on it would give it.
-xdo windowactivate --sync "$main"
-shot file-opened
-grep -q . "$gui_dir/session.err" && { cat "$gui_dir/session.err"; fail "the window wrote to standard error"; }
-# Ctrl+Tab goes to the Weapon page, Tab into its first box, the missile
-# count, whose text is then selected: the typed count replaces it. Ctrl+S
-# follows at once, without Enter.
-xdotool key --clearmodifiers ctrl+Tab
-sleep 0.5
-xdotool key Tab
-sleep 0.5
-xdotool type --delay 50 "$missiles"
-sleep 0.5
-shot weapon-page
-xdo windowactivate --sync "$main" key --clearmodifiers ctrl+s
-dialog="$(wait_dialog "$main")"
-sleep 1
-xdotool type --delay 20 "$(winepath -w "$session_out")"
-xdotool key Return
-wait_gone "$dialog"
-sleep 1
-xdo windowactivate --sync "$main"
-shot file-saved
-xdo windowactivate --sync "$main" key --clearmodifiers alt+F4
-wait_gone "$main"
-rc=0
-wait_exit "$pid" || rc=$?
-[[ $rc == 0 ]] || fail "the window ended with exit code $rc"
-[[ ! -s "$gui_dir/session.err" ]] || { cat "$gui_dir/session.err"; fail "the window wrote to standard error"; }
-[[ -f "$session_out" ]] || fail "the window saved no file (see the screenshots in $screens)"
-# The same change on Linux, in batch mode.
 expect_dir="$work/session-linux"
 rm -rf "$expect_dir"
 mkdir -p "$expect_dir"
 cp "$headless/src/dozor" "$expect_dir/"
 "$headless/packaging/dozor_example_ini" "$expect_dir/generated.ini" "$session_in"
 grep -q $'^Missiles = 8\r$' "$expect_dir/generated.ini" || fail "the settings of ${known[0]} lack 'Missiles = 8'"
-# The saved file is compared with a save of the same file without the change
-# (every save differs from its input: it appends the ship-line block), and
-# must carry the typed count.
 cp "$expect_dir/generated.ini" "$expect_dir/dozor.ini"
 "$expect_dir/dozor" "$session_in" "$expect_dir/unchanged.obj" || fail "the Linux build refused the unchanged settings"
 sed "s/^Missiles = 8\r\$/Missiles = $missiles\r/" "$expect_dir/generated.ini" >"$expect_dir/dozor.ini"
-"$expect_dir/dozor" "$session_in" "$expect_dir/out.obj" || fail "the Linux build refused the session's change"
-cmp -s "$expect_dir/unchanged.obj" "$expect_dir/out.obj" && fail "the missile count changed nothing"
+grep -q "^Missiles = $missiles"$'\r$' "$expect_dir/dozor.ini" || fail "the missile count was not put into the settings"
+for f in "${known[@]}"; do
+  "$expect_dir/dozor" "$work/in/$f" "$work/expect/window-$f" || fail "the Linux build refused the session's change on $f"
+done
+cmp -s "$expect_dir/unchanged.obj" "$work/expect/window-${known[0]}" && fail "the missile count changed nothing"
+
+# start_window NAME: dozor.exe started in $gui_dir with its window; sets pid
+# and main (the window).
+start_window() {
+  (cd "$gui_dir" && exec "$wine" "$gui_dir/dozor.exe" >"$1.out" 2>"$1.err") &
+  pid=$!
+  main="$(wait_window "$main_title\$")"
+}
+# type_missiles: Ctrl+Tab goes to the Weapon page, Tab into its first box,
+# the missile count, whose text is then selected: the typed count replaces
+# it. The unsaved marker in the title shows that the window took it.
+type_missiles() {
+  press "$main" ctrl+Tab
+  xdotool key Tab
+  xdotool type --delay 50 "$missiles"
+  wait_window "$main_title\\*\$" >/dev/null
+}
+# close_window NAME: Alt+F4, then the window must be gone, dozor.exe ended
+# with 0 and nothing written on standard error. Wine's own complaints are
+# not dozor's: now and then, as a program that used the shell's dialogs
+# ends, a thread of theirs still talks to the Wine server and Wine writes a
+# line "wine client error:..." of its own.
+close_window() {
+  press "$main" alt+F4
+  wait_gone "$main"
+  rc=0
+  wait_exit "$pid" || rc=$?
+  [[ $rc == 0 ]] || fail "the window ended with exit code $rc"
+  ! grep -v '^wine client error:' "$gui_dir/$1.err" | grep -q . ||
+    { cat "$gui_dir/$1.err"; fail "the window wrote to standard error"; }
+  grep '^wine client error:' "$gui_dir/$1.err" | sed 's/^/note: /' || true
+}
+
+step "a session in the window: open, change, save"
+# The user opens a synthetic known file, sets the missile count on the
+# Weapon page, saves under a new name and closes the window.
+session_out="$gui_dir/session-out.obj"
+rm -f "$session_out"
+start_window session
+shot window-started
+press "$main" ctrl+o
+choose_file "$main" "$session_in" open-dialog
+shot file-opened
+type_missiles
+shot weapon-page
+# Ctrl+S follows the typing at once, without Enter.
+press "$main" ctrl+s
+choose_file "$main" "$session_out"
+wait_until 30 test -s "$session_out" || fail "the window saved no file within 30 s"
+# Saved: the unsaved marker has gone.
+wait_window "$main_title\$" >/dev/null
+shot file-saved
+close_window session
 "$headless/packaging/dozor_example_ini" "$expect_dir/saved.ini" "$session_out" ||
   fail "the file saved by the window is not recognised"
 grep -q "^Missiles = $missiles"$'\r$' "$expect_dir/saved.ini" || fail "the file saved by the window lacks the missile count"
-cmp "$expect_dir/out.obj" "$session_out" || fail "the file saved by the window differs from the Linux build's"
+cmp "$work/expect/window-${known[0]}" "$session_out" || fail "the file saved by the window differs from the Linux build's"
 cases=$((cases + 1))
 identical=$((identical + 1))
 echo "ok   window session: ${known[0]} opened, missiles $missiles, saved; same bytes as on Linux"
+
+step "the game folder through the window: open, change, Game folder, Apply to all"
+# A person's path: a file of a copy of the game folder above opened, the
+# missile count typed, Game folder (Ctrl+F), the folder chosen in the folder
+# dialog, Apply to all (Alt+A) confirmed with Enter, the dialog closed with
+# Escape. Every known file must then hold what batch mode writes with the
+# same settings, with its original in dozor-backup/ beside it.
+wgame="$gui_dir/game"
+rm -rf "$wgame"
+cp -r "$game" "$wgame"
+start_window folder
+press "$main" ctrl+o
+choose_file "$main" "$wgame/${known[0]}"
+type_missiles
+press "$main" ctrl+f
+choose_file "$main" "$wgame" folder-choice
+table="$(wait_window '^Game folder$')"
+shot game-folder
+press "$table" alt+a
+question="$(wait_window "$box_title")"
+shot apply-question
+press "$question" Return
+wait_gone "$question"
+wait_until 60 applied_as "$wgame" window || fail "Apply to all in the window: $(applied_as "$wgame" window)"
+shot game-folder-applied
+# Escape closes the dialog (an error box, were one open, would take it
+# instead and the dialog would stay).
+press "$table" Escape
+wait_gone "$table"
+# Undo takes the count back: the window closes without asking to save.
+press "$main" ctrl+z
+wait_window "$main_title\$" >/dev/null
+close_window folder
+problem="$(applied_as "$wgame" window)" || fail "after the window closed: $problem"
+cases=$((cases + 1))
+identical=$((identical + ${#known[@]}))
+echo "ok   game folder in the window: ${#known[@]} known files as batch mode writes them, originals kept"
 wineserver -k 2>/dev/null || true
 fi
 
