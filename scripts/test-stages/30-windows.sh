@@ -16,8 +16,10 @@
 #     same patched files with the originals kept, the originals back after
 #     --restore, and --list redirected to a file inside a command prompt;
 #  4. dozor.exe has the window: its tests, built for Windows, pass under
-#     Wine; on a virtual display "/?" shows a message box, and a user's
-#     session (open, change, save) writes what the Linux build writes.
+#     Wine (through ctest); on a virtual display "/?" shows a message box, a
+#     user's session (open, change, save) writes what the Linux build
+#     writes, and Apply to all in the game-folder dialog leaves every file
+#     as batch mode writes it, its original kept.
 # dozor.exe links the static Qt of scripts/build-qt-windows.sh, built first
 # when its cache folder is missing (half an hour on two cores);
 # DOZOR_WINDOWS_GUI=0 proves the batch-only dozor.exe instead (no step 4).
@@ -387,8 +389,7 @@ mkfifo "$work/held.stdin"
   >/dev/null 2>&1) &
 holder=$!
 exec 9>"$work/held.stdin"
-for _ in $(seq 1 300); do [[ -e "$work/held.ready" ]] && break; sleep 0.1; done
-[[ -e "$work/held.ready" ]] || fail "the file could not be held open"
+wait_until 30 test -e "$work/held.ready" || fail "the file could not be held open within 30 s"
 before="$(folder_state "$dir")"
 set +e
 (cd "$dir" && "$winerun" "$work/windows/dozor.exe" "../in/${known[7]}" held.obj >"$work/held.stdout" 2>"$work/held.stderr")
