@@ -5,7 +5,9 @@
 #include "app/game_folder.h"
 
 #include <algorithm>
+#include <deque>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -442,8 +444,25 @@ std::vector<TGameFile> FindGameFiles(const fs::path& folder) {
 }
 
 // How many files are prepared before they are put in place: each keeps its
-// new file and its folder open until then.
+// new file and its folder open until then, and a thread flushing it.
 constexpr std::size_t kFilesAtOnce = 64;
+
+// Flushes the prepared file's bytes on a thread of its own, so that the disk
+// works while the next file is read and patched; `flushed` then ends with it
+// (and carries its error). Where no thread can be had, and on Windows, where
+// the bytes are flushed with the move, the commit flushes them.
+void StartFlush(TPreparedFile& prepared, std::future<void>& flushed) {
+#ifdef _WIN32
+  (void)prepared;
+  (void)flushed;
+#else
+  try {
+    flushed = std::async(std::launch::async, [&prepared] { prepared.FlushData(); });
+  } catch (const std::system_error&) {
+    // No thread: the commit does it.
+  }
+#endif
+}
 
 // Every folder is flushed once for many files, not once for each: first each
 // file is read and patched, its backup made and its new file written and
@@ -462,24 +481,38 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
   TBytes present;
   present.reserve(static_cast<std::size_t>(kMaxFileSize));
   auto backupFlushes = std::make_unique<TFolderFlushes>();
-  // The files prepared and not yet in place, by their index.
-  std::vector<std::pair<std::size_t, std::optional<TPreparedFile>>> pending;
+  // The files prepared and not yet in place. The flush of each new file's
+  // bytes runs beside the work on the next files, where a thread can be had
+  // for it; `Flushed` (destroyed first) waits for it.
+  struct TPending {
+    std::size_t Index = 0;
+    std::optional<TPreparedFile> Prepared;
+    std::future<void> Flushed;
+  };
+  std::deque<TPending> pending;  // stays where it is while flushed
   std::vector<TFileResult> results = ResultsFor(files);
 
   const auto settle = [&] {
     // Each step for the files still to be replaced; a file that fails one
     // goes no further (its prepared new file is dropped).
     const auto step = [&](auto&& action) {
-      for (auto& [i, prepared] : pending) {
-        if (prepared && !Attempt(files[i], results[i], [&] { action(i, *prepared); })) prepared.reset();
+      for (TPending& p : pending) {
+        if (p.Prepared && !Attempt(files[p.Index], results[p.Index], [&] { action(p); })) p.Prepared.reset();
       }
     };
-    step([&](std::size_t i, TPreparedFile&) { backupFlushes->Flush(BackupPathOf(files[i].Path)); });
+    // Every flush of the new files' bytes ends here, before anything else.
+    for (TPending& p : pending) {
+      if (!p.Flushed.valid()) continue;
+      if (!Attempt(files[p.Index], results[p.Index], [&] { p.Flushed.get(); })) p.Prepared.reset();
+    }
+    backupFlushes->FlushAll();
+    step([&](TPending& p) { backupFlushes->Flush(BackupPathOf(files[p.Index].Path)); });
     TFolderFlushes fileFlushes;
-    step([&](std::size_t, TPreparedFile& prepared) { prepared.Commit(&fileFlushes); });
-    step([&](std::size_t i, TPreparedFile&) {
-      fileFlushes.Flush(files[i].Path);
-      results[i].Outcome = TOutcome::Written;
+    step([&](TPending& p) { p.Prepared->Commit(&fileFlushes); });
+    fileFlushes.FlushAll();
+    step([&](TPending& p) {
+      fileFlushes.Flush(files[p.Index].Path);
+      results[p.Index].Outcome = TOutcome::Written;
     });
     pending.clear();
     backupFlushes = std::make_unique<TFolderFlushes>();
@@ -520,7 +553,17 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
       // run's flush failed.
       backupFlushes->Add(backup, backup.parent_path());
     }
-    pending.emplace_back(i, PrepareFileSafely(file.Path, {p[0], p[1], p[2], p[3], p[4]}));
+    TPending& added = pending.emplace_back();
+    added.Index = i;
+    TPreparedFile& prepared =
+        added.Prepared.emplace(PrepareFileSafely(file.Path, {p[0], p[1], p[2], p[3], p[4]}, TReplace::Allowed,
+                                                 TDataFlush::Later));
+    try {
+      StartFlush(prepared, added.Flushed);
+    } catch (...) {
+      pending.pop_back();  // a failed file is never put in place
+      throw;
+    }
   });
   settle();
   return results;
@@ -552,6 +595,7 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
     WriteFileSafely(file.Path, {std::span<const std::uint8_t>(original)}, TReplace::Allowed, &flushes);
     written[i] = true;
   });
+  flushes.FlushAll();
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!written[i]) continue;
     if (Attempt(files[i], results[i], [&] { flushes.Flush(files[i].Path); })) results[i].Outcome = TOutcome::Restored;

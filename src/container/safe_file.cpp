@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <deque>
+#include <future>
 #include <map>
 #include <optional>
 #include <random>
@@ -308,7 +309,7 @@ namespace {
 
 std::unique_ptr<TPreparedFile::TImpl> Prepare(const fs::path& target,
                                               std::initializer_list<std::span<const std::uint8_t>> pieces,
-                                              TReplace replace) {
+                                              TReplace replace, TDataFlush) {
   auto out = std::make_unique<TPreparedFile::TImpl>();
   out->Target = target;
   out->Replacing = replace == TReplace::Allowed;
@@ -339,6 +340,9 @@ std::unique_ptr<TPreparedFile::TImpl> Prepare(const fs::path& target,
   }
   return out;
 }
+
+// The flush comes with the move.
+void FlushData(TPreparedFile::TImpl&) {}
 
 void Commit(TPreparedFile::TImpl& prepared, TFolderFlushes*) {
   if (prepared.Temp) prepared.Temp->Commit(prepared.File, prepared.Replacing);
@@ -731,6 +735,7 @@ struct TPreparedFile::TImpl {
   TPlace Place;
   bool Replacing = false;
   bool Existed = false;
+  bool DataFlushed = false;
   std::optional<TTempFile> Temp;  // none for a device, written into at once
 };
 
@@ -738,7 +743,7 @@ namespace {
 
 std::unique_ptr<TPreparedFile::TImpl> Prepare(const fs::path& target,
                                               std::initializer_list<std::span<const std::uint8_t>> pieces,
-                                              TReplace replace) {
+                                              TReplace replace, TDataFlush flush) {
   auto out = std::make_unique<TPreparedFile::TImpl>();
   out->Target = target;
   out->Replacing = replace == TReplace::Allowed;
@@ -763,12 +768,23 @@ std::unique_ptr<TPreparedFile::TImpl> Prepare(const fs::path& target,
       throw FileError("Cannot write file " + Quoted(target) + ": " + ErrnoText(errno) + ".");
     }
   }
-  temp.FlushData();
+  if (flush == TDataFlush::Now) {
+    temp.FlushData();
+    out->DataFlushed = true;
+  }
   return out;
 }
 
+void FlushData(TPreparedFile::TImpl& prepared) {
+  if (!prepared.Temp || prepared.DataFlushed) return;
+  prepared.Temp->FlushData();
+  prepared.DataFlushed = true;
+}
+
 void Commit(TPreparedFile::TImpl& prepared, TFolderFlushes* flushes) {
-  if (prepared.Temp) prepared.Temp->Commit(prepared.Replacing, prepared.Existed, flushes);
+  if (!prepared.Temp) return;
+  FlushData(prepared);
+  prepared.Temp->Commit(prepared.Replacing, prepared.Existed, flushes);
 }
 
 #endif
@@ -782,6 +798,7 @@ TFolderFlushes::TFolderFlushes() : impl_(std::make_unique<TImpl>()) {}
 TFolderFlushes::~TFolderFlushes() = default;
 void TFolderFlushes::Add(const fs::path&, const fs::path&) {}
 void TFolderFlushes::Flush(const fs::path&) {}
+void TFolderFlushes::FlushAll() {}
 #else
 struct TFolderFlushes::TImpl {
   struct TFolder {
@@ -800,6 +817,9 @@ TFolderFlushes::~TFolderFlushes() = default;
 
 void TFolderFlushes::Add(const fs::path& target, const fs::path& folder) {
   const TFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  // A folder that may be written but not listed cannot be flushed by this
+  // user, as the writer finds.
+  if (!fd.Valid() && errno == EACCES) return;
   if (!fd.Valid()) Refuse(target, ErrnoText(errno));
   Add(target, fd.Get());
 }
@@ -833,6 +853,31 @@ void TFolderFlushes::Add(const fs::path& target, int folder) {
   if (std::find(mine.begin(), mine.end(), index) == mine.end()) mine.push_back(index);
 }
 
+void TFolderFlushes::FlushAll() {
+  // At most this many at a time, each on a thread of its own.
+  constexpr std::size_t kAtOnce = 16;
+  std::vector<TImpl::TFolder*> due;
+  for (TImpl::TFolder& folder : impl_->Folders) {
+    if (!folder.Flushed) due.push_back(&folder);
+  }
+  for (std::size_t from = 0; from < due.size(); from += kAtOnce) {
+    std::vector<std::future<void>> running;
+    for (std::size_t i = from; i < std::min(due.size(), from + kAtOnce); ++i) {
+      TImpl::TFolder& folder = *due[i];
+      const auto flush = [&folder] {
+        folder.Error = FlushOpenFolder(folder.Fd.Get()) ? 0 : errno;
+        folder.Flushed = true;
+      };
+      try {
+        running.push_back(std::async(std::launch::async, flush));
+      } catch (const std::system_error&) {
+        flush();  // no thread to be had: here and now
+      }
+    }
+    for (std::future<void>& r : running) r.get();
+  }
+}
+
 void TFolderFlushes::Flush(const fs::path& target) {
   const auto found = impl_->Targets.find(target);
   if (found == impl_->Targets.end()) return;
@@ -854,6 +899,11 @@ TPreparedFile::TPreparedFile(TPreparedFile&&) noexcept = default;
 TPreparedFile& TPreparedFile::operator=(TPreparedFile&&) noexcept = default;
 TPreparedFile::~TPreparedFile() = default;
 
+void TPreparedFile::FlushData() {
+  if (!impl_) throw DozorError("The file was put in place already.");
+  dozor::FlushData(*impl_);
+}
+
 void TPreparedFile::Commit(TFolderFlushes* flushes) {
   if (!impl_) throw DozorError("The file was put in place already.");
   // Whatever happens, the prepared file is used up: a second commit of a
@@ -863,8 +913,8 @@ void TPreparedFile::Commit(TFolderFlushes* flushes) {
 }
 
 TPreparedFile PrepareFileSafely(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces,
-                                TReplace replace) {
-  return TPreparedFile(Prepare(target, pieces, replace));
+                                TReplace replace, TDataFlush flush) {
+  return TPreparedFile(Prepare(target, pieces, replace, flush));
 }
 
 void WriteFileSafely(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces,

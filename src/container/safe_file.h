@@ -76,6 +76,11 @@ class TFolderFlushes {
   void Add(const std::filesystem::path& target, int folder);
 #endif
 
+  // Flushes every folder kept that has not been flushed since it was last
+  // kept, several at the same time (the disk then serves them together);
+  // failures are kept for Flush to report.
+  void FlushAll();
+
   // Flushes every folder kept for `target` that has not been flushed since
   // it was last kept; a folder flushed for an earlier target is not flushed
   // again. Raises the writer's
@@ -95,10 +100,14 @@ void WriteFileSafely(const std::filesystem::path& target,
 
 // The same in two steps, so that other work can come between the new file
 // being complete and its taking the target's place: PrepareFileSafely does
-// every check, writes the new file and flushes its bytes (a device is written
-// into at once); Commit puts it in place as WriteFileSafely does. Dropped
-// without Commit, it leaves nothing behind and the target as it was. Each
-// prepared file keeps its folder and itself open until then.
+// every check, writes the new file and, unless told to leave it for later,
+// flushes its bytes (a device is written into at once); Commit puts it in
+// place as WriteFileSafely does, flushing the bytes first where that is
+// still to do. Dropped without Commit, it leaves nothing behind and the
+// target as it was. Each prepared file keeps its folder and itself open until
+// then.
+enum class TDataFlush { Now, Later };
+
 class TPreparedFile {
  public:
   struct TImpl;
@@ -106,6 +115,11 @@ class TPreparedFile {
   TPreparedFile(TPreparedFile&&) noexcept;
   TPreparedFile& operator=(TPreparedFile&&) noexcept;
   ~TPreparedFile();
+
+  // Flushes the new file's bytes to the disk, once (TDataFlush::Later); the
+  // writer's FileError when that fails. It may run on another thread than
+  // the one that prepared the file, while nothing else uses this object.
+  void FlushData();
 
   // Raises the writer's FileError; either way the prepared file is used up.
   void Commit(TFolderFlushes* flushes = nullptr);
@@ -116,6 +130,6 @@ class TPreparedFile {
 
 TPreparedFile PrepareFileSafely(const std::filesystem::path& target,
                                 std::initializer_list<std::span<const std::uint8_t>> pieces,
-                                TReplace replace = TReplace::Allowed);
+                                TReplace replace = TReplace::Allowed, TDataFlush flush = TDataFlush::Now);
 
 }  // namespace dozor

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -37,8 +39,12 @@ void Log(const char* what) {
   const int saved = errno;
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd >= 0) {
-    [[maybe_unused]] const auto a = ::write(fd, what, std::strlen(what));
-    [[maybe_unused]] const auto b = ::write(fd, "\n", 1);
+    // One write for the whole line: calls from several threads never mix.
+    char line[64];
+    const std::size_t n = std::min(std::strlen(what), sizeof line - 1);
+    std::memcpy(line, what, n);
+    line[n] = '\n';
+    [[maybe_unused]] const auto written = ::write(fd, line, n + 1);
     ::close(fd);
   }
   errno = saved;
@@ -59,7 +65,8 @@ bool Named(std::string_view call) {
 
 bool Fails(std::string_view call) {
   if (!Named(call)) return false;
-  static long seen = 0;
+  // Calls may come from several threads at once.
+  static std::atomic<long> seen{0};
   const char* from = std::getenv("DOZOR_SHIM_FAIL_FROM");
   return ++seen >= (from != nullptr ? std::atol(from) : 1);
 }
