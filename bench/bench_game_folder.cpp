@@ -6,6 +6,8 @@
 // same run.
 //
 //   dozor_bench_folder [--benchmark_repetitions=N ...]
+//   (with --benchmark_enable_random_interleaving=true the repetitions of the
+//   two take turns, so that both meet the same load on the disk)
 //   DOZOR_BENCH_DIR=FOLDER dozor_bench_folder    works in FOLDER instead of
 //                                                the temporary folder
 
