@@ -109,15 +109,21 @@ number_x=5  # left of the row number, clear of its digits
 key() { xdotool key --clearmodifiers "$@"; settle 0.25; }
 type_text() { xdotool type --delay 30 "$1"; settle 0.25; }
 
-# open_file PATH: Ctrl+O, the path typed into the file dialog once it is
-# there, Enter, and back when the dialog has gone.
-open_file() {
-  key ctrl+o
-  wait_until 20 more_windows_than 1 || fail "no file dialog after Ctrl+O"
+# through_file_dialog KEY PATH SHOWN KIND: KEY, PATH typed into the file
+# dialog once it is there, Enter, and back when the dialog has gone; a
+# failure names the key as SHOWN and the dialog as the KIND dialog.
+through_file_dialog() {
+  key "$1"
+  wait_until 20 more_windows_than 1 || fail "no file dialog after $3"
   settle
-  type_text "$1"
+  type_text "$2"
   key Return
-  wait_until 20 no_more_windows_than 1 || fail "the file dialog stayed open"
+  wait_until 20 no_more_windows_than 1 || fail "the $4 dialog stayed open"
+}
+
+# open_file PATH: the file opened through Ctrl+O.
+open_file() {
+  through_file_dialog ctrl+o "$1" Ctrl+O file
   settle
 }
 
@@ -142,16 +148,10 @@ generate() {
   settle 0.2
 }
 
-# save_file PATH: Ctrl+S, the new file's path typed into the file dialog,
-# Enter, and back when the dialog has gone and the file is there.
+# save_file PATH: saved through Ctrl+S, back when the file is there.
 save_file() {
   rm -f "$1"
-  key ctrl+s
-  wait_until 20 more_windows_than 1 || fail "no file dialog after Ctrl+S"
-  settle
-  type_text "$1"
-  key Return
-  wait_until 20 no_more_windows_than 1 || fail "the save dialog stayed open"
+  through_file_dialog ctrl+s "$1" Ctrl+S save
   wait_until 20 test -s "$1" || fail "Ctrl+S wrote no $(basename "$1")"
   settle
 }
