@@ -6,9 +6,8 @@
 
 #include <algorithm>
 #include <deque>
-#include <fstream>
 #include <future>
-#include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -18,6 +17,7 @@
 
 #include "base/errors.h"
 #include "catalogue/ships.h"
+#include "container/file_system.h"
 #include "container/object_file.h"
 #include "container/pt_const.h"
 #include "container/safe_file.h"
@@ -27,12 +27,7 @@
 #include "settings/settings_file.h"
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <sys/resource.h>
 #endif
 
 namespace dozor {
@@ -45,19 +40,14 @@ using TBytes = std::vector<std::uint8_t>;
 
 std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
-
 std::string NameText(const fs::path& path) { return PathText(path.filename()); }
 
-bool IsObjectFileName(const fs::path& path) {
-  const std::string ext = PathText(path.extension());
-  return SameLetters(ext, ".obj");
+const fs::path& BackupFolderName() {
+  static const fs::path name(std::u8string(kBackupFolderName.begin(), kBackupFolderName.end()));
+  return name;
 }
+
+bool IsObjectFileName(const fs::path& path) { return SameLetters(PathText(path.extension()), ".obj"); }
 
 // The kind of a failed open, from the error it raised.
 TFileKind KindOf(const std::exception& e) {
@@ -67,162 +57,257 @@ TFileKind KindOf(const std::exception& e) {
   return TFileKind::Unreadable;
 }
 
-// A whole regular file, at most as large as an object file may be; FileError
-// when it is anything else or cannot be read. A link counts only when it is
-// followed.
-enum class TLinks { Follow, Refuse };
-TBytes ReadRegularFile(const fs::path& path, TLinks links) {
-  std::error_code ec;
-  const fs::file_status status = links == TLinks::Follow ? fs::status(path, ec) : fs::symlink_status(path, ec);
-  if (ec || !fs::is_regular_file(status)) throw FileError("Cannot open file " + Quoted(path) + ": it is no regular file.");
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec) throw FileError("Cannot open file " + Quoted(path) + ".");
-  if (size > static_cast<std::uintmax_t>(kMaxFileSize)) {
-    throw FileError("File " + Quoted(path) + " is larger than 5,000,000 bytes.");
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileError("Cannot open file " + Quoted(path) + ".");
-  TBytes bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size || in.peek() != std::ifstream::traits_type::eof()) {
-    throw FileError("Cannot read file " + Quoted(path) + ": it changed while it was read.");
-  }
-  return bytes;
+// The folder the search started in: the file's path without its path below
+// that folder.
+fs::path RootOf(const TGameFile& file) {
+  fs::path root = file.Path;
+  for (auto it = file.Relative.begin(); it != file.Relative.end(); ++it) root = root.parent_path();
+  return root;
 }
 
-// Whether the backup of a file exists. Only a regular file counts; anything
-// else at its path (a folder, a link) is refused, as it must never be
-// replaced and cannot be trusted to hold the original.
-bool BackupExists(const fs::path& file) {
-  const fs::path backup = BackupPathOf(file);
-  std::error_code ec;
-  const fs::file_status status = fs::symlink_status(backup, ec);
-  if (!fs::exists(status)) return false;
-  if (!fs::is_regular_file(status)) {
-    throw FileError("The backup " + Quoted(backup) + " is no regular file; it is left as it is.");
-  }
-  return true;
-}
-
-#ifndef _WIN32
-// An open descriptor, closed at the end of its scope.
-class TFd {
+// Opens the folders of the files one after the other, each without
+// following a link, and keeps the last one open for the next file of the
+// same folder. A folder that is not the one the search found there any more
+// (swapped for another, or for a link) raises FileError.
+class TFolderOpener {
  public:
-  explicit TFd(int fd) : fd_(fd) {}
-  ~TFd() {
-    if (fd_ >= 0) ::close(fd_);
+  const TFolder& Of(const TGameFile& file) {
+    const fs::path root = RootOf(file);
+    const fs::path along = file.Relative.parent_path();
+    if (!open_ || root != root_ || along != along_) {
+      open_.reset();
+      TFolder folder = TFolder::Open(root);
+      for (const fs::path& name : along) folder = folder.Sub(name);
+      open_.emplace(std::move(folder));
+      root_ = root;
+      along_ = along;
+    }
+    if (!(open_->Node().Id == file.FolderId)) {
+      throw FileError("Cannot open file " + Quoted(file.Path) +
+                      ": its folder is no longer the one that was searched; search the folder again.");
+    }
+    return *open_;
   }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return fd_; }
+
+  void Forget() { open_.reset(); }
 
  private:
-  int fd_;
+  std::optional<TFolder> open_;
+  fs::path root_;
+  fs::path along_;
 };
 
-// What tells one version of a file from another without reading it: the
-// file's identity, size and time of its last change.
-struct TVersion {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  off_t Size = 0;
-  timespec Changed{};
-  bool operator==(const TVersion& o) const {
-    return Device == o.Device && Inode == o.Inode && Size == o.Size && Changed.tv_sec == o.Changed.tv_sec &&
-           Changed.tv_nsec == o.Changed.tv_nsec;
+// A file's backup as it was found.
+struct TBackupFound {
+  TBackupState State = TBackupState::None;
+  std::string Reason;
+  std::optional<TFolder> Folder;  // the backup folder, where it could be opened
+  bool SecondName = false;        // a second name of the file itself: no backup
+  std::int32_t KnownIndex = -1;   // the known file it holds (Kept)
+};
+
+std::string GameNameOf(std::int32_t knownIndex) {
+  return std::string(kKnownFiles.at(static_cast<std::size_t>(knownIndex)).Name);
+}
+
+// Looks at the backup of `name` in `folder`: at what has the backup folder's
+// name, at the backup, and, when it is a file that may be trusted, reads it
+// into `bytes` and loads it with `scratch`. `file` is the file as it was
+// read (Type None when there is none); `knownIndex` the known file it is
+// (-1 when it is none, or not known yet: then the backup's own counts).
+TBackupFound FindBackup(const TFolder& folder, const fs::path& name, const TNode& file, std::int32_t knownIndex,
+                        TState& scratch, TBytes& bytes) {
+  TBackupFound out;
+  const fs::path& sub = BackupFolderName();
+  const auto refuse = [&](const std::string& reason) {
+    out.State = TBackupState::Refused;
+    out.Reason = reason;
+    return std::move(out);
+  };
+  const std::string where = PathText(sub);
+  try {
+    const TNode seen = folder.Look(sub);
+    if (seen.Type == TNodeType::None) return out;
+    if (seen.Type == TNodeType::Link) return refuse(where + " is a link, which is not followed");
+    if (seen.Type != TNodeType::Folder) return refuse(where + " is no folder");
+    if (folder.PlantedByAnother(seen, true)) {
+      return refuse(where + " belongs to another user, in a folder that others may write");
+    }
+    out.Folder.emplace(folder.Sub(sub));
+    const TFolder& backups = *out.Folder;
+    const std::string backup = where + "/" + PathText(name);
+    const TNode node = backups.Look(name);
+    if (node.Type == TNodeType::None) return out;
+    if (node.Type == TNodeType::Link) return refuse(backup + " is a link, which is not followed");
+    if (node.Type != TNodeType::File) return refuse(backup + " is no regular file");
+    if (backups.PlantedByAnother(node, true)) {
+      return refuse(backup + " belongs to another user, in a folder that others may write");
+    }
+    if (file.Type != TNodeType::None && node.Id == file.Id) {
+      out.SecondName = true;  // the file was never replaced: no backup
+      return out;
+    }
+    backups.Read(name, bytes, static_cast<std::size_t>(kMaxFileSize));
+  } catch (const FileError& e) {
+    return refuse(e.what());
   }
-};
-
-TVersion VersionOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
-#endif
-
-// The file's version before it was read, taken by ReadVersion.
-struct TReadVersion {
-#ifndef _WIN32
-  std::optional<TVersion> Version;
-#endif
-};
-
-TReadVersion ReadVersion(const fs::path& file) {
-  TReadVersion out;
-#ifndef _WIN32
-  struct stat st {};
-  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.Version = VersionOf(st);
-#else
-  (void)file;
-#endif
+  out.State = TBackupState::Other;
+  if (bytes.empty()) {
+    out.Reason = "the backup is empty";
+    return out;
+  }
+  bool known = false;
+  try {
+    known = LoadObjectImage(scratch, bytes);
+  } catch (const std::exception& e) {
+    out.Reason = "the backup is damaged (" + std::string(e.what()) + ")";
+    return out;
+  }
+  if (!known) {
+    out.Reason = "the backup is no known game file";
+    return out;
+  }
+  if (knownIndex >= 0 && scratch.Cur.KnownIndex != knownIndex) {
+    out.Reason = "the backup is " + GameNameOf(scratch.Cur.KnownIndex) + ", not " + GameNameOf(knownIndex);
+    return out;
+  }
+  out.State = TBackupState::Kept;
+  out.KnownIndex = scratch.Cur.KnownIndex;
   return out;
 }
 
-// Keeps the file as its backup without copying its bytes: the backup becomes
-// a second name of the file, which keeps the old bytes when the file is
-// replaced by a new one. Only a file that has no other name and is still the
-// version that was read. The backup's bytes are the file's own, which dozor
-// has not changed; its name is flushed with the folders in `flushes`. False
-// when the system cannot link it here (another disk, no links on this file
-// system, Windows) or the file changed: the caller copies the bytes read.
-// Raises FileError when anything exists at the backup's path.
-bool LinkBackup(const fs::path& file, const fs::path& backup, const TReadVersion& read, TFolderFlushes& flushes) {
-#ifdef _WIN32
-  (void)file;
-  (void)backup;
-  (void)read;
-  (void)flushes;
-  return false;
-#else
-  if (!read.Version) return false;
-  const TFd folder(::open(backup.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (folder.Get() < 0) return false;
-  const TFd source(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (source.Get() < 0) return false;
-  struct stat st {};
-  if (::fstat(source.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
-  if (!(VersionOf(st) == *read.Version)) return false;
-  // The open file itself, not whatever its path names by now.
-  const std::string self = "/proc/self/fd/" + std::to_string(source.Get());
-  if (::linkat(AT_FDCWD, self.c_str(), folder.Get(), backup.filename().c_str(), AT_SYMLINK_FOLLOW) != 0) {
-    if (errno == EEXIST) throw FileError("Cannot keep the original as " + Quoted(backup) + ": it exists already.");
-    return false;
-  }
-  flushes.Add(backup, folder.Get());
-  return true;
-#endif
-}
+// One entry of the search.
+struct TFound {
+  fs::path Relative;
+  TFileId FolderId;
+  TFileKind Kind = TFileKind::Known;  // Known: a name to describe; else as it is
+  bool Folder = false;
+  bool Link = false;
+  std::optional<TFileId> End;  // what a name leads to, for the links' listing
+  std::string Reason;
+};
 
-// Keeps the present bytes of a file as its backup, never over anything that
-// exists: a second name of the file where the system allows it, else a
-// copy whose bytes are flushed. The backup's name, and that of its folder
-// when the folder is made here, are left to `flushes`: the backup is safe
-// from a power cut once they are flushed.
-void WriteBackup(const fs::path& file, std::span<const std::uint8_t> bytes, const TReadVersion& read,
-                 TFolderFlushes& flushes) {
-  const fs::path backup = BackupPathOf(file);
-  const fs::path folder = backup.parent_path();
-  std::error_code ec;
-  const fs::file_status status = fs::symlink_status(folder, ec);
-  if (!fs::exists(status)) {
-    fs::create_directory(folder, ec);
-    if (ec && !fs::is_directory(fs::symlink_status(folder))) {
-      throw FileError("Cannot create folder " + Quoted(folder) + ": " + ec.message() + ".");
+// Lists the entries of one folder and goes down into its subfolders.
+void Walk(const TFolder& folder, const fs::path& relative, int level, std::vector<TFound>& found) {
+  std::vector<fs::path> names = folder.Names();
+  std::sort(names.begin(), names.end());
+  const auto below = [&](const fs::path& name) { return relative.empty() ? name : relative / name; };
+  bool backups = false;
+  for (const fs::path& name : names) {
+    TFound entry;
+    entry.Relative = below(name);
+    entry.FolderId = folder.Node().Id;
+    TNode node;
+    try {
+      node = folder.Look(name);
+    } catch (const FileError& e) {
+      if (!IsObjectFileName(name)) continue;
+      entry.Kind = TFileKind::Unreadable;
+      entry.Reason = OpenFailureText(e);
+      found.push_back(std::move(entry));
+      continue;
     }
-    // The new folder's name lies in the file's folder.
-    flushes.Add(backup, folder.parent_path().empty() ? fs::path(".") : folder.parent_path());
-  } else if (!fs::is_directory(status)) {
-    throw FileError("Cannot keep the original in " + Quoted(folder) + ": it is no folder.");
+    if (node.Type == TNodeType::Folder) {
+      if (SameLetters(NameText(name), kBackupFolderName)) {
+        backups = backups || name == BackupFolderName();
+        continue;
+      }
+      if (level >= kGameFolderLevels) continue;
+      try {
+        Walk(folder.Sub(name), entry.Relative, level + 1, found);
+      } catch (const FileError& e) {
+        entry.Kind = TFileKind::Unreadable;
+        entry.Folder = true;
+        entry.Reason = e.what();
+        found.push_back(std::move(entry));
+      }
+      continue;
+    }
+    if (!IsObjectFileName(name)) continue;
+    if (node.Type == TNodeType::Link) {
+      entry.Link = true;
+      // A link to a folder is not followed; one to a file stands for it.
+      const TNode end = folder.LookThrough(name);
+      if (end.Type == TNodeType::Folder) continue;
+      if (end.Type != TNodeType::None) entry.End = end.Id;
+    } else {
+      entry.End = node.Id;
+    }
+    found.push_back(std::move(entry));
   }
-  if (LinkBackup(file, backup, read, flushes)) return;
-  WriteFileSafely(backup, {bytes}, TReplace::Never, &flushes);
+  if (!backups) return;
+  // The backups whose files are gone.
+  try {
+    const TFolder kept = folder.Sub(BackupFolderName());
+    for (const fs::path& name : kept.Names()) {
+      if (!IsObjectFileName(name) || folder.Look(name).Type != TNodeType::None) continue;
+      TFound entry;
+      entry.Relative = below(name);
+      entry.FolderId = folder.Node().Id;
+      entry.Kind = TFileKind::Gone;
+      found.push_back(std::move(entry));
+    }
+  } catch (const FileError&) {
+    // Not to be read: each file's own backup says why.
+  }
 }
 
-// True when the pieces, one after the other, hold exactly these bytes.
-bool PiecesEqual(const TSavePieces& pieces, std::span<const std::uint8_t> bytes) {
-  std::size_t at = 0;
-  for (const auto& piece : pieces) {
-    if (piece.size() > bytes.size() - at) return false;
-    if (!std::equal(piece.begin(), piece.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at))) return false;
-    at += piece.size();
+// Reads and loads one file with the state that the caller reuses from file
+// to file; `bytes` gets the file's bytes and `node` the file as it was
+// read.
+TGameFile Describe(TState& st, TBytes& bytes, TFolderOpener& folders, const TGameFile& listed) {
+  TGameFile out = listed;
+  TNode node;
+  std::int32_t knownIndex = -1;
+  const TFolder* folder = nullptr;
+  const fs::path name = listed.Relative.filename();
+  try {
+    folder = &folders.Of(listed);
+    if (listed.Kind == TFileKind::Known) {
+      TResolved end = ResolveName(*folder, name);
+      const TNode seen = end.Folder.Look(end.Name);
+      if (seen.Type != TNodeType::File) {
+        out.Kind = TFileKind::Unknown;
+        out.Reason = seen.Type == TNodeType::None ? "a link to no file" : NotAFileText(seen.Type);
+      } else if (!(end.Folder.Node().Id == folder->Node().Id) && end.Folder.IsBackupFolder()) {
+        out.Kind = TFileKind::Unknown;
+        out.Reason = "a link into a backup folder, which is never a game file";
+      } else {
+        node = end.Folder.Read(end.Name, bytes, static_cast<std::size_t>(kMaxFileSize));
+        if (!LoadObjectImage(st, bytes)) {
+          out.Kind = TFileKind::Unknown;
+          out.Reason = kUnrecognizedText;
+        } else {
+          out.Kind = TFileKind::Known;
+          knownIndex = st.Cur.KnownIndex;
+          out.GameName = GameNameOf(knownIndex);
+          out.Changed = st.Cur.Modded != 0;
+          out.Options.push_back({"Count", st.Cur.Lines});
+          for (const TOption& option : kOptions) out.Options.push_back({option.Key, option.Get(st)});
+          out.LineClasses = ShipLineClasses(st);
+          out.ChangedLines = ChangedShipLines(st);
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    out.Kind = KindOf(e);
+    out.Reason = OpenFailureText(e);
+    if (folder == nullptr) return out;
   }
-  return at == bytes.size();
+  TState scratch;
+  TBytes backupBytes;
+  const TBackupFound backup = FindBackup(*folder, name, node, knownIndex, scratch, backupBytes);
+  out.Backup = backup.State;
+  out.BackupKept = backup.State == TBackupState::Kept;
+  if (out.Kind == TFileKind::Gone) {
+    if (backup.State == TBackupState::Kept) out.GameName = GameNameOf(backup.KnownIndex);
+    out.Reason = "no file has this name; only its backup is left";
+  }
+  if (backup.State == TBackupState::Other || backup.State == TBackupState::Refused) {
+    out.BackupReason = backup.Reason;
+    if (out.Reason.empty()) out.Reason = backup.Reason;
+  }
+  return out;
 }
 
 std::string ErrorText(const std::exception& e) { return e.what(); }
@@ -272,72 +357,63 @@ void ForEachFile(const std::vector<TGameFile>& files, const TFolderProgress& pro
   }
 }
 
-// Lists the entries of one folder and goes down into its subfolders.
-void Walk(const fs::path& root, const fs::path& relative, int level, std::vector<fs::path>& found,
-          std::vector<fs::path>& links) {
-  const fs::path folder = relative.empty() ? root : root / relative;
-  std::error_code ec;
-  fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-  if (ec) {
-    if (level == 0) throw FileError("Cannot read folder " + Quoted(folder) + ": " + ec.message() + ".");
-    return;  // a subfolder that went away or may not be read
-  }
-  std::vector<fs::path> names;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    names.push_back(it->path().filename());
-  }
-  for (const fs::path& name : names) {
-    const fs::path rel = relative.empty() ? name : relative / name;
-    const fs::path path = root / rel;
-    const fs::file_status own = fs::symlink_status(path, ec);
-    if (ec) continue;
-    if (fs::is_directory(own)) {
-      if (level < kGameFolderLevels && !SameLetters(NameText(name), kBackupFolderName)) {
-        Walk(root, rel, level + 1, found, links);
-      }
-      continue;
-    }
-    if (!IsObjectFileName(name)) continue;
-    if (fs::is_symlink(own)) {
-      // A link to a folder is not followed; one to a file stands for it.
-      if (fs::is_directory(fs::status(path, ec))) continue;
-      links.push_back(rel);
-      continue;
-    }
-    found.push_back(rel);
-  }
+// The failure of a folder that the search could not look into.
+[[noreturn]] void FailUnread(const TGameFile& file) { throw FileError(file.Reason); }
+
+// How many files are prepared before they are put in place: each keeps its
+// new file, its folder and its backup folder open until then. Fewer where
+// the process may hold only a few descriptors.
+std::size_t FilesAtOnce() {
+  constexpr std::size_t kMost = 64;
+#ifdef _WIN32
+  return kMost;
+#else
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMost;
+  // Room for the standard streams, the search's folders, the flushed
+  // folders and whatever the libraries hold.
+  const rlim_t spare = limit.rlim_cur > 32 ? limit.rlim_cur - 32 : 0;
+  return std::clamp<std::size_t>(static_cast<std::size_t>(spare / 4), 1, kMost);
+#endif
 }
 
-// Describes the file with a state that the caller reuses from file to file.
-TGameFile Describe(TState& st, const fs::path& file, const fs::path& relative) {
-  TGameFile out;
-  out.Path = file;
-  out.Relative = relative;
+// Flushes the prepared file's bytes on a thread of its own, so that the disk
+// works while the next file is read and patched; `flushed` then ends with it
+// (and carries its error). Where no thread can be had, and on Windows, where
+// the bytes are flushed with the move, the commit flushes them.
+void StartFlush(TPreparedFile& prepared, std::future<void>& flushed) {
+#ifdef _WIN32
+  (void)prepared;
+  (void)flushed;
+#else
   try {
-    if (!LoadObjectFile(st, file)) {
-      out.Kind = TFileKind::Unknown;
-      out.Reason = kUnrecognizedText;
-    } else {
-      out.Kind = TFileKind::Known;
-      out.GameName = kKnownFiles.at(static_cast<std::size_t>(st.Cur.KnownIndex)).Name;
-      out.Changed = st.Cur.Modded != 0;
-      out.Options.push_back({"Count", st.Cur.Lines});
-      for (const TOption& option : kOptions) out.Options.push_back({option.Key, option.Get(st)});
-      out.LineClasses = ShipLineClasses(st);
-      out.ChangedLines = ChangedShipLines(st);
-    }
-  } catch (const std::exception& e) {
-    out.Kind = KindOf(e);
-    out.Reason = OpenFailureText(e);
+    flushed = std::async(std::launch::async, [&prepared] { prepared.FlushData(); });
+  } catch (const std::system_error&) {
+    // No thread: the commit does it.
   }
+#endif
+}
+
+// True when the pieces, one after the other, hold exactly these bytes.
+bool PiecesEqual(const TSavePieces& pieces, std::span<const std::uint8_t> bytes) {
+  std::size_t at = 0;
+  for (const auto& piece : pieces) {
+    if (piece.size() > bytes.size() - at) return false;
+    if (!std::equal(piece.begin(), piece.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at))) return false;
+    at += piece.size();
+  }
+  return at == bytes.size();
+}
+
+// A file that failed before it took its new bytes keeps no second name of
+// itself as its backup: that name would change with it.
+void DropSecondName(const TFolder& backups, const fs::path& backup, const TFolder& folder, const fs::path& name,
+                    const TFileId& file) {
   try {
-    out.BackupKept = BackupExists(file);
+    if (folder.Look(name).Id == file) backups.RemoveIf(backup, file);
   } catch (const FileError&) {
-    // Listed as having none; applying or restoring this file says why.
-    out.BackupKept = false;
+    // Found again by the next run, which takes it for no backup.
   }
-  return out;
 }
 
 }  // namespace
@@ -352,8 +428,24 @@ std::string_view StateWord(const TGameFile& file) {
       return "damaged";
     case TFileKind::Unreadable:
       return "unreadable";
+    case TFileKind::Gone:
+      return "gone";
   }
   return "unknown";
+}
+
+std::string_view BackupWord(const TGameFile& file) {
+  switch (file.Backup) {
+    case TBackupState::None:
+      return "no";
+    case TBackupState::Kept:
+      return "yes";
+    case TBackupState::Other:
+      return "other file";
+    case TBackupState::Refused:
+      return "refused";
+  }
+  return "no";
 }
 
 std::vector<std::int32_t> ShipLineClasses(const TDocument& doc) {
@@ -382,10 +474,7 @@ bool ShipLinesDiffer(const std::vector<std::int32_t>& a, const std::vector<std::
   return false;
 }
 
-fs::path BackupPathOf(const fs::path& file) {
-  return file.parent_path() / fs::path(std::u8string(kBackupFolderName.begin(), kBackupFolderName.end())) /
-         file.filename();
-}
+fs::path BackupPathOf(const fs::path& file) { return file.parent_path() / BackupFolderName() / file.filename(); }
 
 std::string OpenFailureText(const std::exception& e) {
   std::string own = e.what();
@@ -403,73 +492,54 @@ std::string OpenFailureText(const std::exception& e) {
   return what + " (" + own + ")";
 }
 
-TGameFile DescribeGameFile(const fs::path& file, const fs::path& relative) {
-  auto st = std::make_unique<TState>();
-  return Describe(*st, file, relative);
-}
-
 std::vector<TGameFile> FindObjectFiles(const fs::path& folder) {
-  std::vector<fs::path> found;
-  std::vector<fs::path> links;
-  Walk(folder, fs::path(), 0, found, links);
+  const TFolder root = TFolder::Open(folder);
+  std::vector<TFound> found;
+  Walk(root, fs::path(), 0, found);
 
   // A link stands for the file at its end, which is listed once: not when
   // that file is listed under its own name, nor twice through two links.
-  std::set<fs::path> seen;
-  std::error_code ec;
-  for (const fs::path& rel : found) {
-    const fs::path real = fs::weakly_canonical(folder / rel, ec);
-    if (!ec) seen.insert(real);
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
+  for (const TFound& f : found) {
+    if (!f.Link && f.End) seen.insert({f.End->Device, f.End->Inode});
   }
-  std::sort(links.begin(), links.end());
-  for (const fs::path& rel : links) {
-    const fs::path real = fs::weakly_canonical(folder / rel, ec);
-    if (!ec && !seen.insert(real).second) continue;
-    found.push_back(rel);
+  std::vector<TGameFile> files;
+  for (const TFound& f : found) {
+    if (f.Link && f.End && !seen.insert({f.End->Device, f.End->Inode}).second) continue;
+    TGameFile file;
+    file.Path = folder / f.Relative;
+    file.Relative = f.Relative;
+    file.FolderId = f.FolderId;
+    file.Kind = f.Kind;
+    file.Folder = f.Folder;
+    file.Reason = f.Reason;
+    files.push_back(std::move(file));
   }
-  std::sort(found.begin(), found.end());
-  std::vector<TGameFile> files(found.size());
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    files[i].Path = folder / found[i];
-    files[i].Relative = found[i];
-  }
+  std::sort(files.begin(), files.end(), [](const TGameFile& a, const TGameFile& b) { return a.Relative < b.Relative; });
   return files;
 }
 
 std::vector<TGameFile> FindGameFiles(const fs::path& folder) {
   std::vector<TGameFile> files = FindObjectFiles(folder);
   auto st = std::make_unique<TState>();
-  for (TGameFile& file : files) file = Describe(*st, file.Path, file.Relative);
+  TBytes bytes;
+  TFolderOpener folders;
+  for (TGameFile& file : files) {
+    if (file.Kind == TFileKind::Known || file.Kind == TFileKind::Gone) file = Describe(*st, bytes, folders, file);
+  }
   return files;
 }
 
-// How many files are prepared before they are put in place: each keeps its
-// new file and its folder open until then, and a thread flushing it.
-constexpr std::size_t kFilesAtOnce = 64;
-
-// Flushes the prepared file's bytes on a thread of its own, so that the disk
-// works while the next file is read and patched; `flushed` then ends with it
-// (and carries its error). Where no thread can be had, and on Windows, where
-// the bytes are flushed with the move, the commit flushes them.
-void StartFlush(TPreparedFile& prepared, std::future<void>& flushed) {
-#ifdef _WIN32
-  (void)prepared;
-  (void)flushed;
-#else
-  try {
-    flushed = std::async(std::launch::async, [&prepared] { prepared.FlushData(); });
-  } catch (const std::system_error&) {
-    // No thread: the commit does it.
-  }
-#endif
+TFolderLock LockGameFolder(const fs::path& folder, std::chrono::milliseconds wait) {
+  return TFolderLock::Take(TFolder::Open(folder), wait);
 }
 
 // Every folder is flushed once for many files, not once for each: first each
-// file is read and patched, its backup made and its new file written and
-// flushed beside it; then the backups' folders are flushed; then every file
-// whose backup is safe takes its new bytes; then the files' folders are
-// flushed, and only then is a file done. A failed flush fails every file
-// that it covers, and nothing after it is done for them.
+// file is read and patched, its new file written and flushed beside it (all
+// its checks passed) and its backup made; then the backups' folders are
+// flushed; then every file whose backup is safe takes its new bytes; then the
+// files' folders are flushed, and only then is a file done. A failed flush
+// fails every file that it covers, and nothing after it is done for them.
 std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, std::string_view settingsText,
                                           const fs::path& settingsSource, const TFolderProgress& progress) {
   // One state for every file: the load sets everything it reads afresh.
@@ -480,6 +550,10 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
   st->Image.reserve(static_cast<std::size_t>(kMaxFileSize));
   TBytes present;
   present.reserve(static_cast<std::size_t>(kMaxFileSize));
+  auto scratch = std::make_unique<TState>();
+  TBytes backupBytes;
+  TFolderOpener folders;
+  const std::size_t atOnce = FilesAtOnce();
   auto backupFlushes = std::make_unique<TFolderFlushes>();
   // The files prepared and not yet in place. The flush of each new file's
   // bytes runs beside the work on the next files, where a thread can be had
@@ -488,6 +562,14 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
     std::size_t Index = 0;
     std::optional<TPreparedFile> Prepared;
     std::future<void> Flushed;
+    // Where the backup was made as a second name of the file: removed again
+    // when the file does not take its new bytes.
+    std::optional<TFolder> Backups;
+    fs::path BackupName;
+    std::optional<TFolder> Folder;  // where the file itself lies
+    fs::path FileName;
+    TFileId File;
+    bool Replaced = false;
   };
   std::deque<TPending> pending;  // stays where it is while flushed
   std::vector<TFileResult> results = ResultsFor(files);
@@ -508,35 +590,57 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
     backupFlushes->FlushAll();
     step([&](TPending& p) { backupFlushes->Flush(BackupPathOf(files[p.Index].Path)); });
     TFolderFlushes fileFlushes;
-    step([&](TPending& p) { p.Prepared->Commit(&fileFlushes); });
+    step([&](TPending& p) {
+      p.Prepared->Commit(&fileFlushes);
+      p.Replaced = true;
+    });
     fileFlushes.FlushAll();
     step([&](TPending& p) {
       fileFlushes.Flush(files[p.Index].Path);
       results[p.Index].Outcome = TOutcome::Written;
     });
+    for (TPending& p : pending) {
+      if (!p.Replaced && p.Backups) DropSecondName(*p.Backups, p.BackupName, *p.Folder, p.FileName, p.File);
+    }
     pending.clear();
     backupFlushes = std::make_unique<TFolderFlushes>();
   };
 
   ForEachFile(files, progress, results, [&](std::size_t i, const TGameFile& file, TFileResult& result) {
-    if (pending.size() >= kFilesAtOnce) settle();
+    if (pending.size() >= atOnce) settle();
+    if (file.Folder) FailUnread(file);
+    if (file.Kind == TFileKind::Gone) {
+      result.Outcome = TOutcome::Gone;
+      return;
+    }
+    const TFolder& folder = folders.Of(file);
+    const fs::path name = file.Relative.filename();
     // The file as it is now, loaded as the load does; its bytes stay apart
     // from the image, which the settings change.
-    const TReadVersion version = ReadVersion(file.Path);
+    if (folder.Look(name).Type == TNodeType::None) {
+      throw FileError("Cannot open file " + Quoted(file.Path) + ": it is gone.");
+    }
+    TResolved end = ResolveName(folder, name);
+    const TNode seen = end.Folder.Look(end.Name);
+    if (seen.Type != TNodeType::File ||
+        (!(end.Folder.Node().Id == folder.Node().Id) && end.Folder.IsBackupFolder())) {
+      result.Outcome = TOutcome::NotKnown;  // a link to no file or into a backup folder, a pipe, a device
+      return;
+    }
+    TNode node;
     bool loaded = false;
     try {
-      loaded = LoadObjectFile(*st, file.Path);
+      node = end.Folder.Read(end.Name, st->Image, static_cast<std::size_t>(kMaxFileSize));
+      loaded = LoadObjectImage(*st, std::move(st->Image));
     } catch (const std::exception& e) {
       throw FileError("Cannot open " + Quoted(file.Path) + ": " + OpenFailureText(e) + ".");
     }
     if (!loaded) {
-      // Gone since the listing: that is a failure, not a file to leave be.
-      std::error_code ec;
-      if (!fs::is_regular_file(file.Path, ec)) throw FileError("Cannot open file " + Quoted(file.Path) + ": it is gone.");
       result.Outcome = TOutcome::NotKnown;
       return;
     }
     result.Known = true;
+    const std::int32_t knownIndex = st->Cur.KnownIndex;
     present.assign(st->Image.begin(), st->Image.end());
     ApplyIniText(*st, settingsText, settingsSource);
     const TSavePieces p = AssembleSave(*st);
@@ -544,23 +648,62 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
       result.Outcome = TOutcome::Unchanged;
       return;
     }
-    const fs::path backup = BackupPathOf(file.Path);
-    if (!BackupExists(file.Path)) {
-      WriteBackup(file.Path, present, version, *backupFlushes);
-      result.BackupWritten = true;
-    } else {
-      // Kept by an earlier run: its name is flushed once more, in case that
-      // run's flush failed.
-      backupFlushes->Add(backup, backup.parent_path());
+    TBackupFound backup = FindBackup(folder, name, node, knownIndex, *scratch, backupBytes);
+    if (backup.State == TBackupState::Other || backup.State == TBackupState::Refused) {
+      throw FileError("The file " + Quoted(file.Path) + " is left as it is: " + backup.Reason +
+                      " (its original could not be restored).");
     }
+    if (backup.SecondName) {
+      // Left by a run that ended before the file took its new bytes.
+      backup.Folder->RemoveIf(name, node.Id);
+    }
+    // Every check of the file comes first: none is kept of a file that will
+    // not be replaced.
+    TWriteRules rules;
+    rules.Flush = TDataFlush::Later;
+    rules.Only = node.Id;
+    TPreparedFile made = PrepareFileSafely(end.Folder, end.Name, {p[0], p[1], p[2], p[3], p[4]}, rules);
     TPending& added = pending.emplace_back();
     added.Index = i;
-    TPreparedFile& prepared =
-        added.Prepared.emplace(PrepareFileSafely(file.Path, {p[0], p[1], p[2], p[3], p[4]}, TReplace::Allowed,
-                                                 TDataFlush::Later));
+    TPreparedFile& prepared = added.Prepared.emplace(std::move(made));
     try {
+      if (backup.State == TBackupState::None) {
+        if (!backup.Folder) {
+          // The new folder's name lies in the file's folder.
+          if (folder.MakeSub(BackupFolderName())) backupFlushes->Add(BackupPathOf(file.Path), folder);
+          const TNode made = folder.Look(BackupFolderName());
+          if (made.Type != TNodeType::Folder || folder.PlantedByAnother(made, true)) {
+            throw FileError("Cannot keep the original of " + Quoted(file.Path) + ": " + PathText(BackupFolderName()) +
+                            " is no folder of this user's.");
+          }
+          backup.Folder.emplace(folder.Sub(BackupFolderName()));
+        }
+        const TFolder& backups = *backup.Folder;
+        // A second name of the file, which keeps the old bytes when the file
+        // is replaced by a new one; only of a file that has no other name
+        // (another name could change those bytes in place). Else a copy.
+        if (node.Names == 1 && backups.LinkFrom(end.Folder, end.Name, name, node.Id)) {
+          added.Backups.emplace(std::move(*backup.Folder));
+          added.BackupName = name;
+          added.Folder.emplace(std::move(end.Folder));
+          added.FileName = end.Name;
+          added.File = node.Id;
+        } else {
+          TWriteRules copy;
+          copy.Replace = TReplace::Never;
+          copy.ModeOf = node;
+          PrepareFileSafely(backups, name, {std::span<const std::uint8_t>(present)}, copy).Commit(backupFlushes.get());
+        }
+        backupFlushes->Add(BackupPathOf(file.Path), added.Backups ? *added.Backups : backups);
+        result.BackupWritten = true;
+      } else {
+        // Kept by an earlier run: its name is flushed once more, in case that
+        // run's flush failed.
+        backupFlushes->Add(BackupPathOf(file.Path), *backup.Folder);
+      }
       StartFlush(prepared, added.Flushed);
     } catch (...) {
+      if (added.Backups) DropSecondName(*added.Backups, name, *added.Folder, added.FileName, added.File);
       pending.pop_back();  // a failed file is never put in place
       throw;
     }
@@ -574,25 +717,67 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
   TFolderFlushes flushes;
   std::vector<bool> written(files.size(), false);
   std::vector<TFileResult> results = ResultsFor(files);
+  auto st = std::make_unique<TState>();
+  auto scratch = std::make_unique<TState>();
+  TBytes now;
+  TBytes original;
+  TFolderOpener folders;
   ForEachFile(files, progress, results, [&](std::size_t i, const TGameFile& file, TFileResult& result) {
-    if (!BackupExists(file.Path)) {
+    if (file.Folder) FailUnread(file);
+    const TFolder& folder = folders.Of(file);
+    const fs::path name = file.Relative.filename();
+    const std::string kept = PathText(BackupFolderName() / name);
+    if (folder.Look(name).Type == TNodeType::None) {
+      const TBackupFound backup = FindBackup(folder, name, TNode{}, -1, *scratch, original);
+      if (backup.State == TBackupState::None) {
+        result.Outcome = TOutcome::NoBackup;
+        return;
+      }
+      throw FileError("The file " + Quoted(file.Path) + " is gone; its original is left in " + kept + ".");
+    }
+    TResolved end = ResolveName(folder, name);
+    TNode node = end.Folder.Look(end.Name);
+    if (node.Type != TNodeType::File ||
+        (!(end.Folder.Node().Id == folder.Node().Id) && end.Folder.IsBackupFolder())) {
+      node = TNode{};  // nothing to restore over
+    }
+    const TBackupFound backup = FindBackup(folder, name, node, -1, *scratch, original);
+    if (backup.State == TBackupState::None) {
       result.Outcome = TOutcome::NoBackup;
       return;
     }
-    const TBytes original = ReadRegularFile(BackupPathOf(file.Path), TLinks::Refuse);
-    std::error_code ec;
-    if (fs::exists(file.Path, ec)) {
-      try {
-        if (ReadRegularFile(file.Path, TLinks::Follow) == original) {
-          result.Outcome = TOutcome::Unchanged;
-          return;
-        }
-      } catch (const FileError&) {
-        // Unreadable or no regular file: the write decides whether it may
-        // be replaced.
-      }
+    if (backup.State != TBackupState::Kept) {
+      throw FileError("The file " + Quoted(file.Path) + " is left as it is: " + backup.Reason + ".");
     }
-    WriteFileSafely(file.Path, {std::span<const std::uint8_t>(original)}, TReplace::Allowed, &flushes);
+    const std::string game = GameNameOf(backup.KnownIndex);
+    if (node.Type != TNodeType::File) {
+      throw FileError("The file " + Quoted(file.Path) + " is left as it is: it is no regular file; its original (" +
+                      game + ") stays in " + kept + ".");
+    }
+    node = end.Folder.Read(end.Name, now, static_cast<std::size_t>(kMaxFileSize));
+    if (now == original) {
+      result.Outcome = TOutcome::Unchanged;
+      return;
+    }
+    // Only over the same known game file, patched or not: a file that the
+    // game put in its place since is left as it is.
+    std::string what;
+    try {
+      if (!LoadObjectImage(*st, now)) {
+        what = "it is no known game file";
+      } else if (st->Cur.KnownIndex != backup.KnownIndex) {
+        what = "it is " + GameNameOf(st->Cur.KnownIndex);
+      }
+    } catch (const std::exception& e) {
+      what = "it is damaged: " + std::string(e.what());
+    }
+    if (!what.empty()) {
+      throw FileError("The file " + Quoted(file.Path) + " is left as it is: it is not " + game + " any more (" + what +
+                      "), as after an update of the game; its original stays in " + kept + ".");
+    }
+    TWriteRules rules;
+    rules.Only = node.Id;
+    PrepareFileSafely(end.Folder, end.Name, {std::span<const std::uint8_t>(original)}, rules).Commit(&flushes);
     written[i] = true;
   });
   flushes.FlushAll();

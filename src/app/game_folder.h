@@ -6,13 +6,30 @@
 // Before a file is changed for the first time, its bytes are kept as
 // dozor-backup/<file name> in the file's own folder: a second name of the
 // file (a hard link) where the system allows it, so that the bytes are not
-// copied, else a copy. A backup is complete and flushed to the disk before its
-// file is replaced, and is never overwritten, so it always holds the file as
-// it was before dozor first changed it. Every file is replaced as the save
-// replaces a target (a new file, whole or not at all), so after any fault each
-// file holds its old or its new bytes and each backup is either missing or
-// complete. One file's failure stops no other file.
+// copied, else a copy with the file's permission bits (and owner and group
+// where they can be kept). A backup is complete and flushed to the disk
+// before its file is replaced, and is never overwritten, so it always holds
+// the file as it was before dozor first changed it. Every file is replaced
+// as the save replaces a target (a new file, whole or not at all), so after
+// any fault each file holds its old or its new bytes and each backup is
+// either missing or complete. One file's failure stops no other file.
+//
+// A backup counts only when it is the same known game file as its file (the
+// same stamp, so the same game name), lies in a backup folder that is no
+// link, and neither it nor its folder was put there by another user in a
+// folder that others may write (the writer's rule for shared sticky
+// folders). A second name of the file itself (left by a run that was killed
+// before the file was replaced) is no backup. A file whose backup does not
+// count is never patched (it could not be restored); a file is restored only
+// when it is still that known game file (patched or not) or equal to its
+// backup. Nothing inside a backup folder is ever a game file, whichever name
+// leads to it.
+//
+// The search opens every folder without following links and notes each
+// folder's identity; applying and restoring open the folders again the same
+// way and work only in a folder that is still the one the search found.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -22,21 +39,31 @@
 #include <string_view>
 #include <vector>
 
+#include "container/file_system.h"
+
 namespace dozor {
 
 struct TDocument;
-
-// The folder beside each changed file that keeps its original.
-inline constexpr std::string_view kBackupFolderName = "dozor-backup";
 
 // How deep the search goes: the folder itself and four levels below it.
 inline constexpr int kGameFolderLevels = 4;
 
 enum class TFileKind {
   Known,       // one of the twelve known files; the only kind ever written
-  Unknown,     // an object file (or anything named *.obj) that is no known file
+  Unknown,     // an object file (or anything named *.obj: a link to no file,
+               // a pipe, a device) that is no known file
   Damaged,     // its structure is broken or it is cut short
-  Unreadable,  // it cannot be opened or read
+  Unreadable,  // it (or, for a folder, its list of names) cannot be read
+  Gone,        // no file has the name; only its backup is left
+};
+
+// What is known of a file's backup.
+enum class TBackupState {
+  None,     // there is none (a second name of the file itself is none)
+  Kept,     // the same known game file: the original to restore
+  Other,    // another file: another game file, an unknown, empty or damaged one
+  Refused,  // not to be trusted or read: a link, no regular file, another
+            // user's in a shared folder, or it cannot be read
 };
 
 struct TOptionValue {
@@ -51,7 +78,10 @@ struct TGameFile {
   TFileKind Kind = TFileKind::Unknown;
   std::string GameName;                // the known file's own name; empty unless known
   bool Changed = false;                // it carries changes (" (mod)" in the window)
-  bool BackupKept = false;             // its backup exists
+  bool Folder = false;                 // an unreadable folder, not a file
+  TBackupState Backup = TBackupState::None;
+  bool BackupKept = false;             // Backup is Kept
+  std::string BackupReason;            // why the backup does not count
   // "Count" (the number of ship lines), then every option in the settings
   // file's order; empty unless known.
   std::vector<TOptionValue> Options;
@@ -59,12 +89,17 @@ struct TGameFile {
   // known.
   std::vector<std::int32_t> LineClasses;
   std::int32_t ChangedLines = 0;       // ship lines whose class differs from the game's
-  std::string Reason;                  // why it is not known, in the window's words
+  std::string Reason;                  // why it is not known (or its backup does not
+                                       // count), in the window's words
+  TFileId FolderId;                    // the folder the search found it in
 };
 
 // The word for a file's state, as the list and the window show it:
-// "original", "changed", "unknown", "damaged" or "unreadable".
+// "original", "changed", "unknown", "damaged", "unreadable" or "gone".
 std::string_view StateWord(const TGameFile& file);
+
+// The word for its backup: "yes", "no", "other file" or "refused".
+std::string_view BackupWord(const TGameFile& file);
 
 // The class of each of the document's ship lines, in order.
 std::vector<std::int32_t> ShipLineClasses(const TDocument& doc);
@@ -89,20 +124,26 @@ std::string OpenFailureText(const std::exception& e);
 // The text for a file that loads but is no known file.
 inline constexpr std::string_view kUnrecognizedText = "Unrecognized input file.";
 
-// Reads one file as the load does and describes it.
-TGameFile DescribeGameFile(const std::filesystem::path& file, const std::filesystem::path& relative);
-
 // Every file named *.obj (any letter case) in the folder and its subfolders,
 // at most four levels below it, in the order of their relative paths, each
-// described as DescribeGameFile does. Links to folders are not followed and
+// described as the load reads it. Links to folders are not followed and
 // backup folders are skipped; a link to a file stands for the file at its
-// end, which is listed once (under its own name when that is listed too). A
-// folder that cannot be read raises FileError.
+// end, which is listed once (under its own name when that is listed too);
+// a link into a backup folder is no game file. A backup whose file is gone
+// is listed as Gone; a subfolder that cannot be read as an Unreadable
+// folder. A folder that cannot be read itself raises FileError.
 std::vector<TGameFile> FindGameFiles(const std::filesystem::path& folder);
 
-// The same files with only their paths filled in (no file is read): enough
-// for applying and restoring, which read each file again.
+// The same files with only their paths (and the folders' identities)
+// filled in (no file is read): enough for applying and restoring, which
+// read each file again.
 std::vector<TGameFile> FindObjectFiles(const std::filesystem::path& folder);
+
+// Only one run at a time applies or restores in a game folder: the lock is
+// held while the object lives. Another run waits up to `wait`, then
+// FileError says that the folder is in use.
+TFolderLock LockGameFolder(const std::filesystem::path& folder,
+                           std::chrono::milliseconds wait = std::chrono::seconds(5));
 
 enum class TOutcome {
   Written,     // apply: the file now holds the new bytes
@@ -110,9 +151,11 @@ enum class TOutcome {
   Restored,    // restore: the file holds its backup's bytes again
   NoBackup,    // restore: the file has no backup; nothing to do
   NotKnown,    // apply: no known file, never written
-  Failed,      // see Error (a damaged or unreadable file too); the file and
-               // its backup are as they were before, or hold their new bytes
-               // whole
+  Gone,        // apply: no file has the name, only its backup is left
+  Failed,      // see Error (a damaged or unreadable file, an unreadable
+               // folder, a backup that does not count, a file that is no
+               // longer its backup's game file); the file and its backup are
+               // as they were before, or hold their new bytes whole
   Cancelled,   // the progress callback stopped the run before this file
 };
 
@@ -143,8 +186,9 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
                                           const std::filesystem::path& settingsSource,
                                           const TFolderProgress& progress = {});
 
-// Gives every file of the list that has a backup its backup's bytes back; the
-// backups stay.
+// Gives every file of the list whose backup counts its backup's bytes back,
+// where the file is still that known game file; the backups stay. A file
+// that is anything else now, or gone, is left as it is and Failed.
 std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files,
                                           const TFolderProgress& progress = {});
 

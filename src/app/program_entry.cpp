@@ -58,9 +58,27 @@ void ShowUsage(const TEntryHooks& hooks) {
 int RunBatch(TState& st, const std::filesystem::path& iniPath, const std::filesystem::path& input,
              const std::filesystem::path& output) {
   try {
-    if (!LoadObjectFile(st, input)) return kExitNotRecognised;
+    // Every message names the file it is about: the input's load, the
+    // settings file's values (told by the settings file), the output's save.
+    bool loaded = false;
+    try {
+      loaded = LoadObjectFile(st, input);
+    } catch (const FileError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw FileError("Cannot open \"" + PathText(input) + "\": " + OpenFailureText(e) + ".");
+    }
+    if (!loaded) return kExitNotRecognised;
     ApplyIni(st, iniPath);
-    if (!SaveObjectFile(st, output)) return kExitSaveFailed;
+    bool saved = false;
+    try {
+      saved = SaveObjectFile(st, output);
+    } catch (const FileError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw FileError("Cannot save \"" + PathText(output) + "\": " + e.what() + ".");
+    }
+    if (!saved) return kExitSaveFailed;
   } catch (const std::exception& e) {
     // The code is the result; the message on standard error says why (it
     // names the file for every file error).
@@ -82,9 +100,34 @@ void Print(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// A text in one field of a tab-separated line: a backslash, a tab and a
+// line end are written as \\, \t, \n and \r, so that no name breaks a row.
+std::string Field(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
 std::string RelativeText(const std::filesystem::path& relative) {
   const std::u8string text = relative.generic_u8string();
-  return std::string(text.begin(), text.end());
+  return Field(std::string(text.begin(), text.end()));
 }
 
 // The header line: the settings keys as the names of their columns.
@@ -96,19 +139,14 @@ std::string ListHeader() {
 
 std::string ListLine(const TGameFile& file) {
   std::string line = RelativeText(file.Relative) + "\t" + file.GameName + "\t" + std::string(StateWord(file)) + "\t" +
-                     (file.BackupKept ? "yes" : "no");
+                     std::string(BackupWord(file));
   if (file.Kind == TFileKind::Known) {
     for (const TOptionValue& value : file.Options) line += "\t" + std::to_string(value.Value);
     line += "\t" + std::to_string(file.ChangedLines);
   } else {
     line += std::string(kOptionCount + 2, '\t');
   }
-  // A reason never holds a tab or a line end of its own.
-  std::string reason = file.Reason;
-  for (char& c : reason) {
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  }
-  return line + "\t" + reason + "\n";
+  return line + "\t" + Field(file.Reason) + "\n";
 }
 
 const char* OutcomeText(TOutcome outcome) {
@@ -123,6 +161,8 @@ const char* OutcomeText(TOutcome outcome) {
       return "no backup";
     case TOutcome::NotKnown:
       return "not a known file, left as it is";
+    case TOutcome::Gone:
+      return "gone, only its original is kept";
     case TOutcome::Failed:
       return "failed";
     case TOutcome::Cancelled:
@@ -180,28 +220,38 @@ int RunFolderForm(const std::filesystem::path& iniPath, const std::string& form,
       Print(stderr, "dozor: \"" + PathText(folder) + "\" is no folder; dozor --help shows every form.\n");
       return kExitBadArguments;
     }
+    const auto known = [](const auto& all, auto is) { return std::any_of(all.begin(), all.end(), is); };
     if (form == kApplySwitch) {
+      const TFolderLock lock = LockGameFolder(folder);
       // Applying reads every file itself: the search need not.
-      const std::vector<TFileResult> results = ApplyToGameFiles(FindObjectFiles(folder), *settings, iniPath);
-      if (std::none_of(results.begin(), results.end(), [](const TFileResult& r) { return r.Known; })) {
+      const std::vector<TGameFile> files = FindObjectFiles(folder);
+      const std::vector<TFileResult> results = ApplyToGameFiles(files, *settings, iniPath);
+      const bool unread = known(files, [](const TGameFile& f) { return f.Folder; });
+      if (!unread && !known(results, [](const TFileResult& r) { return r.Known; })) {
         Print(stderr, "dozor: no known file in \"" + PathText(folder) + "\".\n");
         return kExitNotRecognised;
       }
       return ReportResults(results);
     }
 
+    std::optional<TFolderLock> lock;
+    if (form == kRestoreSwitch) lock.emplace(LockGameFolder(folder));
     const std::vector<TGameFile> files = FindGameFiles(folder);
-    const bool anyKnown =
-        std::any_of(files.begin(), files.end(), [](const TGameFile& f) { return f.Kind == TFileKind::Known; });
+    const bool anyKnown = known(files, [](const TGameFile& f) { return f.Kind == TFileKind::Known; });
+    const bool unread = known(files, [](const TGameFile& f) { return f.Folder; });
     if (form == kListSwitch) {
       std::string table = ListHeader();
       for (const TGameFile& file : files) table += ListLine(file);
       Print(stdout, table);
       std::fflush(stdout);
+      for (const TGameFile& file : files) {
+        if (file.Folder) Print(stderr, "dozor: " + file.Reason + "\n");
+      }
+      if (unread) return kExitError;
       return anyKnown ? kExitOk : kExitNotRecognised;
     }
-    const bool anyBackup = std::any_of(files.begin(), files.end(), [](const TGameFile& f) { return f.BackupKept; });
-    if (!anyKnown && !anyBackup) {
+    const bool anyBackup = known(files, [](const TGameFile& f) { return f.Backup != TBackupState::None; });
+    if (!anyKnown && !anyBackup && !unread) {
       Print(stderr, "dozor: no known file in \"" + PathText(folder) + "\".\n");
       return kExitNotRecognised;
     }

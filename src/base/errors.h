@@ -19,12 +19,15 @@ class DozorError : public std::runtime_error {
 class RangeError : public DozorError {
  public:
   RangeError() : DozorError("Range check error") {}
+  // The same error, told with where it arose (a value of a settings file).
+  explicit RangeError(const std::string& told) : DozorError(told) {}
 };
 
 // 32-bit arithmetic that overflowed.
 class OverflowError : public DozorError {
  public:
   OverflowError() : DozorError("Integer overflow") {}
+  explicit OverflowError(const std::string& told) : DozorError(told) {}
 };
 
 // A file that cannot be opened, created, written or replaced. The message

@@ -6,6 +6,7 @@
 #include "container/object_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -26,6 +27,9 @@ namespace dozor {
 
 namespace {
 
+// ": " and the system's reason, where it gave one.
+std::string Cause(int error) { return error != 0 ? ": " + std::generic_category().message(error) : std::string(); }
+
 // Reads the whole file with one read, into the memory of `bytes` where it is
 // large enough (a file read before), else one allocation. No value when
 // there is no file at the path.
@@ -34,12 +38,13 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::pa
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) throw FileError("Cannot open file \"" + PathText(path) + "\".");
+  if (ec) throw FileError("Cannot open file \"" + PathText(path) + "\": " + ec.message() + ".");
   if (size > static_cast<std::uintmax_t>(kMaxFileSize)) {
     throw FileError("File \"" + PathText(path) + "\" is larger than 5,000,000 bytes.");
   }
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileError("Cannot open file \"" + PathText(path) + "\".");
+  if (!in) throw FileError("Cannot open file \"" + PathText(path) + "\"" + Cause(errno) + ".");
   if (size == 0) throw RangeError();
 
   // The memory is kept; nothing of the old bytes is copied, and only bytes
@@ -48,7 +53,7 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::pa
   bytes.resize(static_cast<std::size_t>(size));
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
   if (static_cast<std::uintmax_t>(in.gcount()) != size) {
-    throw FileError("Cannot read file \"" + PathText(path) + "\".");
+    throw FileError("Cannot read file \"" + PathText(path) + "\"" + Cause(errno) + ".");
   }
   return bytes;
 }

@@ -25,11 +25,15 @@
 //   the device names (NUL, CON, COM1, "nul.obj" ...) are written into, a
 //   link is resolved by the system, and a file that another program holds
 //   open without delete sharing is refused as in use.
-// - The new file keeps the replaced file's permission bits, and its owner
-//   and group where the process may set them (as root); where the group
-//   cannot be kept, the group bits are cleared. Other names of the target
-//   (hard links) keep the old contents: they are not the replaced file any
-//   more.
+// - The new file keeps the replaced file's permission bits (not setuid,
+//   setgid or sticky), and its owner and group where the process may set
+//   them (as root); where the group cannot be kept, the bits of the group
+//   and of others are cleared, as they would apply to other users. Other
+//   names of the target (hard links) keep the old contents: they are not
+//   the replaced file any more.
+// - A folder that the user may write but not list cannot be flushed by
+//   itself: there the whole file system is flushed after the new file took
+//   its place.
 //
 // With TReplace::Never nothing that exists is replaced: when anything is at
 // the target's path (a file, a link, even one to no file, a folder ...) the
@@ -48,7 +52,10 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
+
+#include "container/file_system.h"
 
 namespace dozor {
 
@@ -66,15 +73,11 @@ class TFolderFlushes {
   TFolderFlushes(const TFolderFlushes&) = delete;
   TFolderFlushes& operator=(const TFolderFlushes&) = delete;
 
-  // Keeps the folder at `folder` (opened here, not through a link) to be
-  // flushed for `target`; FileError naming `target` when it cannot be
-  // opened.
-  void Add(const std::filesystem::path& target, const std::filesystem::path& folder);
-#ifndef _WIN32
-  // Keeps an open folder (the descriptor is duplicated) to be flushed for
-  // `target`. Where no descriptor is left for it, it is flushed at once.
-  void Add(const std::filesystem::path& target, int folder);
-#endif
+  // Keeps the open folder (not whatever its path names later) to be
+  // flushed for `target`. Where no descriptor is left to keep it open, it is
+  // flushed at once; a folder that may be written but not listed cannot be
+  // flushed by this user and is left out.
+  void Add(const std::filesystem::path& target, const TFolder& folder);
 
   // Flushes every folder kept that has not been flushed since it was last
   // kept, several at the same time (the disk then serves them together);
@@ -131,5 +134,25 @@ class TPreparedFile {
 TPreparedFile PrepareFileSafely(const std::filesystem::path& target,
                                 std::initializer_list<std::span<const std::uint8_t>> pieces,
                                 TReplace replace = TReplace::Allowed, TDataFlush flush = TDataFlush::Now);
+
+// What a write in an open folder may do besides the above.
+struct TWriteRules {
+  TReplace Replace = TReplace::Allowed;
+  TDataFlush Flush = TDataFlush::Now;
+  // Replace only this very file: when the target (at the end of its links)
+  // is anything else by now, or nothing, the write is refused ("it changed
+  // since it was read") and leaves it as it is.
+  std::optional<TFileId> Only;
+  // A new file that replaces nothing takes the permission bits, the owner
+  // and the group of this file, as far as a replacing write keeps those of
+  // the file it replaces.
+  std::optional<TNode> ModeOf;
+};
+
+// The same for the name `name` in an open folder (links in it followed as
+// in a path). Messages name the folder's path joined with `name`.
+TPreparedFile PrepareFileSafely(const TFolder& folder, const std::filesystem::path& name,
+                                std::initializer_list<std::span<const std::uint8_t>> pieces,
+                                const TWriteRules& rules);
 
 }  // namespace dozor

@@ -258,7 +258,18 @@ void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::p
   // on/off rule is on for any number but 0.
   for (const TOption& o : kOptions) {
     const std::int32_t v = ini.Number(o.Key, o.Game());
-    o.Set(st, o.IsNumber() ? v : (v != 0 ? 1 : 0));
+    // A refused value names the file, the key and the value.
+    const auto told = [&](const std::exception& e) {
+      return "Cannot apply the settings file \"" + PathText(source) + "\": " + o.Key + " = " + std::to_string(v) +
+             " is refused (" + e.what() + ").";
+    };
+    try {
+      o.Set(st, o.IsNumber() ? v : (v != 0 ? 1 : 0));
+    } catch (const RangeError& e) {
+      throw RangeError(told(e));
+    } catch (const OverflowError& e) {
+      throw OverflowError(told(e));
+    }
   }
 }
 

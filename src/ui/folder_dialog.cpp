@@ -133,6 +133,8 @@ QString TGameFolderModel::ResultText(const TGameFile& file) const {
       return QStringLiteral("no original kept");
     case TOutcome::NotKnown:
       return QStringLiteral("not written: ") + FromUtf8(file.Reason);
+    case TOutcome::Gone:
+      return QStringLiteral("gone, original kept");
     case TOutcome::Failed:
       return QStringLiteral("failed: ") + FromUtf8(result.Error);
     case TOutcome::Cancelled:
@@ -155,7 +157,8 @@ QVariant TGameFolderModel::data(const QModelIndex& index, int role) const {
         return FromUtf8(StateWord(file));
       case kBackup:
         if (role == Qt::ToolTipRole && file.BackupKept) return QDir::toNativeSeparators(FromPath(BackupPathOf(file.Path)));
-        return file.BackupKept ? QStringLiteral("yes") : QStringLiteral("no");
+        if (role == Qt::ToolTipRole && !file.BackupReason.empty()) return FromUtf8(file.BackupReason);
+        return FromUtf8(BackupWord(file));
       default:
         break;
     }
@@ -313,6 +316,8 @@ void TGameFolderDialog::Run(const QString& label,
   // Each file's failure is its result; an error out of the run itself (no
   // memory, say) is shown, and the folder is listed again as it is now.
   try {
+    // One run at a time in a game folder, this window's or another dozor's.
+    const TFolderLock lock = LockGameFolder(folder_);
     // Qt's progress dialog shows itself only when the run takes a while.
     QProgressDialog progress(label, QStringLiteral("Cancel"), 0, count, this);
     progress.setObjectName(QStringLiteral("dlgProgress"));

@@ -615,7 +615,8 @@ TEST_F(BatchFaults, ReplacedTargetKeepsItsModeAndOwner) {
   EXPECT_EQ(Listing(tmp_.path()), (std::vector<std::string>{"bin", "in", "out.obj"}));
 
   // A user who is not in the file's group cannot give the new file that
-  // group: its group bits would apply to the user's own group, so they go.
+  // group: its group bits would apply to the user's own group, and its bits
+  // for others to that group's members too, so both go.
   if (::geteuid() == 0 && PermissionsApply()) {
     OpenForOthers();
     const fs::path dir = tmp_ / "nobodys";
@@ -628,7 +629,7 @@ TEST_F(BatchFaults, ReplacedTargetKeepsItsModeAndOwner) {
     opt.unprivileged = true;
     ASSERT_EQ(Batch(dir / "out.obj", opt), 0);
     EXPECT_EQ(StatOf(dir / "out.obj").st_gid, kNobody);
-    EXPECT_EQ(fs::status(dir / "out.obj").permissions(), fs::perms(0604));
+    EXPECT_EQ(fs::status(dir / "out.obj").permissions(), fs::perms(0600));
     EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"});
   }
 }

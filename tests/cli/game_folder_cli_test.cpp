@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "app/game_folder.h"
-#include "cli/run_result.h"
+#include "cli/run_dozor.h"
 #include "container/pt_const.h"
 #include "patches/options.h"
 #include "support/game_folder.h"
@@ -43,43 +43,16 @@ const std::string kSettings =
     "[PATCH]\r\nCount = 200\r\n$0002 = M6\r\n$00A0 = M5\r\nMissiles = 16\r\nLasers = 29\r\nSAT_S_N = 4\r\nM6 = 1\r\n";
 
 
-// Starts the executable with both output streams in files and no display;
-// returns the child's id.
-pid_t Start(const fs::path& exe, const std::vector<std::string>& args, const fs::path& scratch,
-            bool unprivileged = false, const std::vector<std::string>& environment = {}) {
-  std::vector<std::string> all = {exe.string()};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string out = (scratch / "stdout.txt").string();
-  const std::string err = (scratch / "stderr.txt").string();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    for (const std::string& variable : environment) {
-      const std::size_t eq = variable.find('=');
-      ::setenv(variable.substr(0, eq).c_str(), variable.substr(eq + 1).c_str(), 1);
-    }
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(122);
-    if (unprivileged && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      ::_exit(121);
-    }
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  return pid;
+RunOptions WithEnvironment(std::vector<std::string> variables) {
+  RunOptions opt;
+  opt.environment = std::move(variables);
+  return opt;
 }
 
-// The exit code, or 128 + the signal that ended the child.
-int Wait(pid_t pid) {
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+RunOptions AsNobody() {
+  RunOptions opt;
+  opt.unprivileged = true;
+  return opt;
 }
 
 class GameFolderCli : public ::testing::Test {
@@ -92,13 +65,8 @@ class GameFolderCli : public ::testing::Test {
 
   void WriteSettings(const std::string& text) const { std::ofstream(bin_ / "dozor.ini", std::ios::binary) << text; }
 
-  RunResult Dozor(const std::vector<std::string>& args, bool unprivileged = false,
-                  const std::vector<std::string>& environment = {}) const {
-    RunResult r;
-    r.code = Wait(Start(exe_, args, scratch_, unprivileged, environment));
-    r.out = ReadText(scratch_ / "stdout.txt");
-    r.err = ReadText(scratch_ / "stderr.txt");
-    return r;
+  RunResult Dozor(const std::vector<std::string>& args, const RunOptions& opt = {}) const {
+    return RunDozor(exe_, args, scratch_, opt);
   }
 
   // What batch mode writes for this input with the present settings file.
@@ -145,7 +113,8 @@ TEST_F(GameFolderCli, ArgumentsAndExitCodes) {
   };
   const std::vector<Case> cases = {
       {{"--list", root}, false, 0},  // --list and --restore need no settings file
-      {{"--restore", root}, false, 0},
+      // (the folder's backup whose file is gone is named, and not restored)
+      {{"--restore", root}, false, 5},
       {{"--apply", root}, false, 1},
       {{"--list", (tmp_ / "empty").string()}, true, 2},
       {{"--apply", (tmp_ / "empty").string()}, true, 2},
@@ -201,7 +170,7 @@ TEST_F(GameFolderCli, AFileNamedLikeAnOptionIsGivenWithItsFolder) {
     ::execl(exe.c_str(), exe.c_str(), "./--list", "./--out.obj", static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  EXPECT_EQ(Wait(pid), 0);
+  EXPECT_EQ(WaitForDozor(pid), 0);
   EXPECT_EQ(ReadBytes(tmp_ / "work" / "--out.obj"), BatchOutput(MakeKnownFile(2)));
 }
 
@@ -223,7 +192,7 @@ TEST_F(GameFolderCli, ListShowsEveryFileWithItsOptions) {
     EXPECT_EQ(fields.size(), header.size()) << lines[i];
     rows[fields[0]] = fields;
   }
-  EXPECT_EQ(rows.size(), game.known.size() + 2);
+  EXPECT_EQ(rows.size(), game.known.size() + 3);
 
   std::vector<std::string> original = {"", "", "original", "no", "114"};
   for (const TOption& option : kOptions) original.push_back(std::to_string(option.Game()));
@@ -242,6 +211,11 @@ TEST_F(GameFolderCli, ListShowsEveryFileWithItsOptions) {
   EXPECT_EQ(damaged.back(), "the file is damaged or cut short (Range check error)");
   EXPECT_EQ(rows[game.unknown.generic_string()][2], "unknown");
   EXPECT_EQ(rows[game.unknown.generic_string()].back(), "Unrecognized input file.");
+  const std::vector<std::string> gone = rows[game.gone.generic_string()];
+  ASSERT_EQ(gone.size(), header.size());
+  EXPECT_EQ(gone[1], std::string(kKnownFiles[5].Name));
+  EXPECT_EQ(gone[2], "gone");
+  EXPECT_EQ(gone[3], "yes");
 }
 
 // --apply gives each known file what batch mode gives it; a damaged file is
@@ -277,9 +251,13 @@ TEST_F(GameFolderCli, ApplyAgreesWithBatchModeAndRestoreUndoesIt) {
   EXPECT_EQ(again.code, 5);
   EXPECT_EQ(again.out.find("\tpatched"), std::string::npos) << again.out;
 
+  // Every original back; the backup whose file is gone is named and left.
   const RunResult restored = Dozor({"--restore", game.root.string()});
-  EXPECT_EQ(restored.code, 0) << restored.err;
+  EXPECT_EQ(restored.code, 5) << restored.err;
+  EXPECT_EQ(Lines(restored.err).size(), 1u) << restored.err;
+  EXPECT_NE(restored.err.find(game.gone.filename().string() + "\" is gone"), std::string::npos) << restored.err;
   for (const auto& [relative, bytes] : game.originals) EXPECT_EQ(ReadBytes(game.root / relative), bytes) << relative;
+  EXPECT_FALSE(fs::exists(game.root / game.gone));
 }
 
 #ifdef DOZOR_DISK_CALLS_SHIM
@@ -313,7 +291,7 @@ TEST_F(GameFolderCli, ApplyFlushesEachFolderOncePerStep) {
   const GameFolder game = MakeGameFolder(tmp_ / "game", false);
   WriteSettings(kSettings);
   const fs::path log = tmp_ / "calls.txt";
-  const RunResult r = Dozor({"--apply", game.root.string()}, false, DiskCalls(log));
+  const RunResult r = Dozor({"--apply", game.root.string()}, WithEnvironment(DiskCalls(log)));
   ASSERT_EQ(r.code, 0) << r.err;
   const std::vector<std::string> calls = LoggedCalls(log);
   ASSERT_FALSE(calls.empty()) << "the shim was not loaded";
@@ -334,10 +312,12 @@ TEST_F(GameFolderCli, ApplyFlushesEachFolderOncePerStep) {
 }
 
 // A folder flush that fails fails every file it covers, as any failed write:
-// when the backups' folders cannot be flushed, no file is replaced and the
-// backups stay; when the files' folders cannot be flushed after the replace,
-// the files hold their new bytes whole but none is reported done. Either way
-// every backup holds its original and a restore gives every original back.
+// when the backups' folders cannot be flushed, no file is replaced, and a
+// backup that is a second name of its file is removed again (it would
+// change with the file); when the files' folders cannot be flushed after the
+// replace, the files hold their new bytes whole but none is reported done.
+// Either way every backup that is left holds its original, and a restore
+// gives every original back.
 TEST_F(GameFolderCli, AFailedFolderFlushFailsTheFilesItCovers) {
   WriteSettings(kSettings);
   const fs::path log = tmp_ / "calls.txt";
@@ -358,7 +338,8 @@ TEST_F(GameFolderCli, AFailedFolderFlushFailsTheFilesItCovers) {
     fs::remove_all(tmp_ / "game");
     const GameFolder game = MakeGameFolder(tmp_ / "game", false);
     fs::remove(log);
-    const RunResult r = Dozor({"--apply", game.root.string()}, false, DiskCalls(log, "fsync-folder", c.failFrom));
+    const RunResult r = Dozor({"--apply", game.root.string()},
+                                WithEnvironment(DiskCalls(log, "fsync-folder", c.failFrom)));
     EXPECT_EQ(r.code, 5) << r.err;
     EXPECT_EQ(r.out.find("\tpatched"), std::string::npos) << r.out;
     EXPECT_EQ(Lines(r.err).size(), game.known.size()) << r.err;
@@ -366,7 +347,11 @@ TEST_F(GameFolderCli, AFailedFolderFlushFailsTheFilesItCovers) {
       SCOPED_TRACE(known.string());
       EXPECT_NE(r.err.find(known.filename().string() + "\": Input/output error"), std::string::npos) << r.err;
       EXPECT_EQ(ReadBytes(game.root / known), c.replaced ? patched.at(known) : game.originals.at(known));
-      EXPECT_EQ(ReadBytes(BackupPathOf(game.root / known)), game.originals.at(known));
+      if (c.replaced) {
+        EXPECT_EQ(ReadBytes(BackupPathOf(game.root / known)), game.originals.at(known));
+      } else {
+        EXPECT_FALSE(fs::exists(BackupPathOf(game.root / known)));
+      }
     }
     if (!c.replaced) {
       const std::vector<std::string> calls = LoggedCalls(log);
@@ -392,7 +377,7 @@ TEST_F(GameFolderCli, AReadOnlyFileFailsAloneForAUser) {
   const fs::path readOnly = game.root / game.known[7];
   fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   WriteSettings(kSettings);
-  const RunResult r = Dozor({"--apply", game.root.string()}, true);
+  const RunResult r = Dozor({"--apply", game.root.string()}, AsNobody());
   if (r.code == 121) GTEST_SKIP() << "cannot run as uid 65534 here";
   EXPECT_EQ(r.code, 5) << r.err;
   EXPECT_NE(r.err.find(game.known[7].filename().string()), std::string::npos) << r.err;
@@ -429,10 +414,10 @@ TEST_F(GameFolderCli, AKilledApplyLeavesNothingHalfDone) {
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     fresh();
-    const pid_t pid = Start(exe_, {"--apply", game.string()}, scratch_);
+    const pid_t pid = StartDozor(exe_, {"--apply", game.string()}, scratch_ / "stdout.txt", scratch_ / "stderr.txt");
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     ::kill(pid, SIGKILL);
-    Wait(pid);
+    WaitForDozor(pid);
 
     int changed = 0;
     for (const fs::path& known : pristine.known) {

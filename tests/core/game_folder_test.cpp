@@ -93,12 +93,15 @@ TEST_F(GameFolderTest, FindsEveryObjectFileAndDescribesIt) {
   const std::vector<TGameFile> files = FindGameFiles(game_.root);
   const auto found = ByPath(files);
 
-  // Exactly the twelve known files and the unknown and damaged ones: not the
-  // file five levels down, not the one in a backup folder, nothing through
-  // the link to a folder, and the link to a known file not a second time.
+  // Exactly the twelve known files and the unknown and damaged ones, and the
+  // name of the file whose backup is left: not the file five levels down,
+  // nothing in a backup folder (in any letter case) as a file of its own,
+  // nothing through the link to a folder, and the link to a known file not
+  // a second time.
   std::set<fs::path> expected(game_.known.begin(), game_.known.end());
   expected.insert(game_.unknown);
   expected.insert(game_.damaged);
+  expected.insert(game_.gone);
   std::set<fs::path> listed;
   for (const auto& [path, file] : found) listed.insert(path);
   EXPECT_EQ(listed, expected);
@@ -136,6 +139,11 @@ TEST_F(GameFolderTest, FindsEveryObjectFileAndDescribesIt) {
   EXPECT_EQ(damaged.Kind, TFileKind::Damaged);
   EXPECT_EQ(damaged.Reason, "the file is damaged or cut short (Range check error)");
   EXPECT_TRUE(damaged.GameName.empty());
+  const TGameFile& gone = *found.at(game_.gone);
+  EXPECT_EQ(gone.Kind, TFileKind::Gone);
+  EXPECT_EQ(StateWord(gone), "gone");
+  EXPECT_EQ(gone.Backup, TBackupState::Kept);
+  EXPECT_EQ(gone.GameName, kKnownFiles[5].Name);
 }
 
 // Ship lines differ by the class of any line; a line that one list lacks
@@ -264,7 +272,7 @@ TEST_F(GameFolderTest, ApplyKeepsTheFirstOriginalsAndRestoreBringsThemBack) {
   for (const TFileResult& r : ApplyToGameFiles(FindGameFiles(game_.root), kOtherSettings, "other.ini")) {
     if (r.Relative == game_.readOnly && !WritesReadOnlyFiles()) continue;
     if (r.Relative == game_.unknown || r.Relative == game_.damaged) continue;
-    EXPECT_EQ(r.Outcome, TOutcome::Unchanged) << r.Relative << " " << r.Error;
+    EXPECT_EQ(r.Outcome, r.Relative == game_.gone ? TOutcome::Gone : TOutcome::Unchanged) << r.Relative << " " << r.Error;
   }
 
   // Restore: every file byte for byte as before, the backups stay.
@@ -274,6 +282,11 @@ TEST_F(GameFolderTest, ApplyKeepsTheFirstOriginalsAndRestoreBringsThemBack) {
     EXPECT_EQ(restored.at(known).Outcome, TOutcome::Restored) << known << " " << restored.at(known).Error;
   }
   EXPECT_EQ(restored.at(game_.unknown).Outcome, TOutcome::NoBackup);
+  // A backup whose file is gone is not brought back by itself: the game may
+  // have dropped that file.
+  EXPECT_EQ(restored.at(game_.gone).Outcome, TOutcome::Failed);
+  EXPECT_NE(restored.at(game_.gone).Error.find("is gone"), std::string::npos) << restored.at(game_.gone).Error;
+  EXPECT_FALSE(fs::exists(game_ / game_.gone));
   std::map<fs::path, Bytes> after = Files();
   for (const auto& [path, bytes] : before) {
     EXPECT_EQ(after.at(path), bytes) << path;
@@ -285,6 +298,7 @@ TEST_F(GameFolderTest, ApplyKeepsTheFirstOriginalsAndRestoreBringsThemBack) {
     EXPECT_EQ(bytes, before.at(path.parent_path().parent_path() / path.filename())) << path;
   }
   for (const TFileResult& r : RestoreGameFiles(FindGameFiles(game_.root))) {
+    if (r.Relative == game_.gone) continue;
     EXPECT_TRUE(r.Outcome == TOutcome::Unchanged || r.Outcome == TOutcome::NoBackup) << r.Relative;
   }
 }
@@ -355,6 +369,7 @@ TEST_F(GameFolderTest, ACancelledRunLeavesTheRestUntouched) {
   EXPECT_EQ(seen.size(), stopAt + 1) << "no question after the stop";
   for (std::size_t i = stopAt; i < listed.size(); ++i) {
     EXPECT_EQ(results[i].Outcome, TOutcome::Cancelled);
+    if (listed[i].Kind == TFileKind::Gone) continue;
     if (game_.originals.count(listed[i].Relative)) {
       EXPECT_EQ(ReadBytes(listed[i].Path), game_.originals.at(listed[i].Relative)) << listed[i].Relative;
     }
@@ -416,7 +431,7 @@ TEST_F(GameFolderTest, RefusedSettingsWriteNothing) {
   const std::map<fs::path, Bytes> before = Files();
   for (const std::string& settings : {std::string("[PATCH]\r\nMissiles = 300\r\n"), std::string("[PATCH]\0x", 10)}) {
     for (const TFileResult& r : ApplyToGameFiles(FindGameFiles(game_.root), settings, "bad.ini")) {
-      if (r.Relative == game_.unknown) continue;
+      if (r.Relative == game_.unknown || r.Relative == game_.gone) continue;
       EXPECT_EQ(r.Outcome, TOutcome::Failed) << r.Relative;
     }
     EXPECT_EQ(Files(), before);

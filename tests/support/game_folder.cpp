@@ -87,6 +87,9 @@ GameFolder MakeGameFolder(const fs::path& root, bool extras) {
   Put(folder, folder.tooDeep, MakeKnownFile(4));
   folder.inBackup = fs::path("story") / "dozor-backup" / "stale.obj";
   Put(folder, folder.inBackup, MakeKnownFile(5));
+  folder.gone = fs::path("story") / "stale.obj";
+  folder.inUpperBackup = fs::path("extra") / "DOZOR-BACKUP" / "old.obj";
+  Put(folder, folder.inUpperBackup, MakeKnownFile(6));
 
   MakeLink(root, "missions", "linked", true, folder.linkToFolder);
   MakeLink(root, fs::path("story") / kKnownFiles[1].Name, "shortcut.obj", false, folder.linkToFile);

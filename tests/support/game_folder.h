@@ -3,8 +3,9 @@
 // A game folder made of the twelve synthetic known files, spread over
 // subfolders as a game keeps them, and, when asked for, the files a real
 // folder also holds: an unknown object file, a damaged one, a read-only known
-// file, a file too deep to be searched, an object file in a backup folder,
-// a link to a folder and a link to a known file.
+// file, a file too deep to be searched, an object file in a backup folder
+// whose own file is gone, one in a backup folder spelled in capitals, a link
+// to a folder and a link to a known file.
 
 #include <cstdint>
 #include <filesystem>
@@ -22,7 +23,9 @@ struct GameFolder {
   std::filesystem::path unknown;       // loads, but no known file
   std::filesystem::path damaged;       // a known file cut short
   std::filesystem::path tooDeep;       // five levels down: never searched
-  std::filesystem::path inBackup;      // in a dozor-backup folder: never searched
+  std::filesystem::path inBackup;      // in a dozor-backup folder: never a game file itself
+  std::filesystem::path gone;          // the file whose backup inBackup is: gone, listed as such
+  std::filesystem::path inUpperBackup; // in a DOZOR-BACKUP folder, skipped as any backup folder
   std::filesystem::path linkToFolder;  // a link to a folder of known files
   std::filesystem::path linkToFile;    // a link to one of the known files
   // Every regular file made, by its path below root, with its bytes.

@@ -354,7 +354,7 @@ class FolderTest : public QObject {
       failed += blocked ? 1 : 0;
     }
     QVERIFY2(failed == 4, qPrintable(error));
-    QVERIFY2(error.startsWith(QStringLiteral("4 files")) && error.contains(QStringLiteral("it is no folder")),
+    QVERIFY2(error.startsWith(QStringLiteral("4 files")) && error.contains(QStringLiteral("dozor-backup is no folder")),
              qPrintable(error));
 
     TGameFolderDialog missing(h.dialogs, &h.st, h.dir / "dozor.ini");

@@ -1,0 +1,365 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Open folders on POSIX systems: every step is a call relative to a folder's
+// descriptor (openat, fstatat, linkat, unlinkat ...).
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <deque>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "base/errors.h"
+#include "container/file_system_posix.h"
+
+namespace dozor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
+
+[[noreturn]] void Fail(const char* verb, const fs::path& path, int error) {
+  throw FileError(std::string(verb) + " " + Quoted(path) + ": " + SystemErrorText(error) + ".");
+}
+
+TNodeType TypeOf(mode_t mode) {
+  if (S_ISREG(mode)) return TNodeType::File;
+  if (S_ISDIR(mode)) return TNodeType::Folder;
+  if (S_ISLNK(mode)) return TNodeType::Link;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return TNodeType::Device;
+  if (S_ISFIFO(mode)) return TNodeType::Pipe;
+  if (S_ISSOCK(mode)) return TNodeType::Socket;
+  return TNodeType::Other;
+}
+
+// 5000000 as "5,000,000".
+std::string Grouped(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), ",");
+  }
+  return digits;
+}
+
+// The names of a path, in order ("a//b/" gives a, b).
+void PushNames(std::deque<std::string>& names, const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at) parts.push_back(path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  names.insert(names.begin(), parts.begin(), parts.end());
+}
+
+// The text a link holds.
+std::string ReadLink(int folder, const std::string& name, const TRefuse& refuse) {
+  std::string next(PATH_MAX, '\0');
+  const ssize_t n = ::readlinkat(folder, name.c_str(), next.data(), next.size());
+  if (n < 0) refuse(SystemErrorText(errno));
+  if (static_cast<std::size_t>(n) >= next.size()) refuse(SystemErrorText(ENAMETOOLONG));
+  next.resize(static_cast<std::size_t>(n));
+  if (next.empty()) refuse(SystemErrorText(ENOENT));
+  return next;
+}
+
+TFolder Duplicate(const TFolder& folder) {
+  const TFolder::TImpl& own = folder.Impl();
+  TFd copy(::fcntl(own.Fd.Get(), F_DUPFD_CLOEXEC, 0));
+  if (!copy.Valid()) Fail("Cannot read folder", own.Path, errno);
+  return FolderFromDescriptor(copy.Get(), own.Path);
+}
+
+}  // namespace
+
+std::string SystemErrorText(int error) { return std::generic_category().message(error); }
+
+TNode NodeOf(const struct stat& st) {
+  TNode node;
+  node.Type = TypeOf(st.st_mode);
+  node.Id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  node.Names = static_cast<std::uint64_t>(st.st_nlink);
+  node.Mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+  node.Owner = st.st_uid;
+  node.Group = st.st_gid;
+  node.Size = static_cast<std::int64_t>(st.st_size);
+  node.ChangedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return node;
+}
+
+void TRefuse::operator()(const std::string& reason) const {
+  throw FileError(std::string(Verb) + " " + Quoted(Target) + ": " + reason + ".");
+}
+
+TFolder::TFolder(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}
+TFolder::TFolder(TFolder&&) noexcept = default;
+TFolder& TFolder::operator=(TFolder&&) noexcept = default;
+TFolder::~TFolder() = default;
+
+TFolder FolderFromDescriptor(int fd, const fs::path& path) {
+  auto impl = std::make_unique<TFolder::TImpl>();
+  impl->Path = path;
+  // Opened again for reading where the user may list it; else usable only
+  // by name (written into, not listed nor flushed).
+  impl->Fd = TFd(::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!impl->Fd.Valid()) {
+    if (errno != EACCES) Fail("Cannot read folder", path, errno);
+    impl->Fd = TFd(::openat(fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!impl->Fd.Valid()) Fail("Cannot read folder", path, errno);
+    impl->Readable = false;
+  }
+  if (::fstat(impl->Fd.Get(), &impl->Stat) != 0) Fail("Cannot read folder", path, errno);
+  impl->Node = NodeOf(impl->Stat);
+  return TFolder(std::move(impl));
+}
+
+TFolder TFolder::Open(const fs::path& path) {
+  const TFd fd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.Valid()) Fail("Cannot read folder", path, errno);
+  return FolderFromDescriptor(fd.Get(), path);
+}
+
+const fs::path& TFolder::Path() const { return impl_->Path; }
+
+const TNode& TFolder::Node() const { return impl_->Node; }
+
+TFolder TFolder::Sub(const fs::path& name) const {
+  const fs::path path = impl_->Path / name;
+  const TNode node = Look(name);
+  if (node.Type == TNodeType::None) Fail("Cannot read folder", path, ENOENT);
+  if (node.Type == TNodeType::Link) TRefuse{"Cannot read folder", path}("it is a link, which is not followed");
+  if (node.Type != TNodeType::Folder) Fail("Cannot read folder", path, ENOTDIR);
+  const TFd fd(::openat(impl_->Fd.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.Valid()) Fail("Cannot read folder", path, errno);
+  return FolderFromDescriptor(fd.Get(), path);
+}
+
+std::vector<fs::path> TFolder::Names() const {
+  if (!impl_->Readable) Fail("Cannot read folder", impl_->Path, EACCES);
+  const int fd = ::openat(impl_->Fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Fail("Cannot read folder", impl_->Path, errno);
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    Fail("Cannot read folder", impl_->Path, error);
+  }
+  std::vector<fs::path> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  const int error = errno;
+  ::closedir(dir);
+  if (error != 0) Fail("Cannot read folder", impl_->Path, error);
+  return names;
+}
+
+TNode TFolder::Look(const fs::path& name) const {
+  struct stat st {};
+  if (::fstatat(impl_->Fd.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return NodeOf(st);
+  if (errno == ENOENT) return {};
+  Fail("Cannot open file", impl_->Path / name, errno);
+}
+
+TNode TFolder::LookThrough(const fs::path& name) const {
+  struct stat st {};
+  if (::fstatat(impl_->Fd.Get(), name.c_str(), &st, 0) == 0) return NodeOf(st);
+  if (errno == ENOENT || errno == ENOTDIR) return {};
+  Fail("Cannot open file", impl_->Path / name, errno);
+}
+
+TNode TFolder::Read(const fs::path& name, std::vector<std::uint8_t>& bytes, std::size_t limit) const {
+  const fs::path path = impl_->Path / name;
+  const TRefuse refuse{"Cannot read file", path};
+  // A pipe or a device is never opened: that alone may wait or do something.
+  const TNode seen = Look(name);
+  if (seen.Type != TNodeType::File) refuse(NotAFileText(seen.Type));
+  const TFd fd(::openat(impl_->Fd.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.Valid()) refuse(SystemErrorText(errno));
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) refuse(SystemErrorText(errno));
+  const TNode node = NodeOf(st);
+  if (node.Type != TNodeType::File) refuse(NotAFileText(node.Type));
+  if (static_cast<std::uint64_t>(node.Size) > limit) {
+    throw FileError("File " + Quoted(path) + " is larger than " + Grouped(limit) + " bytes.");
+  }
+  // The memory is kept; nothing of the old bytes is copied.
+  const std::size_t size = static_cast<std::size_t>(node.Size);
+  if (bytes.capacity() < size) bytes.clear();
+  bytes.resize(size);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd.Get(), bytes.data() + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) refuse(SystemErrorText(errno));
+    if (n == 0) refuse("it changed while it was read");
+    done += static_cast<std::size_t>(n);
+  }
+  std::uint8_t more = 0;
+  ssize_t n = 0;
+  do {
+    n = ::read(fd.Get(), &more, 1);
+  } while (n < 0 && errno == EINTR);
+  if (n != 0) refuse(n < 0 ? SystemErrorText(errno) : "it changed while it was read");
+  return node;
+}
+
+bool TFolder::MakeSub(const fs::path& name) const {
+  if (::mkdirat(impl_->Fd.Get(), name.c_str(), 0777) == 0) return true;
+  if (errno == EEXIST) return false;
+  Fail("Cannot create folder", impl_->Path / name, errno);
+}
+
+bool TFolder::LinkFrom(const TFolder& from, const fs::path& name, const fs::path& as, const TFileId& expected) const {
+  if (::linkat(from.impl_->Fd.Get(), name.c_str(), impl_->Fd.Get(), as.c_str(), 0) != 0) {
+    if (errno == EEXIST) TRefuse{"Cannot create file", impl_->Path / as}("it exists already");
+    return false;  // another disk, no links here, or not allowed: a copy does
+  }
+  // The name may have been given to another file between the read and the
+  // link: then this is no second name of the file read.
+  if (Look(as).Id == expected) return true;
+  RemoveIf(as, Look(as).Id);
+  return false;
+}
+
+bool TFolder::RemoveIf(const fs::path& name, const TFileId& expected) const {
+  const TNode node = Look(name);
+  if (node.Type == TNodeType::None || !(node.Id == expected)) return false;
+  if (::unlinkat(impl_->Fd.Get(), name.c_str(), 0) != 0) Fail("Cannot remove file", impl_->Path / name, errno);
+  return true;
+}
+
+bool TFolder::IsSharedSticky(bool alsoGroup) const {
+  const mode_t writable = alsoGroup ? (S_IWOTH | S_IWGRP) : S_IWOTH;
+  return (impl_->Stat.st_mode & S_ISVTX) != 0 && (impl_->Stat.st_mode & writable) != 0;
+}
+
+bool TFolder::PlantedByAnother(const TNode& entry, bool alsoGroup) const {
+  return IsSharedSticky(alsoGroup) && entry.Owner != ::geteuid() && entry.Owner != impl_->Stat.st_uid;
+}
+
+bool TFolder::IsBackupFolder() const {
+  const TFd up(::openat(impl_->Fd.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!up.Valid()) return false;
+  TFolder parent = FolderFromDescriptor(up.Get(), impl_->Path / "..");
+  if (parent.Node().Id == impl_->Node.Id) return false;  // the root of the system
+  std::vector<fs::path> names;
+  try {
+    names = parent.Names();
+  } catch (const FileError&) {
+    names = {fs::path(std::string(kBackupFolderName))};  // not listed: the usual spelling only
+  }
+  for (const fs::path& name : names) {
+    if (!SameLetters(name.native(), kBackupFolderName)) continue;
+    const TNode node = parent.Look(name);
+    if (node.Type == TNodeType::Folder && node.Id == impl_->Node.Id) return true;
+  }
+  return false;
+}
+
+TFolder OpenAlong(int base, const fs::path& basePath, const std::string& path, const TRefuse& refuse,
+                  int& linksLeft) {
+  // The path shown in messages follows the walk.
+  const auto open = [&](int at, const char* name, const fs::path& shown) {
+    const TFd fd(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.Valid()) refuse(SystemErrorText(errno));
+    return FolderFromDescriptor(fd.Get(), shown);
+  };
+  const bool absolute = path.starts_with('/');
+  TFolder folder = open(absolute ? AT_FDCWD : base, absolute ? "/" : ".", absolute ? fs::path("/") : basePath);
+  std::deque<std::string> names;
+  PushNames(names, path);
+  while (!names.empty()) {
+    const std::string name = std::move(names.front());
+    names.pop_front();
+    if (name == ".") continue;
+    const int at = folder.Impl().Fd.Get();
+    struct stat st {};
+    if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) refuse(SystemErrorText(errno));
+    if (!S_ISLNK(st.st_mode)) {
+      const fs::path& here = folder.Path();
+      folder = open(at, name.c_str(), name == ".." && here.has_relative_path() ? here.parent_path() : here / name);
+      continue;
+    }
+    if (folder.PlantedByAnother(NodeOf(st), false)) refuse(SystemErrorText(EACCES));
+    if (--linksLeft < 0) refuse("too many levels of symbolic links");
+    const std::string next = ReadLink(at, name, refuse);
+    if (next.starts_with('/')) folder = open(AT_FDCWD, "/", "/");
+    PushNames(names, next);
+  }
+  return folder;
+}
+
+std::string FollowLinks(TFolder& folder, std::string name, const TRefuse& refuse, int& linksLeft) {
+  for (;;) {
+    struct stat st {};
+    if (::fstatat(folder.Impl().Fd.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return name;
+      refuse(SystemErrorText(errno));  // not "no file": nothing can be checked
+    }
+    if (!S_ISLNK(st.st_mode)) return name;
+    if (--linksLeft < 0) refuse("too many levels of symbolic links");
+    if (folder.PlantedByAnother(NodeOf(st), false)) refuse(SystemErrorText(EACCES));
+    const std::string next = ReadLink(folder.Impl().Fd.Get(), name, refuse);
+    const std::size_t slash = next.find_last_of('/');
+    const std::string along = slash == std::string::npos ? "." : next.substr(0, slash + 1);
+    name = slash == std::string::npos ? next : next.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") refuse("it names a folder");
+    folder = OpenAlong(next.front() == '/' ? AT_FDCWD : folder.Impl().Fd.Get(), folder.Path(), along, refuse,
+                       linksLeft);
+  }
+}
+
+TResolved ResolveName(const TFolder& folder, const fs::path& name) {
+  int linksLeft = kMaxLinkLevels;
+  const fs::path path = folder.Path() / name;
+  TFolder end = Duplicate(folder);
+  std::string leaf = FollowLinks(end, name.native(), TRefuse{"Cannot open file", path}, linksLeft);
+  return {std::move(end), fs::path(std::move(leaf))};
+}
+
+struct TFolderLock::TImpl {
+  TFd Fd;
+};
+
+TFolderLock::TFolderLock(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}
+TFolderLock::TFolderLock(TFolderLock&&) noexcept = default;
+TFolderLock& TFolderLock::operator=(TFolderLock&&) noexcept = default;
+TFolderLock::~TFolderLock() = default;
+
+TFolderLock TFolderLock::Take(const TFolder& folder, std::chrono::milliseconds wait) {
+  auto impl = std::make_unique<TImpl>();
+  // The lock belongs to this open folder: closing it lets go, also when the
+  // process is killed.
+  impl->Fd = TFd(::openat(folder.Impl().Fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!impl->Fd.Valid()) return TFolderLock(std::move(impl));  // not even readable: the search says so
+  const auto until = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (::flock(impl->Fd.Get(), LOCK_EX | LOCK_NB) == 0) break;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) break;  // no locks on this file system: unlocked
+    if (std::chrono::steady_clock::now() >= until) {
+      throw FileError("The folder " + Quoted(folder.Path()) +
+                      " is in use by another dozor; try again when that one is done.");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return TFolderLock(std::move(impl));
+}
+
+}  // namespace dozor

@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Open folders on Windows: a folder is its path, and every name is looked
+// at through it. A link is never followed unless a function says so.
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <vector>
+
+#include "base/errors.h"
+#include "container/file_system_win32.h"
+
+namespace dozor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
+
+[[noreturn]] void Fail(const char* verb, const fs::path& path, const std::string& reason) {
+  throw FileError(std::string(verb) + " " + Quoted(path) + ": " + reason + ".");
+}
+
+std::int64_t NanosecondsOf(const FILETIME& t) {
+  const std::uint64_t ticks = (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime;
+  return static_cast<std::int64_t>(ticks) * 100;
+}
+
+TNode DeviceNode() {
+  TNode node;
+  node.Type = TNodeType::Device;
+  return node;
+}
+
+// What the open handle shows.
+TNode NodeOfHandle(HANDLE h) {
+  TNode node;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h, &info)) {
+    node.Type = TNodeType::Device;
+    return node;
+  }
+  const DWORD a = info.dwFileAttributes;
+  node.Type = (a & FILE_ATTRIBUTE_REPARSE_POINT)  ? TNodeType::Link
+              : (a & FILE_ATTRIBUTE_DIRECTORY) ? TNodeType::Folder
+                                               : TNodeType::File;
+  node.Id = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  node.Names = info.nNumberOfLinks;
+  node.Mode = (a & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  node.Size = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+  node.ChangedNs = NanosecondsOf(info.ftLastWriteTime);
+  return node;
+}
+
+// What is at the path; Type None when nothing is. `follow`: through links.
+TNode LookAtPath(const fs::path& path, bool follow) {
+  const THandle h(path, 0, follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  if (h.Valid()) {
+    if (GetFileType(h.Get()) != FILE_TYPE_DISK) return DeviceNode();
+    return NodeOfHandle(h.Get());
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME) return {};
+  Fail("Cannot open file", path, WinErrorText(error));
+}
+
+
+}  // namespace
+
+std::string WinErrorText(DWORD error) {
+  std::string text = std::system_category().message(static_cast<int>(error));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+std::string SystemErrorText(int error) { return std::generic_category().message(error); }
+
+std::optional<TFileId> IdOf(HANDLE h, DWORD* attributes) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info)) return std::nullopt;
+  if (attributes) *attributes = info.dwFileAttributes;
+  return TFileId{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+std::optional<fs::path> FinalPathOf(const fs::path& link, DWORD& error) {
+  const THandle h(link);
+  if (!h.Valid()) {
+    error = GetLastError();
+    return std::nullopt;
+  }
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(h.Get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) {
+      error = GetLastError();
+      return std::nullopt;
+    }
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return fs::path(buffer);
+    }
+    buffer.resize(n + 1);
+  }
+}
+
+TFolder::TFolder(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}
+TFolder::TFolder(TFolder&&) noexcept = default;
+TFolder& TFolder::operator=(TFolder&&) noexcept = default;
+TFolder::~TFolder() = default;
+
+TFolder TFolder::Open(const fs::path& path) {
+  const TNode node = LookAtPath(path, true);
+  if (node.Type == TNodeType::None) Fail("Cannot read folder", path, WinErrorText(ERROR_PATH_NOT_FOUND));
+  if (node.Type != TNodeType::Folder) Fail("Cannot read folder", path, WinErrorText(ERROR_DIRECTORY));
+  auto impl = std::make_unique<TImpl>();
+  impl->Path = path;
+  impl->Node = node;
+  return TFolder(std::move(impl));
+}
+
+const fs::path& TFolder::Path() const { return impl_->Path; }
+
+const TNode& TFolder::Node() const { return impl_->Node; }
+
+TFolder TFolder::Sub(const fs::path& name) const {
+  const fs::path path = impl_->Path / name;
+  const TNode node = Look(name);
+  if (node.Type == TNodeType::Link) Fail("Cannot read folder", path, "it is a link, which is not followed");
+  if (node.Type != TNodeType::Folder) Fail("Cannot read folder", path, WinErrorText(ERROR_DIRECTORY));
+  return Open(path);
+}
+
+std::vector<fs::path> TFolder::Names() const {
+  std::error_code ec;
+  fs::directory_iterator it(impl_->Path, ec);
+  if (ec) Fail("Cannot read folder", impl_->Path, ec.message());
+  std::vector<fs::path> names;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) Fail("Cannot read folder", impl_->Path, ec.message());
+    names.push_back(it->path().filename());
+  }
+  if (ec) Fail("Cannot read folder", impl_->Path, ec.message());
+  return names;
+}
+
+TNode TFolder::Look(const fs::path& name) const { return LookAtPath(impl_->Path / name, false); }
+
+TNode TFolder::LookThrough(const fs::path& name) const {
+  const fs::path path = impl_->Path / name;
+  const THandle h(path);
+  if (!h.Valid()) return {};
+  if (GetFileType(h.Get()) != FILE_TYPE_DISK) return DeviceNode();
+  return NodeOfHandle(h.Get());
+}
+
+TNode TFolder::Read(const fs::path& name, std::vector<std::uint8_t>& bytes, std::size_t limit) const {
+  const fs::path path = impl_->Path / name;
+  const TNode seen = Look(name);
+  if (seen.Type != TNodeType::File) Fail("Cannot read file", path, NotAFileText(seen.Type));
+  const THandle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!h.Valid()) Fail("Cannot read file", path, WinErrorText(GetLastError()));
+  const TNode node = NodeOfHandle(h.Get());
+  if (node.Type != TNodeType::File) Fail("Cannot read file", path, NotAFileText(node.Type));
+  if (static_cast<std::uint64_t>(node.Size) > limit) {
+    std::string digits = std::to_string(limit);
+    for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+      digits.insert(static_cast<std::size_t>(at), ",");
+    }
+    throw FileError("File " + Quoted(path) + " is larger than " + digits + " bytes.");
+  }
+  const std::size_t size = static_cast<std::size_t>(node.Size);
+  if (bytes.capacity() < size) bytes.clear();
+  bytes.resize(size);
+  std::size_t done = 0;
+  while (done < size) {
+    DWORD got = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, std::size_t{1} << 30));
+    if (!ReadFile(h.Get(), bytes.data() + done, chunk, &got, nullptr)) {
+      Fail("Cannot read file", path, WinErrorText(GetLastError()));
+    }
+    if (got == 0) Fail("Cannot read file", path, "it changed while it was read");
+    done += got;
+  }
+  std::uint8_t more = 0;
+  DWORD got = 0;
+  if (!ReadFile(h.Get(), &more, 1, &got, nullptr) || got != 0) {
+    Fail("Cannot read file", path, "it changed while it was read");
+  }
+  return node;
+}
+
+bool TFolder::MakeSub(const fs::path& name) const {
+  if (CreateDirectoryW((impl_->Path / name).c_str(), nullptr)) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS) return false;
+  Fail("Cannot create folder", impl_->Path / name, WinErrorText(error));
+}
+
+// Backups are copies on Windows.
+bool TFolder::LinkFrom(const TFolder&, const fs::path&, const fs::path&, const TFileId&) const { return false; }
+
+bool TFolder::RemoveIf(const fs::path& name, const TFileId& expected) const {
+  const TNode node = Look(name);
+  if (node.Type == TNodeType::None || !(node.Id == expected)) return false;
+  if (!DeleteFileW((impl_->Path / name).c_str())) Fail("Cannot remove file", impl_->Path / name, WinErrorText(GetLastError()));
+  return true;
+}
+
+bool TFolder::IsSharedSticky(bool) const { return false; }
+
+bool TFolder::PlantedByAnother(const TNode&, bool) const { return false; }
+
+bool TFolder::IsBackupFolder() const {
+  return SameLetters(PathText(impl_->Path.filename()), kBackupFolderName);
+}
+
+TResolved ResolveName(const TFolder& folder, const fs::path& name) {
+  const fs::path path = folder.Path() / name;
+  if (folder.Look(name).Type != TNodeType::Link) return {TFolder::Open(folder.Path()), name};
+  DWORD error = 0;
+  const std::optional<fs::path> end = FinalPathOf(path, error);
+  if (!end) Fail("Cannot open file", path, "it is a link to no file, or to one that cannot be opened");
+  return {TFolder::Open(end->parent_path()), end->filename()};
+}
+
+struct TFolderLock::TImpl {
+  THandle Mutex;
+  bool Held = false;
+  ~TImpl() {
+    if (Held) ReleaseMutex(Mutex.Get());
+  }
+};
+
+TFolderLock::TFolderLock(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}
+TFolderLock::TFolderLock(TFolderLock&&) noexcept = default;
+TFolderLock& TFolderLock::operator=(TFolderLock&&) noexcept = default;
+TFolderLock::~TFolderLock() = default;
+
+TFolderLock TFolderLock::Take(const TFolder& folder, std::chrono::milliseconds wait) {
+  auto impl = std::make_unique<TImpl>();
+  // One lock for each folder on the machine, by the folder's identity, for
+  // every user's runs where the system allows, else for this session's.
+  const TFileId id = folder.Node().Id;
+  const std::wstring own = L"dozor-folder-" + std::to_wstring(id.Device) + L"-" + std::to_wstring(id.Inode);
+  for (const wchar_t* space : {L"Global\\", L"Local\\"}) {
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, (space + own).c_str());
+    if (mutex != nullptr) {
+      impl->Mutex = THandle(mutex);
+      break;
+    }
+  }
+  if (!impl->Mutex.Valid()) return TFolderLock(std::move(impl));
+  const DWORD waited = WaitForSingleObject(impl->Mutex.Get(), static_cast<DWORD>(wait.count()));
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+    impl->Held = true;
+  } else if (waited == WAIT_TIMEOUT) {
+    throw FileError("The folder " + Quoted(folder.Path()) +
+                    " is in use by another dozor; try again when that one is done.");
+  }
+  return TFolderLock(std::move(impl));
+}
+
+}  // namespace dozor

@@ -1,0 +1,465 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The writer on POSIX systems.
+//
+// The target is resolved once into an open folder and a name in it; every
+// later step (the checks, the temporary file, the rename, the flush) works
+// relative to that open folder, so a folder of the path that another user
+// swaps meanwhile cannot steer the write elsewhere.
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "base/errors.h"
+#include "container/file_system_posix.h"
+#include "container/safe_file.h"
+
+namespace dozor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
+
+[[noreturn]] void Refuse(const fs::path& target, const std::string& reason) {
+  TRefuse{"Cannot write file", target}(reason);
+}
+
+// A name in an open folder: where the file is written.
+struct TPlace {
+  std::optional<TFolder> Folder;
+  std::string Leaf;
+
+  int Fd() const { return Folder->Impl().Fd.Get(); }
+  bool Readable() const { return Folder->Impl().Readable; }
+};
+
+// The folder part and the last name of a path ("a/b" gives "a/", "b").
+void SplitPath(const std::string& path, std::string& folder, std::string& leaf) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    folder = ".";
+    leaf = path;
+  } else {
+    folder = path.substr(0, slash + 1);  // "/" stays "/"
+    leaf = path.substr(slash + 1);
+  }
+}
+
+// The place that `name` (relative to `base`, or to the working folder)
+// names: the name itself, or, when it is a symbolic link and links are
+// followed, the place at the end of its chain of links (where no file may
+// exist yet). `st` gets what is there; false when nothing is.
+bool ResolveTarget(const TFolder* base, const fs::path& name, const fs::path& target, bool followLinks,
+                   TPlace& place, struct stat& st) {
+  const TRefuse refuse{"Cannot write file", target};
+  int linksLeft = kMaxLinkLevels;
+  std::string along;
+  std::string leaf;
+  SplitPath(name.native(), along, leaf);
+  if (leaf.empty() || leaf == "." || leaf == "..") refuse("it names a folder");
+  place.Folder = OpenAlong(base ? base->Impl().Fd.Get() : AT_FDCWD, base ? base->Path() : fs::path(), along, refuse,
+                           linksLeft);
+  place.Leaf = followLinks ? FollowLinks(*place.Folder, leaf, refuse, linksLeft) : leaf;
+  if (::fstatat(place.Fd(), place.Leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (errno == ENOENT) return false;
+  refuse(SystemErrorText(errno));  // not "no file": nothing can be checked
+}
+
+bool IsRunningProgram(const struct stat& st) {
+  struct stat self {};
+  return ::stat("/proc/self/exe", &self) == 0 && self.st_dev == st.st_dev && self.st_ino == st.st_ino;
+}
+
+// Refuses an existing file that may not be replaced. A character device (the
+// null device, a terminal) is no file to replace: it is written into.
+void CheckExisting(const TPlace& place, const struct stat& st, const fs::path& target) {
+  if (S_ISCHR(st.st_mode)) return;
+  if (!S_ISREG(st.st_mode)) Refuse(target, NotAFileText(NodeOf(st).Type));
+  if (IsRunningProgram(st)) Refuse(target, "it is the running program");
+  if (place.Folder->PlantedByAnother(NodeOf(st), true)) Refuse(target, SystemErrorText(EACCES));
+  // The rights of the user who runs dozor, as cp and a plain create see
+  // them: root may write a read-only file, no one may on a read-only disk.
+  if (::faccessat(place.Fd(), place.Leaf.c_str(), W_OK, 0) != 0) {
+    Refuse(target, errno == EACCES ? "it is read-only for this user" : SystemErrorText(errno));
+  }
+}
+
+// Writes every byte; false (errno set) on a short write that makes no
+// progress (a full disk) or any error.
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  const std::uint8_t* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const std::size_t chunk = left < (std::size_t{1} << 30) ? left : (std::size_t{1} << 30);
+    const ssize_t written = ::write(fd, data, chunk);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;
+      return false;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// A device is written into as it is: opened without creating or following
+// anything, checked to be the device that was looked at, never replaced.
+void WriteIntoDevice(const TPlace& place, const struct stat& st, const fs::path& target,
+                     std::initializer_list<std::span<const std::uint8_t>> pieces) {
+  TFd fd(::openat(place.Fd(), place.Leaf.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.Valid()) Refuse(target, SystemErrorText(errno));
+  struct stat now {};
+  if (::fstat(fd.Get(), &now) != 0) Refuse(target, SystemErrorText(errno));
+  if (!S_ISCHR(now.st_mode) || now.st_rdev != st.st_rdev) Refuse(target, "it changed while it was opened");
+  for (const auto& piece : pieces) {
+    if (!WriteAll(fd.Get(), piece)) Refuse(target, SystemErrorText(errno));
+  }
+  if (!fd.Close()) Refuse(target, SystemErrorText(errno));
+}
+
+// Flushes a folder's list of names to the disk; false (errno set) when that
+// failed. Some file systems cannot flush a folder at all and say so with
+// EINVAL: nothing more can be done there.
+bool FlushOpenFolder(int folder) { return ::fsync(folder) == 0 || errno == EINVAL; }
+
+std::string RandomTempName(const std::string& leaf) {
+  static std::mt19937_64 gen((std::uint64_t{std::random_device{}()} << 32) ^
+                             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  // Only the first 200 bytes of the name, so that the prefix and suffix keep
+  // even the longest name within the 255 that a folder allows.
+  return "." + leaf.substr(0, 200) + "." + std::to_string(gen() % 100000000) + ".tmp";
+}
+
+// The new file while it is written: nameless where the file system allows
+// (nothing is left behind whatever ends the process), else under a hidden
+// temporary name. Until Commit, the object removes whatever it created.
+class TTempFile {
+ public:
+  TTempFile(const TPlace& place, mode_t mode, const fs::path& target) : place_(place), target_(target) {
+    fd_ = TFd(::openat(place.Fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (fd_.Valid()) return;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) Fail(kCreate, errno);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+      const std::string name = RandomTempName(place.Leaf);
+      // Never a file or a link that someone else put at that name.
+      fd_ = TFd(::openat(place.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+      if (fd_.Valid()) {
+        name_ = name;
+        return;
+      }
+      if (errno != EEXIST) Fail(kCreate, errno);
+    }
+    throw FileError("Cannot create file " + Quoted(target_) + ".");
+  }
+  ~TTempFile() {
+    fd_.Close();
+    if (!committed_ && !name_.empty()) ::unlinkat(place_.Fd(), name_.c_str(), 0);
+  }
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+
+  int Fd() const { return fd_.Get(); }
+
+  // Flushes the bytes to the disk.
+  void FlushData() {
+    if (::fsync(fd_.Get()) != 0) Refuse(target_, SystemErrorText(errno));
+  }
+
+  // Puts the flushed file in place: `replace` takes the place of what is
+  // there, else an existing name is refused. The folder's new list of names
+  // is flushed last, or left to `flushes`.
+  // `existed`: something was at the target when it was looked at.
+  void Commit(bool replace, bool existed, TFolderFlushes* flushes) {
+    // In a folder that cannot be flushed by itself, the file's own
+    // descriptor flushes its whole file system once it is in place.
+    TFd whole;
+    if (!place_.Readable()) {
+      whole = TFd(::fcntl(fd_.Get(), F_DUPFD_CLOEXEC, 0));
+      if (!whole.Valid()) Fail(kReplace, errno);
+    }
+    bool linked = false;
+    if (name_.empty() && (!replace || !existed)) {
+      // Nameless and nothing to replace: its first name is the target's,
+      // which a link never takes from an existing file. Replacing, a file
+      // that appeared meanwhile is replaced as below.
+      linked = LinkNameless(place_.Leaf);
+      if (!linked && (errno != EEXIST || !replace)) Fail(kReplace, errno);
+    }
+    if (linked) {
+      Close();
+    } else {
+      if (name_.empty()) {
+        // A rename needs a name to move: the shortest stretch in which a
+        // killed process leaves a file behind.
+        for (int attempt = 0; attempt < 64 && name_.empty(); ++attempt) {
+          const std::string name = RandomTempName(place_.Leaf);
+          if (LinkNameless(name)) {
+            name_ = name;
+          } else if (errno != EEXIST) {
+            Fail(kReplace, errno);
+          }
+        }
+        if (name_.empty()) Fail(kReplace, EEXIST);
+      }
+      Close();
+      const int folder = place_.Fd();
+      if (replace) {
+        if (::renameat(folder, name_.c_str(), folder, place_.Leaf.c_str()) != 0) Fail(kReplace, errno);
+      } else if (::renameat2(folder, name_.c_str(), folder, place_.Leaf.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) Fail(kReplace, errno);
+        // No such rename here: a second name, which a link never takes over
+        // an existing one; the temporary name goes after.
+        if (::linkat(folder, name_.c_str(), folder, place_.Leaf.c_str(), 0) != 0) Fail(kReplace, errno);
+        ::unlinkat(folder, name_.c_str(), 0);
+      }
+    }
+    committed_ = true;
+    if (whole.Valid()) {
+      if (::syncfs(whole.Get()) != 0) Refuse(target_, SystemErrorText(errno));
+    } else if (flushes != nullptr) {
+      flushes->Add(target_, *place_.Folder);
+    } else if (!FlushOpenFolder(place_.Fd())) {
+      // So that the new name stays after a power cut.
+      Refuse(target_, SystemErrorText(errno));
+    }
+  }
+
+ private:
+  static constexpr const char* kCreate = "Cannot create file";
+  static constexpr const char* kReplace = "Cannot replace file";
+
+  [[noreturn]] void Fail(const char* what, int error) {
+    if (error == EEXIST && what == kReplace) Refuse(target_, "it exists already");
+    throw FileError(std::string(what) + " " + Quoted(target_) + ": " + SystemErrorText(error) + ".");
+  }
+
+  // Gives the nameless file a name in the folder.
+  bool LinkNameless(const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
+    if (::linkat(AT_FDCWD, self.c_str(), place_.Fd(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != ENOENT) return false;
+    // No /proc: by the descriptor itself (allowed to root only).
+    return ::linkat(fd_.Get(), "", place_.Fd(), name.c_str(), AT_EMPTY_PATH) == 0;
+  }
+
+  void Close() {
+    if (!fd_.Close()) Refuse(target_, SystemErrorText(errno));
+  }
+
+  const TPlace& place_;
+  const fs::path& target_;
+  TFd fd_;
+  std::string name_;  // the temporary name, when the file has one
+  bool committed_ = false;
+};
+
+// Gives the new file the owner, group and permission bits of `old`, as far
+// as the process may; setuid, setgid and sticky bits are not kept. Where
+// the group cannot be kept, the bits of the group and of others are
+// cleared: they would apply to other users than on the old file.
+void KeepOwnerAndMode(int fd, const TNode& old, const fs::path& target) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) Refuse(target, SystemErrorText(errno));
+  mode_t mode = old.Mode & 0777;
+  // Owner and group first: changing them clears some mode bits. Only root
+  // may give a file away; a failure leaves it root's, which narrows access.
+  if (::geteuid() == 0 && now.st_uid != old.Owner) {
+    [[maybe_unused]] const int given = ::fchown(fd, old.Owner, static_cast<gid_t>(-1));
+  }
+  if (now.st_gid != old.Group && ::fchown(fd, static_cast<uid_t>(-1), old.Group) != 0) {
+    mode &= ~(S_IRWXG | S_IRWXO);
+  }
+  if (::fchmod(fd, mode) != 0) Refuse(target, SystemErrorText(errno));
+}
+
+}  // namespace
+
+struct TPreparedFile::TImpl {
+  fs::path Target;
+  TPlace Place;
+  bool Replacing = false;
+  bool Existed = false;
+  bool DataFlushed = false;
+  std::optional<TTempFile> Temp;  // none for a device, written into at once
+};
+
+namespace {
+
+std::unique_ptr<TPreparedFile::TImpl> Prepare(const TFolder* base, const fs::path& name, const fs::path& target,
+                                              std::initializer_list<std::span<const std::uint8_t>> pieces,
+                                              const TWriteRules& rules) {
+  auto out = std::make_unique<TPreparedFile::TImpl>();
+  out->Target = target;
+  out->Replacing = rules.Replace == TReplace::Allowed;
+  TPlace& place = out->Place;
+  struct stat st {};
+  const bool exists = ResolveTarget(base, name, out->Target, out->Replacing, place, st);
+  out->Existed = exists;
+  if (exists && !out->Replacing) Refuse(target, "it exists already");
+  if (rules.Only) {
+    if (!exists) Refuse(target, "it is gone since it was read");
+    if (!(NodeOf(st).Id == *rules.Only)) Refuse(target, "it changed since it was read");
+  }
+  if (exists) {
+    CheckExisting(place, st, target);
+    if (S_ISCHR(st.st_mode)) {
+      WriteIntoDevice(place, st, target, pieces);
+      return out;
+    }
+  }
+
+  // Private until it has the mode it takes from another file.
+  const std::optional<TNode> modeOf = exists ? std::optional<TNode>(NodeOf(st)) : rules.ModeOf;
+  TTempFile& temp = out->Temp.emplace(place, modeOf ? 0600 : 0666, out->Target);
+  if (modeOf) KeepOwnerAndMode(temp.Fd(), *modeOf, target);
+  for (const auto& piece : pieces) {
+    if (!WriteAll(temp.Fd(), piece)) {
+      throw FileError("Cannot write file " + Quoted(target) + ": " + SystemErrorText(errno) + ".");
+    }
+  }
+  if (rules.Flush == TDataFlush::Now) {
+    temp.FlushData();
+    out->DataFlushed = true;
+  }
+  return out;
+}
+
+}  // namespace
+
+TPreparedFile::TPreparedFile(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}
+TPreparedFile::TPreparedFile(TPreparedFile&&) noexcept = default;
+TPreparedFile& TPreparedFile::operator=(TPreparedFile&&) noexcept = default;
+TPreparedFile::~TPreparedFile() = default;
+
+void TPreparedFile::FlushData() {
+  if (!impl_) throw DozorError("The file was put in place already.");
+  if (!impl_->Temp || impl_->DataFlushed) return;
+  impl_->Temp->FlushData();
+  impl_->DataFlushed = true;
+}
+
+void TPreparedFile::Commit(TFolderFlushes* flushes) {
+  if (!impl_) throw DozorError("The file was put in place already.");
+  // Whatever happens, the prepared file is used up: a second commit of a
+  // failed one must not try again.
+  FlushData();
+  const std::unique_ptr<TImpl> impl = std::move(impl_);
+  if (impl->Temp) impl->Temp->Commit(impl->Replacing, impl->Existed, flushes);
+}
+
+TPreparedFile PrepareFileSafely(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces,
+                                TReplace replace, TDataFlush flush) {
+  return TPreparedFile(Prepare(nullptr, target, target, pieces, TWriteRules{replace, flush, std::nullopt, std::nullopt}));
+}
+
+TPreparedFile PrepareFileSafely(const TFolder& folder, const fs::path& name,
+                                std::initializer_list<std::span<const std::uint8_t>> pieces,
+                                const TWriteRules& rules) {
+  return TPreparedFile(Prepare(&folder, name, folder.Path() / name, pieces, rules));
+}
+
+struct TFolderFlushes::TImpl {
+  struct TKept {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    TFd Fd;
+    bool Flushed = false;
+    int Error = 0;  // errno of a failed flush
+  };
+  std::vector<TKept> Folders;
+  std::map<fs::path, std::vector<std::size_t>> Targets;  // the folders of each target
+};
+
+TFolderFlushes::TFolderFlushes() : impl_(std::make_unique<TImpl>()) {}
+TFolderFlushes::~TFolderFlushes() = default;
+
+void TFolderFlushes::Add(const fs::path& target, const TFolder& open) {
+  // A folder that may be written but not listed cannot be flushed by this
+  // user; the writer flushes its whole file system instead.
+  if (!open.Impl().Readable) return;
+  const int folder = open.Impl().Fd.Get();
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) Refuse(target, SystemErrorText(errno));
+  std::vector<std::size_t>& mine = impl_->Targets[target];
+  auto& folders = impl_->Folders;
+  const auto same = std::find_if(folders.begin(), folders.end(), [&](const TImpl::TKept& f) {
+    return f.Device == st.st_dev && f.Inode == st.st_ino;
+  });
+  std::size_t index = static_cast<std::size_t>(same - folders.begin());
+  if (same == folders.end()) {
+    TImpl::TKept kept;
+    kept.Device = st.st_dev;
+    kept.Inode = st.st_ino;
+    kept.Fd = TFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!kept.Fd.Valid()) {
+      // No descriptor left to keep it open: flushed now instead.
+      if (!FlushOpenFolder(folder)) Refuse(target, SystemErrorText(errno));
+      return;
+    }
+    folders.push_back(std::move(kept));
+    index = folders.size() - 1;
+  } else {
+    // A name that came after the last flush needs one more.
+    same->Flushed = false;
+    same->Error = 0;
+  }
+  if (std::find(mine.begin(), mine.end(), index) == mine.end()) mine.push_back(index);
+}
+
+void TFolderFlushes::FlushAll() {
+  // At most this many at a time, each on a thread of its own.
+  constexpr std::size_t kAtOnce = 16;
+  std::vector<TImpl::TKept*> due;
+  for (TImpl::TKept& folder : impl_->Folders) {
+    if (!folder.Flushed) due.push_back(&folder);
+  }
+  for (std::size_t from = 0; from < due.size(); from += kAtOnce) {
+    std::vector<std::future<void>> running;
+    for (std::size_t i = from; i < std::min(due.size(), from + kAtOnce); ++i) {
+      TImpl::TKept& folder = *due[i];
+      const auto flush = [&folder] {
+        folder.Error = FlushOpenFolder(folder.Fd.Get()) ? 0 : errno;
+        folder.Flushed = true;
+      };
+      try {
+        running.push_back(std::async(std::launch::async, flush));
+      } catch (const std::system_error&) {
+        flush();  // no thread to be had: here and now
+      }
+    }
+    for (std::future<void>& r : running) r.get();
+  }
+}
+
+void TFolderFlushes::Flush(const fs::path& target) {
+  const auto found = impl_->Targets.find(target);
+  if (found == impl_->Targets.end()) return;
+  int error = 0;
+  for (const std::size_t index : found->second) {
+    TImpl::TKept& folder = impl_->Folders.at(index);
+    if (!folder.Flushed) {
+      folder.Flushed = true;
+      if (!FlushOpenFolder(folder.Fd.Get())) folder.Error = errno;
+    }
+    if (error == 0) error = folder.Error;
+  }
+  if (error != 0) Refuse(target, SystemErrorText(error));
+}
+
+}  // namespace dozor

@@ -1,0 +1,315 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The writer on Windows: a hidden temporary file beside the target, marked
+// for removal until it is moved over the target with the move written
+// through to the disk.
+
+#include <chrono>
+#include <cwctype>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "base/errors.h"
+#include "container/file_system_win32.h"
+#include "container/safe_file.h"
+
+namespace dozor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
+
+[[noreturn]] void Refuse(const fs::path& target, const std::string& reason) {
+  throw FileError("Cannot write file " + Quoted(target) + ": " + reason + ".");
+}
+
+
+constexpr const char* kInUse = "it is in use by another program";
+
+bool IsInUseError(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+// Names that Windows gives to devices in every folder, also with an
+// extension ("nul.obj") or blanks before it.
+bool IsDeviceName(const fs::path& file) {
+  std::wstring stem = file.filename().wstring();
+  stem = stem.substr(0, stem.find(L'.'));
+  while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+  for (wchar_t& c : stem) c = static_cast<wchar_t>(std::towupper(c));
+  for (const wchar_t* name : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
+    if (stem == name) return true;
+  }
+  return stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) && stem[3] >= L'0' &&
+         stem[3] <= L'9';
+}
+
+std::optional<TFileId> RunningProgramId() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return std::nullopt;
+    if (n < buffer.size()) break;
+    buffer.resize(buffer.size() * 2);
+  }
+  const THandle self(fs::path(buffer.c_str()));
+  return IdOf(self.Get());
+}
+
+// The file that a link leads to, by the system's own resolution. A link to
+// no file cannot be resolved that way and is refused.
+fs::path ResolveLink(const fs::path& target) {
+  DWORD error = 0;
+  const std::optional<fs::path> end = FinalPathOf(target, error);
+  if (!end) {
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      Refuse(target, "it is a link to no file, or to one that cannot be opened");
+    }
+    Refuse(target, WinErrorText(error));
+  }
+  return *end;
+}
+
+// What is at the path: false when nothing is. Any other failure to look is
+// refused: nothing could be checked.
+bool LookAt(const fs::path& file, const fs::path& target, DWORD& attributes) {
+  attributes = GetFileAttributesW(file.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND) return false;
+  if (error == ERROR_PATH_NOT_FOUND) Refuse(target, "the folder does not exist");
+  Refuse(target, WinErrorText(error));
+}
+
+// Refuses an existing file that may not be replaced.
+void CheckExisting(const fs::path& file, const fs::path& target) {
+  const THandle h(file);
+  if (!h.Valid()) {
+    const DWORD error = GetLastError();
+    Refuse(target, IsInUseError(error) ? kInUse : WinErrorText(error));
+  }
+  if (GetFileType(h.Get()) != FILE_TYPE_DISK) Refuse(target, "it is a device, not a regular file");
+  DWORD attributes = 0;
+  const auto id = IdOf(h.Get(), &attributes);
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) Refuse(target, "it is a folder");
+  if (attributes & FILE_ATTRIBUTE_READONLY) Refuse(target, "it is read-only");
+  if (id && id == RunningProgramId()) Refuse(target, "it is the running program");
+  // A program that holds the file open without letting others remove it
+  // (the running game) would make the replace fail at the end.
+  const THandle deletable(file, DELETE);
+  if (!deletable.Valid()) {
+    const DWORD error = GetLastError();
+    Refuse(target, IsInUseError(error) ? kInUse : WinErrorText(error));
+  }
+}
+
+bool WriteAll(HANDLE h, std::span<const std::uint8_t> bytes) {
+  const std::uint8_t* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const DWORD chunk = static_cast<DWORD>(left < (std::size_t{1} << 30) ? left : (std::size_t{1} << 30));
+    DWORD written = 0;
+    if (!WriteFile(h, data, chunk, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_DISK_FULL);
+      return false;
+    }
+    data += written;
+    left -= written;
+  }
+  return true;
+}
+
+// A device name (NUL) is written into as it is, never replaced.
+void WriteIntoDevice(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces) {
+  THandle h(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.Valid()) Refuse(target, WinErrorText(GetLastError()));
+  for (const auto& piece : pieces) {
+    if (!WriteAll(h.Get(), piece)) Refuse(target, WinErrorText(GetLastError()));
+  }
+  if (!h.Close()) Refuse(target, WinErrorText(GetLastError()));
+}
+
+// Marks an open file for removal when its last handle closes, or takes the
+// mark back.
+bool MarkForRemoval(HANDLE h, bool remove) {
+  FILE_DISPOSITION_INFO info{};
+  info.DeleteFile = remove ? TRUE : FALSE;
+  return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof(info)) != 0;
+}
+
+// The new file while it is written, under a hidden temporary name in the
+// target's folder and marked for removal, so that it goes however the
+// process ends. Until Commit, the object removes it.
+class TTempFile {
+ public:
+  TTempFile(const fs::path& file, const fs::path& target) : target_(target) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::mt19937_64 gen((std::uint64_t{std::random_device{}()} << 32) ^
+                        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < 64; ++attempt) {
+      // Only the first 200 units of the name, so that the prefix and suffix
+      // keep even the longest name within the 255 that a folder allows.
+      fs::path leaf(".");
+      leaf += file.filename().native().substr(0, 200);
+      leaf += "." + std::to_string(gen() % 100000000) + ".tmp";
+      path_ = folder / leaf;
+      h_ = THandle(CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_HIDDEN, nullptr));
+      if (h_.Valid()) {
+        named_ = true;
+        if (!MarkForRemoval(h_.Get(), true)) marked_ = false;
+        return;
+      }
+      const DWORD error = GetLastError();
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+        throw FileError("Cannot create file " + Quoted(target_) + ": " + WinErrorText(error) + ".");
+      }
+    }
+    throw FileError("Cannot create file " + Quoted(target_) + ".");
+  }
+  ~TTempFile() {
+    if (h_.Valid() && named_ && !marked_) MarkForRemoval(h_.Get(), true);
+    h_.Close();
+    if (named_ && !committed_ && !marked_) DeleteFileW(path_.c_str());
+  }
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+
+  HANDLE Handle() const { return h_.Get(); }
+
+  // Flushes the file, takes back its removal mark, and moves it to `file`
+  // with the move written through to the disk: replacing what is there, or,
+  // without `replace`, refusing an existing name.
+  void Commit(const fs::path& file, bool replace) {
+    if (!FlushFileBuffers(h_.Get())) Fail("Cannot write file", GetLastError());
+    if (!MarkForRemoval(h_.Get(), false)) Fail("Cannot write file", GetLastError());
+    marked_ = false;
+    if (!h_.Close()) Fail("Cannot write file", GetLastError());
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!MoveFileExW(path_.c_str(), file.c_str(), flags)) {
+      DWORD error = GetLastError();
+      if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) Refuse(target_, "it exists already");
+      if (error == ERROR_ACCESS_DENIED && replace) {
+        // Also what a file held open by another program gives: ask the file.
+        const THandle probe(file, DELETE);
+        if (!probe.Valid() && IsInUseError(GetLastError())) error = ERROR_SHARING_VIOLATION;
+      }
+      if (IsInUseError(error)) Refuse(target_, kInUse);
+      Fail("Cannot replace file", error);
+    }
+    committed_ = true;
+  }
+
+ private:
+  [[noreturn]] void Fail(const char* what, DWORD error) {
+    throw FileError(std::string(what) + " " + Quoted(target_) + ": " + WinErrorText(error) + ".");
+  }
+
+  const fs::path& target_;
+  fs::path path_;
+  THandle h_;
+  bool named_ = false;
+  bool marked_ = true;  // marked for removal on close
+  bool committed_ = false;
+};
+
+}  // namespace
+
+// Each replace is written through to the disk: no folder is left to flush,
+// and the new file's own flush comes with its move.
+struct TPreparedFile::TImpl {
+  fs::path Target;
+  fs::path File;  // where it goes: the target, or the file its link leads to
+  bool Replacing = false;
+  std::optional<TTempFile> Temp;  // none for a device, written into at once
+};
+
+namespace {
+
+std::unique_ptr<TPreparedFile::TImpl> Prepare(const fs::path& target,
+                                              std::initializer_list<std::span<const std::uint8_t>> pieces,
+                                              const TWriteRules& rules) {
+  auto out = std::make_unique<TPreparedFile::TImpl>();
+  out->Target = target;
+  out->Replacing = rules.Replace == TReplace::Allowed;
+  const bool replacing = out->Replacing;
+  if (IsDeviceName(target)) {
+    if (!replacing || rules.Only) Refuse(target, "it is the name of a device");
+    WriteIntoDevice(target, pieces);
+    return out;
+  }
+  fs::path& file = out->File;
+  file = target;
+  DWORD attributes = 0;
+  bool exists = LookAt(file, target, attributes);
+  if (exists && !replacing) Refuse(target, "it exists already");
+  if (exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    // A link (or another kind of reparse point): the file it leads to is
+    // replaced, the link stays.
+    file = ResolveLink(target);
+    exists = LookAt(file, target, attributes);
+  }
+  if (rules.Only) {
+    if (!exists) Refuse(target, "it is gone since it was read");
+    const THandle h(file);
+    if (IdOf(h.Get()) != rules.Only) Refuse(target, "it changed since it was read");
+  }
+  if (exists) CheckExisting(file, target);
+
+  TTempFile& temp = out->Temp.emplace(file, out->Target);
+  for (const auto& piece : pieces) {
+    if (!WriteAll(temp.Handle(), piece)) {
+      throw FileError("Cannot write file " + Quoted(target) + ": " + WinErrorText(GetLastError()) + ".");
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TPreparedFile::TPreparedFile(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}
+TPreparedFile::TPreparedFile(TPreparedFile&&) noexcept = default;
+TPreparedFile& TPreparedFile::operator=(TPreparedFile&&) noexcept = default;
+TPreparedFile::~TPreparedFile() = default;
+
+// The flush comes with the move.
+void TPreparedFile::FlushData() {
+  if (!impl_) throw DozorError("The file was put in place already.");
+}
+
+void TPreparedFile::Commit(TFolderFlushes*) {
+  if (!impl_) throw DozorError("The file was put in place already.");
+  // Whatever happens, the prepared file is used up: a second commit of a
+  // failed one must not try again.
+  const std::unique_ptr<TImpl> impl = std::move(impl_);
+  if (impl->Temp) impl->Temp->Commit(impl->File, impl->Replacing);
+}
+
+TPreparedFile PrepareFileSafely(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces,
+                                TReplace replace, TDataFlush flush) {
+  return TPreparedFile(Prepare(target, pieces, TWriteRules{replace, flush, std::nullopt, std::nullopt}));
+}
+
+// The permission bits of another file mean nothing here: a new file is
+// made as any other.
+TPreparedFile PrepareFileSafely(const TFolder& folder, const fs::path& name,
+                                std::initializer_list<std::span<const std::uint8_t>> pieces,
+                                const TWriteRules& rules) {
+  return TPreparedFile(Prepare(folder.Path() / name, pieces, rules));
+}
+
+// Each replace is written through to the disk: there is nothing to keep and
+// nothing to flush.
+struct TFolderFlushes::TImpl {};
+
+TFolderFlushes::TFolderFlushes() : impl_(std::make_unique<TImpl>()) {}
+TFolderFlushes::~TFolderFlushes() = default;
+void TFolderFlushes::Add(const fs::path&, const TFolder&) {}
+void TFolderFlushes::Flush(const fs::path&) {}
+void TFolderFlushes::FlushAll() {}
+
+}  // namespace dozor
