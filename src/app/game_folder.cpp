@@ -766,8 +766,17 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
       if (!LoadObjectImage(*st, now)) {
         what = "it is no known game file";
       } else if (st->Cur.KnownIndex != backup.KnownIndex) {
-        what = "it is " + GameNameOf(st->Cur.KnownIndex);
+        const std::string own = GameNameOf(st->Cur.KnownIndex);
+        // A file that is still the game file its name says: the backup is
+        // the stranger.
+        if (SameLetters(NameText(file.Path), own)) {
+          throw FileError("The file " + Quoted(file.Path) + " is left as it is: the backup is " + game + ", not " +
+                          own + ".");
+        }
+        what = "it is " + own;
       }
+    } catch (const FileError&) {
+      throw;
     } catch (const std::exception& e) {
       what = "it is damaged: " + std::string(e.what());
     }

@@ -510,8 +510,10 @@ TEST_F(BatchFaults, EntriesPlantedByAnotherUserInASharedFolderAreRefused) {
   const fs::path plain = tmp_ / "plain";    // writable by its owner only
   const fs::path rootOnly = tmp_ / "root-only";
   const fs::path nobodys = tmp_ / "nobodys";
-  for (const fs::path& dir : {shared, plain, rootOnly, nobodys}) fs::create_directories(dir);
+  const fs::path groupShared = tmp_ / "group-shared";  // sticky and writable by its group
+  for (const fs::path& dir : {shared, plain, rootOnly, nobodys, groupShared}) fs::create_directories(dir);
   fs::permissions(shared, fs::perms(01777));
+  fs::permissions(groupShared, fs::perms(01775));
   fs::permissions(rootOnly, fs::perms(0700));
   ASSERT_EQ(::chown(nobodys.c_str(), kNobody, kNobody), 0);
 
@@ -530,6 +532,7 @@ TEST_F(BatchFaults, EntriesPlantedByAnotherUserInASharedFolderAreRefused) {
       {"planted link to the user's own file", shared, Entry::Link, kPlanter, nobodys / "b.obj", true, 5},
       {"another user's file", shared, Entry::File, kPlanter, {}, false, 5},
       {"another user's file, as a third user", shared, Entry::File, kPlanter, {}, true, 5},
+      {"another user's file where the folder's group may write", groupShared, Entry::File, kPlanter, {}, false, 5},
       {"root's own link", shared, Entry::Link, 0, rootOnly / "c.obj", false, 0},
       {"the user's own link", shared, Entry::Link, kNobody, nobodys / "d.obj", true, 0},
       {"the user's own file", shared, Entry::File, kNobody, {}, true, 0},
@@ -587,7 +590,7 @@ TEST_F(BatchFaults, EntriesPlantedByAnotherUserInASharedFolderAreRefused) {
   }
   // Nothing but the entries themselves and the files they lead to.
   EXPECT_EQ(Listing(shared).size(), 10u);
-  EXPECT_EQ(Listing(rootOnly), (std::vector<std::string>{"a.obj", "c.obj", "e.obj", "through11.obj"}));
+  EXPECT_EQ(Listing(rootOnly), (std::vector<std::string>{"a.obj", "c.obj", "e.obj", "through12.obj"}));
   EXPECT_EQ(Listing(nobodys), (std::vector<std::string>{"b.obj", "d.obj"}));
   ExpectInputUnchanged();
 }
@@ -596,14 +599,16 @@ TEST_F(BatchFaults, EntriesPlantedByAnotherUserInASharedFolderAreRefused) {
 // it: as root) its owner and group.
 TEST_F(BatchFaults, ReplacedTargetKeepsItsModeAndOwner) {
   const fs::path out = tmp_ / "out.obj";
-  for (const unsigned mode : {0640u, 0600u, 0604u, 0755u, 0444u}) {
+  // Setuid, setgid and sticky bits are not kept: the new file is no
+  // program that anyone made privileged.
+  for (const unsigned mode : {0640u, 0600u, 0604u, 0755u, 0444u, 04755u, 02755u, 01644u}) {
     SCOPED_TRACE(mode);
     fs::remove(out);
     WriteBytes(out, kOldTarget);
     fs::permissions(out, fs::perms(mode));
     if (mode == 0444u && ::geteuid() != 0) continue;  // refused to all but root
     ASSERT_EQ(Batch(out), 0);
-    EXPECT_EQ(fs::status(out).permissions(), fs::perms(mode));
+    EXPECT_EQ(fs::status(out).permissions(), fs::perms(mode & 0777));
     EXPECT_NE(ReadBytes(out), kOldTarget);
   }
   if (::geteuid() == 0) {
@@ -721,6 +726,40 @@ TEST_F(BatchFaults, SavesAreFlushedAndFlushFailuresReported) {
 // that instant leaves the whole new file under a hidden name, never a part.
 // On file systems without nameless files the hidden name is there from the
 // start.
+// Another user who is quicker than dozor: a file put at the temporary name
+// dozor is about to create (where nameless files are missing, so that the
+// new file has a name from the start) is never written into nor moved over
+// the target, and a folder of the output's path swapped for a link between
+// the look at it and its opening is never followed.
+TEST_F(BatchFaults, NamesTakenByAnotherMeanwhileAreNeverUsed) {
+  const fs::path dir = tmp_ / "raced";
+  fs::create_directories(dir / "sub");
+  fs::create_directories(tmp_ / "elsewhere");
+  const auto others = [&] {
+    std::vector<std::string> names = Listing(dir);
+    std::erase(names, "out.obj");
+    std::erase(names, "sub");
+    return names;
+  };
+
+  // The planted file stays as it was; the save takes another name.
+  WriteBytes(dir / "out.obj", kOldTarget);
+  ASSERT_EQ(Batch(dir / "out.obj", WithDiskCallsShim({"DOZOR_SHIM_FAIL=tmpfile", "DOZOR_SHIM_PLANT=1"})), 0);
+  const std::vector<std::string> planted = others();
+  ASSERT_EQ(planted.size(), 1u) << "no file was planted";
+  EXPECT_EQ(ReadText(dir / planted[0]), "planted");
+  TState st;
+  EXPECT_TRUE(LoadObjectFile(st, dir / "out.obj"));
+
+  // The swapped folder is refused; nothing reaches the link's target.
+  ASSERT_EQ(Batch(dir / "sub" / "out.obj",
+                  WithDiskCallsShim({"DOZOR_SHIM_SWAP=sub:" + (tmp_ / "elsewhere").string()})),
+            5);
+  EXPECT_TRUE(fs::is_symlink(dir / "sub")) << "the folder was not swapped";
+  EXPECT_EQ(Listing(tmp_ / "elsewhere"), std::vector<std::string>{});
+  ExpectInputUnchanged();
+}
+
 TEST_F(BatchFaults, AKillAtEachStepOfASaveLeavesNoPartOfAFile) {
   const fs::path dir = tmp_ / "steps";
   fs::create_directories(dir);

@@ -405,6 +405,7 @@ TEST_F(BatchRun, SettingsFileWithANulByteIsRefused) {
       {"UTF-16 with a NUL code unit", Utf16(text + u'\0' + u"Lasers = 48\r\n", false)},
       {"UTF-16 cut in a code unit", Utf16(text, true) + "\x41"},
       {"UTF-16 with a lone surrogate", Utf16(u"[PATCH]\r\n; \xD800 x\r\n", false)},
+      {"UTF-16 with a lone low surrogate", Utf16(u"[PATCH]\r\n; \xDC00 x\r\n", false)},
   };
   WriteInput("in.obj");
   for (const auto& c : cases) {

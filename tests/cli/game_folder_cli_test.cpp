@@ -6,6 +6,7 @@
 // and --restore must bring back the originals.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -31,6 +33,7 @@
 #include "container/pt_const.h"
 #include "patches/options.h"
 #include "support/game_folder.h"
+#include "core/test_faults_env.h"
 #include "support/synth_obj.h"
 
 namespace dozor::test {
@@ -46,6 +49,12 @@ const std::string kSettings =
 RunOptions WithEnvironment(std::vector<std::string> variables) {
   RunOptions opt;
   opt.environment = std::move(variables);
+  return opt;
+}
+
+RunOptions WithFileLimit(rlim_t files) {
+  RunOptions opt;
+  opt.openFilesLimit = files;
   return opt;
 }
 
@@ -362,6 +371,48 @@ TEST_F(GameFolderCli, AFailedFolderFlushFailsTheFilesItCovers) {
     for (const auto& [relative, bytes] : game.originals) EXPECT_EQ(ReadBytes(game.root / relative), bytes) << relative;
   }
 }
+
+// Two runs with other settings on one folder: the second waits while the
+// first is stopped just before it puts its first file in place, and goes on
+// when the first is done, so that every file ends with the second's
+// settings over the first's, never a mix, and neither run's work is lost.
+TEST_F(GameFolderCli, ASecondRunWaitsForTheFirst) {
+  const std::string otherSettings = "[PATCH]\r\nCount = 130\r\nMissiles = 11\r\nLasers = 26\r\n";
+  const fs::path otherBin = tmp_ / "other-bin";
+  fs::create_directories(otherBin);
+  fs::copy_file(exe_, otherBin / "dozor");
+  std::ofstream(otherBin / "dozor.ini", std::ios::binary) << otherSettings;
+  WriteSettings(kSettings);
+  const GameFolder game = MakeGameFolder(tmp_ / "game", false);
+  std::map<fs::path, Bytes> expected;
+  for (const fs::path& known : game.known) {
+    WriteBytes(scratch_ / "in.obj", BatchOutput(game.originals.at(known)));
+    const RunResult r = RunDozor(otherBin / "dozor",
+                                 {(scratch_ / "in.obj").string(), (scratch_ / "out.obj").string()}, scratch_);
+    ASSERT_EQ(r.code, 0) << r.err;
+    expected[known] = ReadBytes(scratch_ / "out.obj");
+  }
+
+  fs::create_directories(scratch_ / "first");
+  fs::create_directories(scratch_ / "second");
+  RunOptions stopAtRename = WithEnvironment(DiskCalls(tmp_ / "calls.txt"));
+  stopAtRename.environment.push_back("DOZOR_SHIM_STOP=rename");
+  const pid_t first = StartDozor(exe_, {"--apply", game.root.string()}, scratch_ / "first" / "out",
+                                 scratch_ / "first" / "err", stopAtRename);
+  int status = 0;
+  ASSERT_EQ(::waitpid(first, &status, WUNTRACED), first);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the first run ended before its first rename";
+  const pid_t second = StartDozor(otherBin / "dozor", {"--apply", game.root.string()}, scratch_ / "second" / "out",
+                                  scratch_ / "second" / "err");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ::kill(first, SIGCONT);
+  EXPECT_EQ(WaitForDozor(first), 0) << ReadText(scratch_ / "first" / "err");
+  EXPECT_EQ(WaitForDozor(second), 0) << ReadText(scratch_ / "second" / "err");
+  for (const fs::path& known : game.known) {
+    EXPECT_EQ(ReadBytes(game.root / known), expected.at(known)) << known;
+    EXPECT_EQ(ReadBytes(BackupPathOf(game.root / known)), game.originals.at(known)) << known;
+  }
+}
 #endif
 
 // A file the user may not write is refused as the save refuses it; the
@@ -384,6 +435,262 @@ TEST_F(GameFolderCli, AReadOnlyFileFailsAloneForAUser) {
   EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
   EXPECT_EQ(ReadBytes(readOnly), game.originals.at(game.known[7]));
   EXPECT_EQ(ReadBytes(game.root / game.known[8]), BatchOutput(game.originals.at(game.known[8])));
+}
+
+// What a case of the table below works on: its game folder, the scratch
+// folder around it, and a lock the test itself may hold on the folder.
+struct CaseFolder {
+  GameFolder game;
+  fs::path tmp;
+  int lock = -1;
+
+  fs::path operator/(const fs::path& relative) const { return game.root / relative; }
+  // The known file of a row of the known-files table, below the folder.
+  const fs::path& Known(int row) const { return game.known.at(static_cast<std::size_t>(row)); }
+};
+
+constexpr int kGalEdit = 0;
+constexpr int kStory = 1;
+constexpr int kMission11 = 3;
+constexpr int kMission12 = 4;
+
+// Makes everything below `root` usable by another user, as a game folder
+// that user had installed.
+void GiveTo(const fs::path& root, uid_t user) {
+  ASSERT_EQ(::chown(root.c_str(), user, user), 0);
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    ASSERT_EQ(::lchown(e.path().c_str(), user, user), 0) << e.path();
+  }
+}
+
+// A folder that everyone may write and only owners may clean up, as /tmp.
+void MakeShared(const fs::path& folder) { fs::permissions(folder, fs::perms(01777)); }
+
+// The game folder's cases, each run as a player runs dozor: --apply, then
+// --restore. Whatever is planted, swapped or limited, every original
+// survives: after the restore each file holds its original (or what the
+// case put there after the apply and must stay), each run ends with its
+// code, and standard error names what was left and why.
+TEST_F(GameFolderCli, EveryOriginalSurvivesApplyAndRestore) {
+  WriteSettings(kSettings);
+  const Bytes update = {'a', 'n', ' ', 'u', 'p', 'd', 'a', 't', 'e'};
+  const Bytes secret = {'r', 'o', 'o', 't', ' ', 'o', 'n', 'l', 'y'};
+  using Step = std::function<void(CaseFolder&)>;
+  struct Case {
+    const char* name;
+    bool needsRoot;  // another user's files, or dozor run as another user
+    Step before;     // after the folder is made
+    Step between;    // after --apply, before --restore
+    RunOptions run;
+    int applyCode;
+    std::string applyError;  // what standard error holds (empty: nothing)
+    std::vector<int> leftByApply;  // known files (by row) that --apply leaves as they were
+    std::string listedBackup;      // --list's Backup of the mission 11 file before the apply, if set
+    int restoreCode;
+    std::string restoreError;
+    Step after;  // further checks after the restore
+  };
+  const auto nothing = [](CaseFolder&) {};
+  const auto inMissions = std::vector<int>{2, 3, 4, 5};
+  const std::vector<Case> cases = {
+      {"a file that a game update replaced after the apply", false, nothing,
+       [&](CaseFolder& f) { WriteBytes(f / f.Known(kStory), update); }, {}, 0, "", {}, "no", 5,
+       "tarvstory.obj\" is left as it is: it is not tarvstory.obj any more (it is no known game file)",
+       [&](CaseFolder& f) { EXPECT_EQ(ReadBytes(f / f.Known(kStory)), update); }},
+      {"a file that became another game file after the apply", false, nothing,
+       [&](CaseFolder& f) { WriteBytes(f / f.Known(kStory), f.game.originals.at(f.Known(kMission12))); }, {}, 0, "",
+       {}, "no", 5, "it is not tarvstory.obj any more (it is tarvmission12.obj)",
+       [&](CaseFolder& f) { EXPECT_EQ(ReadBytes(f / f.Known(kStory)), f.game.originals.at(f.Known(kMission12))); }},
+      {"a backup that holds another game file", false,
+       [&](CaseFolder& f) {
+         fs::create_directory(BackupPathOf(f / f.Known(kMission11)).parent_path());
+         WriteBytes(BackupPathOf(f / f.Known(kMission11)), f.game.originals.at(f.Known(kMission12)));
+       },
+       nothing, {}, 5, "the backup is tarvmission12.obj, not tarvmission11.obj", {kMission11}, "other file", 5,
+       "the backup is tarvmission12.obj, not tarvmission11.obj",
+       [&](CaseFolder& f) {
+         EXPECT_EQ(ReadBytes(BackupPathOf(f / f.Known(kMission11))), f.game.originals.at(f.Known(kMission12)));
+       }},
+      {"an empty backup", false,
+       [&](CaseFolder& f) {
+         fs::create_directory(BackupPathOf(f / f.Known(kMission11)).parent_path());
+         WriteBytes(BackupPathOf(f / f.Known(kMission11)), {});
+       },
+       nothing, {}, 5, "the backup is empty", {kMission11}, "other file", 5, "the backup is empty",
+       [&](CaseFolder& f) { EXPECT_TRUE(ReadBytes(BackupPathOf(f / f.Known(kMission11))).empty()); }},
+      {"dozor-backup a link to a folder elsewhere", false,
+       [&](CaseFolder& f) {
+         fs::create_directories(f.tmp / "elsewhere");
+         WriteBytes(f.tmp / "elsewhere" / "tarvmission11.obj", secret);
+         fs::permissions(f.tmp / "elsewhere" / "tarvmission11.obj", fs::perms(0600));
+         fs::create_directory_symlink(f.tmp / "elsewhere", f / "missions" / "dozor-backup");
+       },
+       nothing, {}, 5, "dozor-backup is a link, which is not followed", inMissions, "refused", 5,
+       "dozor-backup is a link, which is not followed",
+       [&](CaseFolder& f) {
+         EXPECT_EQ(ReadBytes(f.tmp / "elsewhere" / "tarvmission11.obj"), secret);
+         EXPECT_EQ(Listing(f.tmp / "elsewhere"), std::vector<std::string>{"tarvmission11.obj"});
+       }},
+      {"dozor-backup made by another user in a shared folder", true,
+       [&](CaseFolder& f) {
+         MakeShared(f / "missions");
+         const fs::path planted = f / "missions" / "dozor-backup";
+         fs::create_directory(planted);
+         // An original of the player's choice, which only its owner tells apart.
+         WriteBytes(planted / "tarvmission11.obj", MakeKnownFile(kMission11, SynthOptions{.fillerSeed = 9}));
+         GiveTo(planted, kNobodyId);
+       },
+       nothing, {}, 5, "dozor-backup belongs to another user", inMissions, "refused", 5,
+       "dozor-backup belongs to another user", nothing},
+      {"a backup put by another user into a shared dozor-backup", true,
+       [&](CaseFolder& f) {
+         const fs::path kept = f / "missions" / "dozor-backup";
+         fs::create_directory(kept);
+         MakeShared(kept);
+         WriteBytes(kept / "tarvmission11.obj", MakeKnownFile(kMission11, SynthOptions{.fillerSeed = 9}));
+         ASSERT_EQ(::chown((kept / "tarvmission11.obj").c_str(), kNobodyId, kNobodyId), 0);
+       },
+       nothing, {}, 5, "tarvmission11.obj belongs to another user", {kMission11}, "refused", 5,
+       "tarvmission11.obj belongs to another user", nothing},
+      {"a *.obj link into dozor-backup", false,
+       [&](CaseFolder& f) {
+         fs::create_directory(f / "missions" / "dozor-backup");
+         WriteBytes(f / "missions" / "dozor-backup" / "tarvmission11.obj", f.game.originals.at(f.Known(kMission11)));
+         fs::create_symlink(fs::path("dozor-backup") / "tarvmission11.obj", f / "missions" / "peek.obj");
+       },
+       [&](CaseFolder& f) {
+         // Never written through the link, and no backup made of it.
+         EXPECT_EQ(ReadBytes(f / "missions" / "dozor-backup" / "tarvmission11.obj"),
+                   f.game.originals.at(f.Known(kMission11)));
+         EXPECT_FALSE(fs::exists(f / "missions" / "dozor-backup" / "peek.obj"));
+       },
+       {}, 0, "", {}, "yes", 0, "",
+       [&](CaseFolder& f) {
+         EXPECT_EQ(ReadBytes(f / "missions" / "dozor-backup" / "tarvmission11.obj"),
+                   f.game.originals.at(f.Known(kMission11)));
+         EXPECT_TRUE(fs::is_symlink(f / "missions" / "peek.obj"));
+       }},
+      {"a file of mode 0600 with a second name", false,
+       [&](CaseFolder& f) {
+         fs::permissions(f / f.Known(kMission11), fs::perms(0600));
+         fs::create_hard_link(f / f.Known(kMission11), f.tmp / "twin.obj");
+       },
+       [&](CaseFolder& f) {
+         // A copy, as private as its file, that the file's other name cannot change.
+         const fs::path backup = BackupPathOf(f / f.Known(kMission11));
+         EXPECT_EQ(fs::status(backup).permissions(), fs::perms(0600));
+         EXPECT_EQ(fs::hard_link_count(backup), 1u);
+       },
+       {}, 0, "", {}, "no", 0, "",
+       [&](CaseFolder& f) { EXPECT_EQ(ReadBytes(f.tmp / "twin.obj"), f.game.originals.at(f.Known(kMission11))); }},
+      {"a second name of the file left in dozor-backup by a killed apply", false,
+       [&](CaseFolder& f) {
+         fs::create_directory(BackupPathOf(f / f.Known(kMission11)).parent_path());
+         fs::create_hard_link(f / f.Known(kMission11), BackupPathOf(f / f.Known(kMission11)));
+       },
+       [&](CaseFolder& f) {
+         const fs::path backup = BackupPathOf(f / f.Known(kMission11));
+         EXPECT_EQ(fs::hard_link_count(backup), 1u);
+         EXPECT_EQ(ReadBytes(backup), f.game.originals.at(f.Known(kMission11)));
+       },
+       {}, 0, "", {}, "no", 0, "", nothing},
+      {"a subfolder the user may not read", true,
+       [&](CaseFolder& f) {
+         GiveTo(f.game.root, kNobodyId);
+         fs::permissions(f / "missions" / "late", fs::perms(0300));
+       },
+       nothing, AsNobody(), 5, "Cannot read folder", {6, 7, 8}, "", 5, "Cannot read folder",
+       [&](CaseFolder& f) { fs::permissions(f / "missions" / "late", fs::perms(0700)); }},
+      {"a game folder the user may not read", true,
+       [&](CaseFolder& f) {
+         GiveTo(f.game.root, kNobodyId);
+         fs::permissions(f.game.root, fs::perms(0300));
+       },
+       nothing, AsNobody(), 5, "Cannot read folder", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "", 5,
+       "Cannot read folder", [&](CaseFolder& f) { fs::permissions(f.game.root, fs::perms(0700)); }},
+      {"at most 64 files open at a time, in a folder of 72 files", false,
+       [&](CaseFolder& f) {
+         for (int copy = 1; copy <= 5; ++copy) {
+           for (int row = 0; row < 12; ++row) {
+             const fs::path relative = fs::path("more") / std::to_string(copy) / f.Known(row).filename();
+             fs::create_directories((f / relative).parent_path());
+             fs::copy_file(f / f.Known(row), f / relative);
+             f.game.originals[relative] = f.game.originals.at(f.Known(row));
+             f.game.known.push_back(relative);
+           }
+         }
+       },
+       nothing, WithFileLimit(64), 0, "", {}, "no", 0, "", nothing},
+      {"another dozor working on the folder", false,
+       [&](CaseFolder& f) {
+         f.lock = ::open(f.game.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+         ASSERT_EQ(::flock(f.lock, LOCK_EX), 0);
+       },
+       [&](CaseFolder& f) { ::close(std::exchange(f.lock, -1)); }, {}, 5, "is in use by another dozor",
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "no", 0, "", nothing},
+  };
+  // Every file as batch mode patches it with these settings.
+  const GameFolder made = MakeGameFolder(tmp_ / "made", false);
+  std::map<fs::path, Bytes> patched;
+  for (const fs::path& known : made.known) patched[known.filename()] = BatchOutput(made.originals.at(known));
+  fs::remove_all(tmp_ / "made");
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    // dozor and the folders around the game's, usable by another user.
+    fs::permissions(tmp_.path(), fs::perms::all);
+    fs::permissions(bin_, fs::perms::all);
+    fs::permissions(exe_, fs::perms::all);
+    fs::permissions(scratch_, fs::perms::all);
+  }
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && !root) continue;
+    CaseFolder f{MakeGameFolder(tmp_ / "case" / "game", false), tmp_ / "case"};
+    fs::permissions(f.tmp, fs::perms::all);
+    c.before(f);
+    if (!c.listedBackup.empty()) {
+      const RunResult listed = Dozor({"--list", f.game.root.string()}, c.run);
+      EXPECT_NE(listed.out.find(f.Known(kMission11).generic_string() + "\ttarvmission11.obj\toriginal\t" +
+                                c.listedBackup + "\t"),
+                std::string::npos)
+          << listed.out;
+    }
+
+    const RunResult applied = Dozor({"--apply", f.game.root.string()}, c.run);
+    if (applied.code == 121) GTEST_SKIP() << "cannot run as uid 65534 here";
+    EXPECT_EQ(applied.code, c.applyCode) << applied.err;
+    if (c.applyError.empty()) {
+      EXPECT_EQ(applied.err, "");
+    } else {
+      EXPECT_NE(applied.err.find(c.applyError), std::string::npos) << applied.err;
+    }
+    for (int row = 0; row < static_cast<int>(f.game.known.size()); ++row) {
+      const fs::path& known = f.Known(row);
+      const bool left = std::find(c.leftByApply.begin(), c.leftByApply.end(), row) != c.leftByApply.end();
+      EXPECT_EQ(ReadBytes(f / known), left ? f.game.originals.at(known) : patched.at(known.filename())) << known;
+      // A file that is not replaced gets no backup of this run.
+      if (left && fs::exists(BackupPathOf(f / known))) {
+        EXPECT_FALSE(fs::equivalent(BackupPathOf(f / known), f / known)) << known;
+      }
+    }
+
+    c.between(f);
+    const RunResult restored = Dozor({"--restore", f.game.root.string()}, c.run);
+    EXPECT_EQ(restored.code, c.restoreCode) << restored.err;
+    if (c.restoreError.empty()) {
+      EXPECT_EQ(restored.err, "");
+    } else {
+      EXPECT_NE(restored.err.find(c.restoreError), std::string::npos) << restored.err;
+    }
+    c.after(f);
+    for (const auto& [relative, bytes] : f.game.originals) {
+      if (relative == f.Known(kStory) && std::string(c.name).find("after the apply") != std::string::npos) continue;
+      EXPECT_EQ(ReadBytes(f / relative), bytes) << relative;
+    }
+    if (f.lock >= 0) ::close(f.lock);
+    fs::remove_all(f.tmp);
+  }
 }
 
 // SIGKILL at random moments of a real --apply run. After each kill every

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,34 @@ TEST(OptionTable, KeysAndControlsAreUniqueAndTheRestoreOrderNamesEveryOption) {
   }
   EXPECT_EQ(std::set<std::size_t>(kRestoreOrder.begin(), kRestoreOrder.end()).size(), kOptions.size());
   for (const std::size_t i : kRestoreOrder) EXPECT_LT(i, kOptions.size());
+}
+
+// The game's value and the ranges of every number, written out as the
+// window's boxes list them (the arrows' range, then what a typed value is
+// brought into): a slip in the rule values, such as orbital lasers taking 11
+// shields, fails here.
+TEST(OptionTable, EveryNumberHasTheGamesValueAndTheWindowsRanges) {
+  const struct {
+    const char* key;
+    std::int32_t game, offeredMin, offeredMax, acceptedMin, acceptedMax;
+  } numbers[] = {
+      {"Missiles", 8, 8, 31, 1, 31},  {"Lasers", 24, 24, 31, 1, 31}, {"OL_S_N", 1, 1, 10, 1, 10},
+      {"OL_S_T", 2, 0, 3, 0, 3},      {"SAT_S_N", 1, 1, 10, 1, 10},  {"SAT_S_T", 0, 0, 3, 0, 3},
+      {"ST_S_N", 5, 1, 30, 1, 30},    {"ST_S_T", 3, 0, 3, 0, 3},
+  };
+  std::size_t count = 0;
+  for (const TOption& o : kOptions) count += o.IsNumber() ? 1 : 0;
+  EXPECT_EQ(count, std::size(numbers));
+  for (const auto& n : numbers) {
+    SCOPED_TRACE(n.key);
+    const TOption& o = OptionByKey(n.key);
+    ASSERT_TRUE(o.IsNumber());
+    EXPECT_EQ(o.Rule->Game, n.game);
+    EXPECT_EQ(o.Rule->OfferedMin, n.offeredMin);
+    EXPECT_EQ(o.Rule->OfferedMax, n.offeredMax);
+    EXPECT_EQ(o.Rule->AcceptedMin, n.acceptedMin);
+    EXPECT_EQ(o.Rule->AcceptedMax, n.acceptedMax);
+  }
 }
 
 TEST(OptionTable, AnUnpatchedFileHoldsEveryGameValue) {

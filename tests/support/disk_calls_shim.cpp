@@ -8,7 +8,14 @@
 // on file systems without them. DOZOR_SHIM_FAIL_FROM=N lets the calls named
 // there succeed until the Nth of them (counted from 1), which fails with every
 // one after it. DOZOR_SHIM_KILL names one of the logged calls at which the
-// process kills itself (SIGKILL) before making it.
+// process kills itself (SIGKILL) before making it; DOZOR_SHIM_STOP one at
+// which it stops itself (SIGSTOP) the first time, until it is continued.
+//
+// Two calls play another user who is quicker than the program, once each:
+// DOZOR_SHIM_PLANT=1 puts a file of its own at the first temporary name
+// (*.tmp) that the program creates, just before the program creates it; and
+// DOZOR_SHIM_SWAP=NAME:TARGET swaps the folder NAME for a link to TARGET
+// right after the program looked at it (fstatat), before it opens it.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -22,6 +29,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -34,6 +42,9 @@ F Next(const char* name) {
 void Log(const char* what) {
   const char* kill = std::getenv("DOZOR_SHIM_KILL");
   if (kill != nullptr && std::strcmp(kill, what) == 0) ::raise(SIGKILL);
+  const char* stop = std::getenv("DOZOR_SHIM_STOP");
+  static std::atomic<bool> stopped{false};
+  if (stop != nullptr && std::strcmp(stop, what) == 0 && !stopped.exchange(true)) ::raise(SIGSTOP);
   const char* path = std::getenv("DOZOR_SHIM_LOG");
   if (path == nullptr) return;
   const int saved = errno;
@@ -124,7 +135,17 @@ int openat(int folder, const char* path, int flags, ...) {
     errno = EOPNOTSUPP;
     return -1;
   }
-  return Next<int (*)(int, const char*, int, ...)>("openat")(folder, path, flags, mode);
+  const auto real = Next<int (*)(int, const char*, int, ...)>("openat");
+  static std::atomic<bool> planted{false};
+  if ((flags & O_CREAT) != 0 && std::getenv("DOZOR_SHIM_PLANT") != nullptr && std::string_view(path).ends_with(".tmp") &&
+      !planted.exchange(true)) {
+    const int fd = real(folder, path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      [[maybe_unused]] const auto written = ::write(fd, "planted", 7);
+      ::close(fd);
+    }
+  }
+  return real(folder, path, flags, mode);
 }
 
 int openat64(int folder, const char* path, int flags, ...) {
@@ -136,6 +157,40 @@ int openat64(int folder, const char* path, int flags, ...) {
     va_end(args);
   }
   return openat(folder, path, flags, mode);
+}
+
+namespace {
+
+// After a look at NAME, the folder NAME becomes a link to TARGET (once).
+void SwapAfterLook(int folder, const char* path) {
+  const char* swap = std::getenv("DOZOR_SHIM_SWAP");
+  if (swap == nullptr) return;
+  const std::string_view rule(swap);
+  const std::size_t colon = rule.find(':');
+  if (colon == std::string_view::npos || rule.substr(0, colon) != path) return;
+  static std::atomic<bool> swapped{false};
+  if (swapped.exchange(true)) return;
+  const int saved = errno;
+  const std::string name(path);
+  const std::string target(rule.substr(colon + 1));
+  if (::renameat(folder, name.c_str(), folder, (name + ".moved").c_str()) == 0) {
+    ::symlinkat(target.c_str(), folder, name.c_str());
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+int fstatat(int folder, const char* path, struct stat* st, int flags) {
+  const int result = Next<int (*)(int, const char*, struct stat*, int)>("fstatat")(folder, path, st, flags);
+  if (result == 0) SwapAfterLook(folder, path);
+  return result;
+}
+
+int fstatat64(int folder, const char* path, struct stat64* st, int flags) {
+  const int result = Next<int (*)(int, const char*, struct stat64*, int)>("fstatat64")(folder, path, st, flags);
+  if (result == 0) SwapAfterLook(folder, path);
+  return result;
 }
 
 int fchmod(int fd, mode_t mode) {
