@@ -735,10 +735,21 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
       }
       throw FileError("The file " + Quoted(file.Path) + " is gone; its original is left in " + kept + ".");
     }
-    TResolved end = ResolveName(folder, name);
-    TNode node = end.Folder.Look(end.Name);
+    std::optional<TResolved> end;
+    try {
+      end.emplace(ResolveName(folder, name));
+    } catch (const FileError&) {
+      // A link that may not be followed: a failure only where there is
+      // something to restore.
+      if (FindBackup(folder, name, TNode{}, -1, *scratch, original).State == TBackupState::None) {
+        result.Outcome = TOutcome::NoBackup;
+        return;
+      }
+      throw;
+    }
+    TNode node = end->Folder.Look(end->Name);
     if (node.Type != TNodeType::File ||
-        (!(end.Folder.Node().Id == folder.Node().Id) && end.Folder.IsBackupFolder())) {
+        (!(end->Folder.Node().Id == folder.Node().Id) && end->Folder.IsBackupFolder())) {
       node = TNode{};  // nothing to restore over
     }
     const TBackupFound backup = FindBackup(folder, name, node, -1, *scratch, original);
@@ -754,7 +765,7 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
       throw FileError("The file " + Quoted(file.Path) + " is left as it is: it is no regular file; its original (" +
                       game + ") stays in " + kept + ".");
     }
-    node = end.Folder.Read(end.Name, now, static_cast<std::size_t>(kMaxFileSize));
+    node = end->Folder.Read(end->Name, now, static_cast<std::size_t>(kMaxFileSize));
     if (now == original) {
       result.Outcome = TOutcome::Unchanged;
       return;
@@ -786,7 +797,7 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
     }
     TWriteRules rules;
     rules.Only = node.Id;
-    PrepareFileSafely(end.Folder, end.Name, {std::span<const std::uint8_t>(original)}, rules).Commit(&flushes);
+    PrepareFileSafely(end->Folder, end->Name, {std::span<const std::uint8_t>(original)}, rules).Commit(&flushes);
     written[i] = true;
   });
   flushes.FlushAll();

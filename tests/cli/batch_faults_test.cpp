@@ -717,15 +717,31 @@ TEST_F(BatchFaults, SavesAreFlushedAndFlushFailuresReported) {
     }
     EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.obj"}) << "a temporary file was left";
   }
+
+  // A folder the user may write but not list cannot be flushed by itself:
+  // its whole file system is, once the new file has its name.
+  if (::geteuid() == 0 && PermissionsApply()) {
+    OpenForOthers();
+    const fs::path unlisted = tmp_ / "unlisted";
+    fs::create_directories(unlisted);
+    ASSERT_EQ(::chown(unlisted.c_str(), kNobody, kNobody), 0);
+    fs::permissions(unlisted, fs::perms(0333));
+    fs::remove(log);
+    WriteBytes(log, {});
+    fs::permissions(log, fs::perms(0666));  // for the run as another user
+    RunOptions opt = WithDiskCallsShim({"DOZOR_SHIM_LOG=" + log.string()});
+    opt.unprivileged = true;
+    ASSERT_EQ(Batch(unlisted / "out.obj", opt), 0);
+    const auto seen = calls();
+    const auto named = std::find_if(seen.begin(), seen.end(), [](const std::string& c) { return c == "link"; });
+    ASSERT_NE(named, seen.end()) << "the new file never took its name";
+    EXPECT_NE(std::find(named, seen.end(), "syncfs"), seen.end()) << "the new name was not flushed";
+    TState st;
+    EXPECT_TRUE(LoadObjectFile(st, unlisted / "out.obj"));
+  }
   ExpectInputUnchanged();
 }
 
-// A run killed at each step of a save that replaces a file, from inside the
-// real executable. While the new file is written and flushed it has no name,
-// so a kill leaves nothing; it is named only for the rename, and a kill in
-// that instant leaves the whole new file under a hidden name, never a part.
-// On file systems without nameless files the hidden name is there from the
-// start.
 // Another user who is quicker than dozor: a file put at the temporary name
 // dozor is about to create (where nameless files are missing, so that the
 // new file has a name from the start) is never written into nor moved over
@@ -760,6 +776,12 @@ TEST_F(BatchFaults, NamesTakenByAnotherMeanwhileAreNeverUsed) {
   ExpectInputUnchanged();
 }
 
+// A run killed at each step of a save that replaces a file, from inside the
+// real executable. While the new file is written and flushed it has no name,
+// so a kill leaves nothing; it is named only for the rename, and a kill in
+// that instant leaves the whole new file under a hidden name, never a part.
+// On file systems without nameless files the hidden name is there from the
+// start.
 TEST_F(BatchFaults, AKillAtEachStepOfASaveLeavesNoPartOfAFile) {
   const fs::path dir = tmp_ / "steps";
   fs::create_directories(dir);

@@ -229,17 +229,22 @@ TEST_F(BatchRun, FaultsWhileLoadingApplyingOrSavingEndWithFiveAndLeaveNoOutput) 
   test::WriteBytes(work() / "truncated.obj", std::vector<std::uint8_t>(file.begin(), file.begin() + file.size() / 2));
   test::WriteBytes(work() / "empty.obj", {});
   WriteInput("in.obj");
+  // The message on standard error names the file concerned and why; for a
+  // refused setting, also its key and value.
   struct Case {
     const char* settings;
     const char* in;
     std::string out;
+    std::vector<std::string> said;
   };
+  const std::string settingsFile = ini().string();
   const Case cases[] = {
-      {"[PATCH]\r\n", "truncated.obj", "out.obj"},
-      {"[PATCH]\r\n", "empty.obj", "out.obj"},
-      {"[PATCH]\r\nMissiles = 300\r\n", "in.obj", "out.obj"},
-      {"[PATCH]\r\nLasers = 48\r\n", "in.obj", "out.obj"},
-      {"[PATCH]\r\n", "in.obj", (fs::path("no-such-folder") / "out.obj").string()},
+      {"[PATCH]\r\n", "truncated.obj", "out.obj", {"truncated.obj", "damaged or cut short (Range check error)"}},
+      {"[PATCH]\r\n", "empty.obj", "out.obj", {"empty.obj", "damaged"}},
+      {"[PATCH]\r\nMissiles = 300\r\n", "in.obj", "out.obj", {settingsFile, "Missiles = 300", "Range check error"}},
+      {"[PATCH]\r\nLasers = 48\r\n", "in.obj", "out.obj", {settingsFile, "Lasers = 48"}},
+      {"[PATCH]\r\nLasers = 45\r\n", "in.obj", "out.obj", {"out.obj", "Range check error"}},
+      {"[PATCH]\r\n", "in.obj", (fs::path("no-such-folder") / "out.obj").string(), {"out.obj"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.in) + " " + c.settings);
@@ -248,6 +253,7 @@ TEST_F(BatchRun, FaultsWhileLoadingApplyingOrSavingEndWithFiveAndLeaveNoOutput) 
     EXPECT_EQ(r.code, 5);
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(work() / c.out));
+    for (const std::string& text : c.said) EXPECT_NE(r.err.find(text), std::string::npos) << text << " in " << r.err;
   }
   EXPECT_FALSE(fs::exists(work() / "no-such-folder"));
   // Nothing but the inputs is left in the folder: no temporary files either.

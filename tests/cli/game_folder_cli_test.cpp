@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -227,6 +228,57 @@ TEST_F(GameFolderCli, ListShowsEveryFileWithItsOptions) {
   EXPECT_EQ(gone[3], "yes");
 }
 
+// A name with a tab or a line end keeps its row whole (written as \t and
+// \n); a link to no file, a named pipe and a link to a device are no known
+// files, listed so and left alone by --apply and --restore alike.
+TEST_F(GameFolderCli, OddNamesAndOddFilesAreListedAndLeftAlone) {
+  const GameFolder game = MakeGameFolder(tmp_ / "game", false);
+  WriteSettings(kSettings);
+  const fs::path odd = fs::path("odd") / "a\tb\nc\\d.obj";
+  fs::create_directories(game.root / "odd");
+  WriteBytes(game.root / odd, game.originals.at(game.known[3]));
+  fs::create_symlink(tmp_ / "nothing-here", game.root / "odd" / "dangling.obj");
+  ASSERT_EQ(::mkfifo((game.root / "odd" / "pipe.obj").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", game.root / "odd" / "null.obj");
+
+  const RunResult listed = Dozor({"--list", game.root.string()});
+  EXPECT_EQ(listed.code, 0) << listed.err;
+  std::map<std::string, std::vector<std::string>> rows;
+  const std::vector<std::string> lines = Lines(listed.out);
+  for (const std::string& line : lines) rows[Fields(line)[0]] = Fields(line);
+  EXPECT_EQ(lines.size(), game.known.size() + 5);
+  const std::vector<std::string>& header = rows.at("File");
+  ASSERT_TRUE(rows.count("odd/a\\tb\\nc\\\\d.obj")) << listed.out;
+  EXPECT_EQ(rows["odd/a\\tb\\nc\\\\d.obj"].size(), header.size());
+  EXPECT_EQ(rows["odd/a\\tb\\nc\\\\d.obj"][1], "tarvmission11.obj");
+  const struct {
+    const char* name;
+    const char* reason;
+  } unknown[] = {{"odd/dangling.obj", "a link to no file"},
+                 {"odd/pipe.obj", "it is a named pipe, not a regular file"},
+                 {"odd/null.obj", "it is a device, not a regular file"}};
+  for (const auto& u : unknown) {
+    ASSERT_TRUE(rows.count(u.name)) << u.name;
+    EXPECT_EQ(rows[u.name].size(), header.size()) << u.name;
+    EXPECT_EQ(rows[u.name][2], "unknown") << u.name;
+    EXPECT_EQ(rows[u.name].back(), u.reason) << u.name;
+  }
+
+  const RunResult applied = Dozor({"--apply", game.root.string()});
+  EXPECT_EQ(applied.code, 0) << applied.err;
+  for (const auto& u : unknown) {
+    EXPECT_NE(applied.out.find(std::string(u.name) + "\tnot a known file, left as it is"), std::string::npos)
+        << applied.out;
+  }
+  EXPECT_EQ(ReadBytes(game.root / odd), BatchOutput(game.originals.at(game.known[3])));
+  EXPECT_TRUE(fs::is_fifo(game.root / "odd" / "pipe.obj"));
+  EXPECT_FALSE(fs::exists(tmp_ / "nothing-here"));
+  const RunResult restored = Dozor({"--restore", game.root.string()});
+  EXPECT_EQ(restored.code, 0) << restored.err;
+  EXPECT_EQ(ReadBytes(game.root / odd), game.originals.at(game.known[3]));
+  EXPECT_TRUE(fs::is_fifo(game.root / "odd" / "pipe.obj"));
+}
+
 // --apply gives each known file what batch mode gives it; a damaged file is
 // named on standard error and ends the run with 5, the others are done;
 // --list then shows the changes; --restore gives back every original.
@@ -434,6 +486,7 @@ TEST_F(GameFolderCli, AReadOnlyFileFailsAloneForAUser) {
   EXPECT_NE(r.err.find(game.known[7].filename().string()), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
   EXPECT_EQ(ReadBytes(readOnly), game.originals.at(game.known[7]));
+  EXPECT_FALSE(fs::exists(BackupPathOf(readOnly))) << "a backup of a file that is not replaced";
   EXPECT_EQ(ReadBytes(game.root / game.known[8]), BatchOutput(game.originals.at(game.known[8])));
 }
 
@@ -552,6 +605,19 @@ TEST_F(GameFolderCli, EveryOriginalSurvivesApplyAndRestore) {
        },
        nothing, {}, 5, "tarvmission11.obj belongs to another user", {kMission11}, "refused", 5,
        "tarvmission11.obj belongs to another user", nothing},
+      {"another user's link in a shared folder to a root-only file", true,
+       [&](CaseFolder& f) {
+         MakeShared(f / "missions");
+         WriteBytes(f.tmp / "secret.obj", f.game.originals.at(f.Known(kMission12)));
+         fs::permissions(f.tmp / "secret.obj", fs::perms(0600));
+         fs::create_symlink(f.tmp / "secret.obj", f / "missions" / "planted.obj");
+         ASSERT_EQ(::lchown((f / "missions" / "planted.obj").c_str(), kNobodyId, kNobodyId), 0);
+       },
+       [&](CaseFolder& f) {
+         EXPECT_EQ(ReadBytes(f.tmp / "secret.obj"), f.game.originals.at(f.Known(kMission12)));
+         EXPECT_FALSE(fs::exists(f / "missions" / "dozor-backup" / "planted.obj")) << "a copy of a root-only file";
+       },
+       {}, 5, "planted.obj\": Permission denied", {}, "no", 0, "", nothing},
       {"a *.obj link into dozor-backup", false,
        [&](CaseFolder& f) {
          fs::create_directory(f / "missions" / "dozor-backup");

@@ -2,7 +2,7 @@
 // A library that the fault tests load into the real executable in front of
 // the C library (LD_PRELOAD). It writes the file-system calls that make a
 // save durable, in order, to the file named by DOZOR_SHIM_LOG ("fsync-file",
-// "fsync-folder", "rename", "link"), and fails those named in DOZOR_SHIM_FAIL
+// "fsync-folder", "syncfs", "rename", "link"), and fails those named in DOZOR_SHIM_FAIL
 // (a comma-separated list of "fsync-folder", "fchmod", "fchown") as a disk or
 // a file system would; "tmpfile" there makes nameless files unsupported, as
 // on file systems without them. DOZOR_SHIM_FAIL_FROM=N lets the calls named
@@ -95,6 +95,11 @@ int fsync(int fd) {
     return -1;
   }
   return Next<int (*)(int)>("fsync")(fd);
+}
+
+int syncfs(int fd) {
+  Log("syncfs");
+  return Next<int (*)(int)>("syncfs")(fd);
 }
 
 int rename(const char* from, const char* to) {
