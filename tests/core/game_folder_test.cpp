@@ -401,6 +401,49 @@ TEST_F(GameFolderTest, AFileThatChangedSinceTheListingFailsAlone) {
   }
 }
 
+// A folder that is swapped after the search, for a link to another folder
+// or for another folder of the same name, is not worked in: its files fail,
+// naming the reason, and nothing is written into what now has its name.
+TEST_F(GameFolderTest, AFolderSwappedAfterTheSearchIsNotWorkedIn) {
+  for (const bool toLink : {true, false}) {
+    SCOPED_TRACE(toLink ? "swapped for a link" : "swapped for another folder");
+    fs::remove_all(tmp_ / "game");
+    fs::remove_all(tmp_ / "elsewhere");
+    game_ = MakeGameFolder(tmp_ / "game", false);
+    const std::vector<TGameFile> listed = FindGameFiles(game_.root);
+    // The same files in another folder, which now has the name "missions".
+    fs::copy(game_ / "missions", tmp_ / "elsewhere", fs::copy_options::recursive);
+    fs::rename(game_ / "missions", tmp_ / "missions-before");
+    if (toLink) {
+      fs::create_directory_symlink(tmp_ / "elsewhere", game_ / "missions");
+    } else {
+      fs::rename(tmp_ / "elsewhere", game_ / "missions");
+    }
+    const fs::path now = toLink ? tmp_ / "elsewhere" : game_.root / "missions";
+    std::map<std::string, Bytes> before;
+    for (const auto& e : fs::recursive_directory_iterator(now)) {
+      if (e.is_regular_file()) before[e.path().string()] = ReadBytes(e.path());
+    }
+
+    for (const auto& [relative, r] : ResultsByPath(ApplyToGameFiles(listed, kSettings, "test.ini"))) {
+      SCOPED_TRACE(relative.string());
+      if (*relative.begin() == "missions") {
+        EXPECT_EQ(r.Outcome, TOutcome::Failed);
+        EXPECT_NE(r.Error.find(toLink ? "is a link" : "no longer the one that was searched"), std::string::npos)
+            << r.Error;
+      } else {
+        EXPECT_EQ(r.Outcome, TOutcome::Written) << r.Error;
+      }
+    }
+    std::map<std::string, Bytes> after;
+    for (const auto& e : fs::recursive_directory_iterator(now)) {
+      if (e.is_regular_file()) after[e.path().string()] = ReadBytes(e.path());
+    }
+    EXPECT_EQ(after, before);
+    fs::remove_all(tmp_ / "missions-before");
+  }
+}
+
 // A link to a known file outside the folder stands for that file: the file
 // at its end is patched, the link stays, and the backup lies beside the link.
 TEST_F(GameFolderTest, ALinkToAFileIsFollowedAsTheSaveFollowsIt) {
