@@ -465,6 +465,104 @@ TEST_F(GameFolderCli, ASecondRunWaitsForTheFirst) {
     EXPECT_EQ(ReadBytes(BackupPathOf(game.root / known)), game.originals.at(known)) << known;
   }
 }
+
+// A real --apply run killed (SIGKILL, from inside, by the disk-calls
+// library) at each step that matters: before the first backup, after some
+// and after all of them, while the new files are flushed, before the
+// backups' folders are flushed, between two files taking their new bytes,
+// and before the files' folders are flushed. After each kill every file
+// holds its old or its new bytes (as many new ones as were put in place),
+// every backup is missing or holds its file's original whole, and nothing
+// but hidden whole new files is left beside them; a new --apply then
+// finishes the work and --restore gives back every original.
+TEST_F(GameFolderCli, AnApplyKilledAtEachStepLeavesNothingHalfDone) {
+  WriteSettings(kSettings);
+  const GameFolder pristine = MakeGameFolder(tmp_ / "pristine", false);
+  std::map<fs::path, Bytes> patched;
+  for (const fs::path& known : pristine.known) patched[known] = BatchOutput(pristine.originals.at(known));
+  const fs::path game = tmp_ / "game";
+  const auto fresh = [&] {
+    fs::remove_all(game);
+    fs::copy(pristine.root, game, fs::copy_options::recursive);
+  };
+
+  // Where the steps lie in a whole run's calls.
+  fresh();
+  const fs::path log = tmp_ / "calls.txt";
+  ASSERT_EQ(Dozor({"--apply", game.string()}, WithEnvironment(DiskCalls(log))).code, 0);
+  const std::vector<std::string> calls = LoggedCalls(log);
+  const auto firstRename = std::find(calls.begin(), calls.end(), "rename");
+  ASSERT_NE(firstRename, calls.end());
+  const long files = static_cast<long>(pristine.known.size());
+  const auto firstFlush = std::find(calls.begin(), calls.end(), "fsync-folder");
+  const long backupLinks = std::count(calls.begin(), firstFlush, "link");
+  const long foldersBefore = std::count(calls.begin(), firstRename, "fsync-folder");
+  ASSERT_EQ(backupLinks, files) << "every backup is a second name of its file here";
+  ASSERT_EQ(std::count(calls.begin(), calls.end(), "rename"), files);
+
+  const struct {
+    const char* what;
+    const char* call;
+    long at;        // the call's number, from 1
+    long replaced;  // how many files hold their new bytes after the kill
+  } steps[] = {
+      {"before the first backup", "link", 1, 0},
+      {"after half of the backups", "link", files / 2 + 1, 0},
+      {"after all backups but one", "link", files, 0},
+      {"while the new files are flushed", "fsync-file", files / 2, 0},
+      {"before the backups' folders are flushed", "fsync-folder", 1, 0},
+      {"before the first file takes its new bytes", "rename", 1, 0},
+      {"between two files taking their new bytes", "rename", files / 2 + 1, files / 2},
+      {"before the last file takes its new bytes", "rename", files, files - 1},
+      {"before the files' folders are flushed", "fsync-folder", foldersBefore + 1, files},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string("killed ") + step.what);
+    fresh();
+    RunOptions kill = WithEnvironment(DiskCalls(tmp_ / "killed-calls.txt"));
+    kill.environment.push_back(std::string("DOZOR_SHIM_KILL=") + step.call);
+    kill.environment.push_back("DOZOR_SHIM_KILL_AT=" + std::to_string(step.at));
+    ASSERT_EQ(Dozor({"--apply", game.string()}, kill).code, 128 + SIGKILL) << "the run was not killed";
+
+    long replaced = 0;
+    for (const fs::path& known : pristine.known) {
+      const Bytes now = ReadBytes(game / known);
+      const Bytes& original = pristine.originals.at(known);
+      const bool isNew = now == patched.at(known);
+      EXPECT_TRUE(isNew || now == original) << known;
+      replaced += isNew ? 1 : 0;
+      const fs::path backup = BackupPathOf(game / known);
+      if (isNew) {
+        EXPECT_TRUE(fs::exists(backup)) << known;
+      }
+      if (fs::exists(backup)) {
+        EXPECT_EQ(ReadBytes(backup), original) << backup;
+      }
+      // Beside the file: itself, its backup folder, and at most a hidden
+      // whole new file (the one being renamed when the run was killed).
+      for (const auto& e : fs::directory_iterator((game / known).parent_path())) {
+        const std::string name = e.path().filename().string();
+        if (!name.starts_with(".")) continue;
+        EXPECT_EQ(ReadBytes(e.path()), patched.at(known.parent_path() / name.substr(1, name.find(".obj") + 3)))
+            << "a part of a new file was left: " << e.path();
+      }
+    }
+    EXPECT_EQ(replaced, step.replaced);
+
+    // A new run finishes the work, with real backups.
+    const RunResult applied = Dozor({"--apply", game.string()});
+    EXPECT_EQ(applied.code, 0) << applied.err;
+    for (const fs::path& known : pristine.known) {
+      EXPECT_EQ(ReadBytes(game / known), patched.at(known)) << known;
+      EXPECT_EQ(ReadBytes(BackupPathOf(game / known)), pristine.originals.at(known)) << known;
+      EXPECT_EQ(fs::hard_link_count(BackupPathOf(game / known)), 1u) << known;
+    }
+    // And the restore gives back every original.
+    const RunResult restored = Dozor({"--restore", game.string()});
+    EXPECT_EQ(restored.code, 0) << restored.err;
+    for (const auto& [relative, bytes] : pristine.originals) EXPECT_EQ(ReadBytes(game / relative), bytes) << relative;
+  }
+}
 #endif
 
 // A file the user may not write is refused as the save refuses it; the
@@ -757,83 +855,6 @@ TEST_F(GameFolderCli, EveryOriginalSurvivesApplyAndRestore) {
     if (f.lock >= 0) ::close(f.lock);
     fs::remove_all(f.tmp);
   }
-}
-
-// SIGKILL at random moments of a real --apply run. After each kill every
-// file holds its old or its new bytes and every backup its file's original
-// whole; a new --apply then finishes the work, and --restore gives back every
-// original.
-TEST_F(GameFolderCli, AKilledApplyLeavesNothingHalfDone) {
-  WriteSettings(kSettings);
-  const GameFolder pristine = MakeGameFolder(tmp_ / "pristine", false);
-  std::map<fs::path, Bytes> patched;
-  for (const fs::path& known : pristine.known) patched[known] = BatchOutput(pristine.originals.at(known));
-
-  auto fresh = [&] {
-    fs::remove_all(tmp_ / "game");
-    fs::copy(pristine.root, tmp_ / "game", fs::copy_options::recursive);
-    return tmp_ / "game";
-  };
-  // How long a whole run takes here.
-  const fs::path game = fresh();
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(Dozor({"--apply", game.string()}).code, 0);
-  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-
-  constexpr int kRounds = 16;
-  std::mt19937 random(20261213);
-  std::uniform_int_distribution<long> delay(0, whole.count());
-  int midway = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    fresh();
-    const pid_t pid = StartDozor(exe_, {"--apply", game.string()}, scratch_ / "stdout.txt", scratch_ / "stderr.txt");
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-    ::kill(pid, SIGKILL);
-    WaitForDozor(pid);
-
-    int changed = 0;
-    for (const fs::path& known : pristine.known) {
-      const Bytes now = ReadBytes(game / known);
-      const Bytes& original = pristine.originals.at(known);
-      const bool isNew = now == patched.at(known);
-      EXPECT_TRUE(isNew || now == original) << known;
-      changed += isNew ? 1 : 0;
-      const fs::path backup = BackupPathOf(game / known);
-      if (isNew) {
-        EXPECT_TRUE(fs::exists(backup)) << known;
-      }
-      if (fs::exists(backup)) {
-        EXPECT_EQ(ReadBytes(backup), original) << backup;
-      }
-    }
-    // Nothing else in a backup folder is named like a file's backup.
-    for (const fs::path& known : pristine.known) {
-      const fs::path folder = BackupPathOf(game / known).parent_path();
-      if (!fs::exists(folder)) continue;
-      for (const auto& e : fs::directory_iterator(folder)) {
-        const std::string name = e.path().filename().string();
-        EXPECT_TRUE(name.starts_with(".") || pristine.originals.count((fs::relative(folder.parent_path(), game) / name).lexically_normal()))
-            << e.path();
-      }
-    }
-    if (changed > 0 && changed < static_cast<int>(pristine.known.size())) ++midway;
-
-    // A new run finishes the work and keeps the first originals.
-    const RunResult applied = Dozor({"--apply", game.string()});
-    EXPECT_EQ(applied.code, 0) << applied.err;
-    for (const fs::path& known : pristine.known) {
-      EXPECT_EQ(ReadBytes(game / known), patched.at(known)) << known;
-      EXPECT_EQ(ReadBytes(BackupPathOf(game / known)), pristine.originals.at(known)) << known;
-    }
-    // And the restore gives back every original.
-    const RunResult restored = Dozor({"--restore", game.string()});
-    EXPECT_EQ(restored.code, 0) << restored.err;
-    for (const auto& [relative, bytes] : pristine.originals) EXPECT_EQ(ReadBytes(game / relative), bytes) << relative;
-  }
-  // How many kills fell between the first and the last file, for the log.
-  RecordProperty("KilledMidway", midway);
-  std::printf("%d of %d kills fell between the first and the last file\n", midway, kRounds);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 // on file systems without them. DOZOR_SHIM_FAIL_FROM=N lets the calls named
 // there succeed until the Nth of them (counted from 1), which fails with every
 // one after it. DOZOR_SHIM_KILL names one of the logged calls at which the
-// process kills itself (SIGKILL) before making it; DOZOR_SHIM_STOP one at
+// process kills itself (SIGKILL) before making it, at the Nth of them with
+// DOZOR_SHIM_KILL_AT=N (counted from 1, from every thread); DOZOR_SHIM_STOP one at
 // which it stops itself (SIGSTOP) the first time, until it is continued.
 //
 // Two calls play another user who is quicker than the program, once each:
@@ -41,7 +42,11 @@ F Next(const char* name) {
 
 void Log(const char* what) {
   const char* kill = std::getenv("DOZOR_SHIM_KILL");
-  if (kill != nullptr && std::strcmp(kill, what) == 0) ::raise(SIGKILL);
+  if (kill != nullptr && std::strcmp(kill, what) == 0) {
+    static std::atomic<long> seen{0};
+    const char* at = std::getenv("DOZOR_SHIM_KILL_AT");
+    if (++seen >= (at != nullptr ? std::atol(at) : 1)) ::raise(SIGKILL);
+  }
   const char* stop = std::getenv("DOZOR_SHIM_STOP");
   static std::atomic<bool> stopped{false};
   if (stop != nullptr && std::strcmp(stop, what) == 0 && !stopped.exchange(true)) ::raise(SIGSTOP);
