@@ -62,10 +62,6 @@ TRecModl* TSVList::FindModule(std::uint32_t keyA, std::uint32_t keyB) {
   return nullptr;
 }
 
-std::uint32_t Swap32(std::uint32_t value) {
-  return (value >> 24) | ((value >> 8) & 0x0000FF00u) | ((value << 8) & 0x00FF0000u) | (value << 24);
-}
-
 std::int32_t ReadTables(TDocument& st, std::int32_t* refused) {
   st.Modules.Clear();
   std::int32_t missing = 0;

@@ -30,8 +30,6 @@ class TSVList {
   std::vector<std::unique_ptr<TRecModl>> items_;
 };
 
-std::uint32_t Swap32(std::uint32_t value);
-
 // Rebuilds the module table from the file image; returns TablesEnd, or 0 when
 // the image does not begin with "STO3" or has no "CTIM" at 8 + 2*N. A module
 // whose SYMB or VAR2 tag is missing is skipped; `refused`, when given,

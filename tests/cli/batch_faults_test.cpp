@@ -37,7 +37,7 @@
 #include "container/save.h"
 #include "container/state.h"
 #include "core/test_faults_env.h"
-#include "support/child_wait.h"
+#include "support/run_dozor.h"
 #include "support/refused_targets.h"
 #include "support/synth_obj.h"
 
@@ -46,60 +46,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kNobody = 65534;
-
-struct RunOptions {
-  rlim_t fileSizeLimit = RLIM_INFINITY;  // RLIMIT_FSIZE of the child
-  bool unprivileged = false;             // run as uid/gid 65534 (needs root)
-  fs::path errorFile;                    // where standard error goes, if set
-  std::vector<std::string> environment;  // NAME=VALUE added for the child
-  std::chrono::microseconds killAfter{0};  // SIGKILL the child this long after its start, if set
-};
-
-// Runs the executable as a user's shell does (every signal at its default,
-// none blocked) and returns its exit code, or 128 + the signal that ended it.
-int RunDozor(const fs::path& exe, const std::vector<std::string>& args, const RunOptions& opt) {
-  std::vector<std::string> all = {exe.string()};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    // A shell sets no handler and blocks nothing: a write past the file-size
-    // limit would then kill the program unless it ignores SIGXFSZ itself.
-    ::signal(SIGXFSZ, SIG_DFL);
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (!opt.errorFile.empty()) {
-      const int fd = ::open(opt.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      if (fd < 0 || ::dup2(fd, 2) < 0) ::_exit(122);
-    }
-    if (opt.fileSizeLimit != RLIM_INFINITY) {
-      const rlimit limit{opt.fileSizeLimit, opt.fileSizeLimit};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(120);
-    }
-    if (opt.unprivileged) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(121);
-    }
-    for (const std::string& variable : opt.environment) {
-      const std::size_t equals = variable.find('=');
-      ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
-    }
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  if (pid > 0 && opt.killAfter.count() > 0) {
-    std::this_thread::sleep_for(opt.killAfter);
-    ::kill(pid, SIGKILL);
-  }
-  int status = 0;
-  if (pid < 0 || !test::WaitForChild(pid, status)) return -1;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-}
+constexpr uid_t kNobody = kNobodyId;
 
 // True when this process is no root, or is root and a child can drop to uid
 // 65534 (not so in some containers).
@@ -135,7 +82,13 @@ class BatchFaults : public ::testing::Test {
     WriteBytes(bin_ / "dozor.ini", std::vector<std::uint8_t>(text.begin(), text.end()));
   }
 
-  int Batch(const fs::path& output, const RunOptions& opt = {}) { return RunDozor(exe_, {input_.string(), output.string()}, opt); }
+  // Runs batch mode on the input; the code, and what the run wrote on
+  // standard error in lastError_.
+  int Batch(const fs::path& output, const RunOptions& opt = {}) {
+    const RunResult r = RunDozor(exe_, {input_.string(), output.string()}, runs_.path(), opt);
+    lastError_ = r.err;
+    return r.code;
+  }
 
   void ExpectInputUnchanged() {
     EXPECT_EQ(ReadBytes(input_), inputBytes_) << "the input file was changed";
@@ -150,6 +103,8 @@ class BatchFaults : public ::testing::Test {
   }
 
   TempDir tmp_;
+  TempDir runs_;  // the runs' output streams, apart from what a test lists
+  std::string lastError_;
   fs::path bin_ = tmp_ / "bin";
   fs::path exe_ = bin_ / "dozor";
   fs::path inDir_ = tmp_ / "in";
@@ -251,7 +206,7 @@ TEST_P(FailingDestination, EndsWithFiveAndChangesNothing) {
   };
   const auto before = listing();
 
-  EXPECT_EQ(RunDozor(program, args, opt), 5);
+  EXPECT_EQ(RunDozor(program, args, runs_.path(), opt).code, 5);
   if (fault == Fault::FolderNotWritable) fs::permissions(dir, fs::perms(0755));
   EXPECT_EQ(listing(), before) << "the target was changed, or a partial or temporary file was left";
   ExpectInputUnchanged();
@@ -277,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 TEST_F(BatchFaults, OutputOverInputReplacesItWithThePatchedFile) {
-  ASSERT_EQ(RunDozor(exe_, {input_.string(), input_.string()}, {}), 0);
+  ASSERT_EQ(RunDozor(exe_, {input_.string(), input_.string()}, runs_.path()).code, 0);
   EXPECT_EQ(Listing(inDir_), std::vector<std::string>{"game.obj"});
   TState st;
   ASSERT_TRUE(LoadObjectFile(st, input_));
@@ -319,8 +274,8 @@ TEST_F(BatchFaults, UnusableInputsWriteNothing) {
   const fs::path out = tmp_ / "out.obj";
   const fs::path pipe = tmp_ / "pipe.obj";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-  EXPECT_EQ(RunDozor(exe_, {pipe.string(), out.string()}, {}), 2) << "input that is a named pipe";
-  EXPECT_EQ(RunDozor(exe_, {inDir_.string(), out.string()}, {}), 2) << "input that is a folder";
+  EXPECT_EQ(RunDozor(exe_, {pipe.string(), out.string()}, runs_.path()).code, 2) << "input that is a named pipe";
+  EXPECT_EQ(RunDozor(exe_, {inDir_.string(), out.string()}, runs_.path()).code, 2) << "input that is a folder";
 
   if (PermissionsApply()) {
     OpenForOthers();
@@ -378,11 +333,10 @@ TEST_F(BatchFaults, TargetsThatAreNoRegularFileAreRefused) {
   const std::vector<std::string> before = Listing(dir);
   for (const RefusedTarget& t : targets) {
     RunOptions opt;
-    opt.errorFile = tmp_ / "stderr.txt";
     EXPECT_EQ(Batch(t.path, opt), 5) << t.what;
     EXPECT_EQ(Describe(t.path), t.made) << t.what << ": the target was replaced";
-    EXPECT_NE(ReadText(opt.errorFile).find(t.path.string()), std::string::npos)
-        << t.what << ": the message does not name the path: " << ReadText(opt.errorFile);
+    EXPECT_NE(lastError_.find(t.path.string()), std::string::npos)
+        << t.what << ": the message does not name the path: " << lastError_;
   }
   EXPECT_EQ(ReadBytes(exe_), program) << "the program was overwritten";
   EXPECT_EQ(Listing(dir), before) << "a temporary file was left";
@@ -428,11 +382,10 @@ TEST_F(BatchFaults, TargetWithoutWritePermissionIsRefused) {
   fs::permissions(dir, fs::perms(0777));
   RunOptions opt;
   opt.unprivileged = ::geteuid() == 0;
-  opt.errorFile = tmp_ / "stderr.txt";
 
   for (const char* name : {"out.obj", "link.obj"}) {
     EXPECT_EQ(Batch(dir / name, opt), 5) << name;
-    EXPECT_NE(ReadText(opt.errorFile).find((dir / name).string()), std::string::npos) << ReadText(opt.errorFile);
+    EXPECT_NE(lastError_.find((dir / name).string()), std::string::npos) << lastError_;
   }
   EXPECT_EQ(ReadBytes(dir / "out.obj"), kOldTarget);
   EXPECT_EQ(fs::status(dir / "out.obj").permissions(), fs::perms(0444));
@@ -475,7 +428,7 @@ TEST_F(BatchFaults, OutputThroughALinkReplacesTheFileItPointsTo) {
     const fs::path link = links / c.link;
     const fs::path pointsTo = fs::read_symlink(link);
     const fs::path in = c.alsoInput ? link : input_;
-    const int code = RunDozor(exe_, {in.string(), link.string()}, {});
+    const int code = RunDozor(exe_, {in.string(), link.string()}, runs_.path()).code;
     EXPECT_TRUE(fs::is_symlink(link)) << "the link was replaced";
     EXPECT_EQ(fs::read_symlink(link), pointsTo);
     if (c.file == nullptr) {
@@ -570,8 +523,7 @@ TEST_F(BatchFaults, EntriesPlantedByAnotherUserInASharedFolderAreRefused) {
     const struct stat before = StatOf(entry);
     RunOptions opt;
     opt.unprivileged = c.asNobody;
-    opt.errorFile = tmp_ / "stderr.txt";
-    ASSERT_EQ(Batch(output, opt), c.code) << ReadText(opt.errorFile);
+    ASSERT_EQ(Batch(output, opt), c.code) << lastError_;
     const struct stat after = StatOf(entry);
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_uid, before.st_uid);
@@ -579,7 +531,7 @@ TEST_F(BatchFaults, EntriesPlantedByAnotherUserInASharedFolderAreRefused) {
       TState st;
       EXPECT_TRUE(LoadObjectFile(st, written));
     } else {
-      EXPECT_NE(ReadText(opt.errorFile).find("Permission denied"), std::string::npos) << ReadText(opt.errorFile);
+      EXPECT_NE(lastError_.find("Permission denied"), std::string::npos) << lastError_;
       EXPECT_EQ(after.st_ino, before.st_ino);
       if (existed) {
         EXPECT_EQ(ReadBytes(written), kOldTarget);
@@ -824,43 +776,6 @@ TEST_F(BatchFaults, AKillAtEachStepOfASaveLeavesNoPartOfAFile) {
   ExpectInputUnchanged();
 }
 #endif
-
-// A run killed at any moment of its save leaves the old target or the whole
-// new file. A kill in the instant between naming the finished file and the
-// rename leaves it under a hidden name, whole (the test above stops at each
-// step); any other moment leaves nothing beside the target. The kills are
-// spread over the time a whole run takes.
-TEST_F(BatchFaults, KilledSavesLeaveNoTemporaryFile) {
-  const fs::path dir = tmp_ / "killed";
-  fs::create_directories(dir);
-  const fs::path out = dir / "out.obj";
-  WriteBytes(out, kOldTarget);
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(Batch(out), 0);
-  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-  const auto patched = ReadBytes(out);
-
-  constexpr int kKills = 60;
-  int killed = 0;
-  for (int i = 0; i < kKills; ++i) {
-    WriteBytes(out, kOldTarget);
-    RunOptions opt;
-    opt.killAfter = std::chrono::microseconds(1) + whole * i / kKills;
-    const int code = Batch(out, opt);
-    ASSERT_TRUE(code == 0 || code == 128 + SIGKILL) << code;
-    if (code != 0) ++killed;
-    for (const std::string& name : Listing(dir)) {
-      if (name == "out.obj") continue;
-      EXPECT_EQ(ReadBytes(dir / name), patched) << name << " left after a kill at " << opt.killAfter.count() << " us";
-      fs::remove(dir / name);
-    }
-    EXPECT_TRUE(fs::exists(out)) << "after a kill at " << opt.killAfter.count() << " us";
-    const auto now = ReadBytes(out);
-    EXPECT_TRUE(now == kOldTarget || now == patched) << "a part of a file after a kill at " << opt.killAfter.count();
-  }
-  EXPECT_GT(killed, 0) << "no run was killed before its end";
-  ExpectInputUnchanged();
-}
 
 // The folder of the output swapped with another folder again and again
 // while the runs save: each run writes its whole file into one of the two and

@@ -23,9 +23,10 @@
 #include "container/pt_const.h"
 #include "container/state.h"
 #include "patches/rules.h"
-#include "cli/run_result.h"
+#include "support/run_dozor.h"
 #include "support/settings_cases.h"
 #include "support/synth_obj.h"
+#include "support/usage_text.h"
 
 namespace dozor {
 namespace {
@@ -34,44 +35,6 @@ namespace fs = std::filesystem;
 
 using test::ReadText;
 using test::RunResult;
-
-#ifdef _WIN32
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
-#else
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-#endif
-
-// Runs `exe args` in `cwd` with no display, capturing both output streams.
-// `env` adds variables (NAME=value, separated by blanks) to the environment.
-// A run that has not ended after a minute is killed and counts as code 124.
-RunResult RunDozor(const fs::path& exe, const std::vector<std::string>& args, const fs::path& cwd,
-              const fs::path& scratch, const std::string& env = {}) {
-  const fs::path out = scratch / "stdout.txt";
-  const fs::path err = scratch / "stderr.txt";
-#ifdef _WIN32
-  std::string cmd = "cd /d " + Quote(cwd.string()) + " && ";
-#else
-  std::string cmd = "cd " + Quote(cwd.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + env +
-                    " timeout -k 5 60 ";
-#endif
-  cmd += Quote(exe.string());
-  for (const auto& a : args) cmd += " " + Quote(a);
-  cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-  RunResult r;
-#ifdef _WIN32
-  r.code = std::system(("\"" + cmd + "\"").c_str());
-#else
-  const int status = std::system(cmd.c_str());
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-  r.out = ReadText(out);
-  r.err = ReadText(err);
-  return r;
-}
 
 class BatchRun : public ::testing::Test {
  protected:
@@ -91,8 +54,14 @@ class BatchRun : public ::testing::Test {
     return p;
   }
 
-  RunResult Dozor(const std::vector<std::string>& args, const std::string& env = {}) const {
-    return RunDozor(exe_, args, work(), dir_.path(), env);
+  // Runs dozor in the work folder, with these variables (NAME=value) set.
+  RunResult Dozor(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) const {
+    test::RunOptions opt;
+    opt.workingFolder = work();
+#ifndef _WIN32
+    opt.environment = env;
+#endif
+    return test::RunDozor(exe_, args, dir_.path(), opt);
   }
 
   test::TempDir dir_;
@@ -106,10 +75,7 @@ std::unique_ptr<TState> Load(const fs::path& path) {
   return st;
 }
 
-std::string UsageOnConsole() {
-  return std::string(13, ' ') + "Use : dozor.exe <in_file.obj> <ou_file.obj>" + std::string(7, ' ') + "\n" +
-         std::string(15, ' ') + "More info - read \"readme.txt\"\n";
-}
+using test::UsageOnConsole;
 
 // Nothing there, or a folder of the settings file's name (no file either).
 TEST_F(BatchRun, WithoutSettingsFileEveryArgumentListEndsWithOne) {
@@ -163,12 +129,12 @@ TEST_F(BatchRun, DisplayThatCannotBeOpened) {
   const std::string dead = DeadXDisplay();
   const struct {
     const char* what;
-    std::string env;
+    std::vector<std::string> env;
   } cases[] = {
-      {"X display with no server", "DISPLAY=" + dead},
-      {"X platform chosen, no server", "QT_QPA_PLATFORM=xcb DISPLAY=" + dead},
-      {"Wayland display with no compositor", "WAYLAND_DISPLAY=gone-0 XDG_RUNTIME_DIR=" + Quote(work().string())},
-      {"both named, neither there", "DISPLAY=" + dead + " WAYLAND_DISPLAY=" + Quote((work() / "gone-1").string())},
+      {"X display with no server", {"DISPLAY=" + dead}},
+      {"X platform chosen, no server", {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + dead}},
+      {"Wayland display with no compositor", {"WAYLAND_DISPLAY=gone-0", "XDG_RUNTIME_DIR=" + work().string()}},
+      {"both named, neither there", {"DISPLAY=" + dead, "WAYLAND_DISPLAY=" + (work() / "gone-1").string()}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -192,7 +158,9 @@ TEST_F(BatchRun, SettingsAreFoundBesideTheRealExecutableNotBesideALink) {
   const fs::path other = dir_ / "links";
   fs::create_directory(other);
   fs::create_symlink(exe_, other / "dozor");
-  const RunResult r = RunDozor(other / "dozor", {"/?"}, work(), dir_.path());
+  test::RunOptions opt;
+  opt.workingFolder = work();
+  const RunResult r = test::RunDozor(other / "dozor", {"/?"}, dir_.path(), opt);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, UsageOnConsole());
 }

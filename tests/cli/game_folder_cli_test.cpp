@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "app/game_folder.h"
-#include "cli/run_dozor.h"
+#include "support/run_dozor.h"
 #include "container/pt_const.h"
 #include "patches/options.h"
 #include "support/game_folder.h"
@@ -173,14 +173,9 @@ TEST_F(GameFolderCli, AFileNamedLikeAnOptionIsGivenWithItsFolder) {
   WriteSettings(kSettings);
   fs::create_directories(tmp_ / "work");
   WriteBytes(tmp_ / "work" / "--list", MakeKnownFile(2));
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir((tmp_ / "work").c_str()) != 0) ::_exit(123);
-    const std::string exe = exe_.string();
-    ::execl(exe.c_str(), exe.c_str(), "./--list", "./--out.obj", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  EXPECT_EQ(WaitForDozor(pid), 0);
+  RunOptions inWork;
+  inWork.workingFolder = tmp_ / "work";
+  EXPECT_EQ(Dozor({"./--list", "./--out.obj"}, inWork).code, 0);
   EXPECT_EQ(ReadBytes(tmp_ / "work" / "--out.obj"), BatchOutput(MakeKnownFile(2)));
 }
 
@@ -299,13 +294,16 @@ TEST_F(GameFolderCli, ApplyAgreesWithBatchModeAndRestoreUndoesIt) {
 
   const RunResult listed = Dozor({"--list", game.root.string()});
   EXPECT_EQ(listed.code, 0);
+  std::size_t seen = 0;
   for (const std::string& line : Lines(listed.out)) {
     const std::vector<std::string> f = Fields(line);
     if (f[2] != "changed" && f[2] != "original") continue;
+    ++seen;
     EXPECT_EQ(f[2], "changed") << line;
     EXPECT_EQ(f[3], "yes") << line;
     EXPECT_EQ(f[4], "200") << line;
   }
+  EXPECT_EQ(seen, game.known.size()) << listed.out;
 
   // Once more: nothing to write.
   const RunResult again = Dozor({"--apply", game.root.string()});

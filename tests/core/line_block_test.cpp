@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <set>
 
 #include "core_fixture.h"
@@ -43,10 +45,17 @@ TEST_F(LineBlock, UnpatchedFileGivesTheShippedLists) {
   EXPECT_EQ(GetBE16(st.Image, row.BlockPos[4]), 0x0001);
   EXPECT_EQ(GetBE16(st.Image, row.BlockPos[4] + 2), 0x0073);
   EXPECT_EQ(GetBE32(st.Image, 4), static_cast<std::uint32_t>(Target(head + 956)));
-  // Nothing else of the image changed.
-  std::size_t changed = 0;
-  for (std::size_t i = 0; i < before.size(); ++i) changed += before[i] != st.Image[i];
-  EXPECT_LE(changed, 4u + 6u + 6u + 2u);
+  // Nothing else of the image changed: every changed byte lies in the
+  // code-word count, the two jumps or the count operand.
+  const std::pair<std::int64_t, std::int64_t> written[] = {
+      {4, 4}, {row.BlockPos[0], 6}, {row.BlockPos[2], 6}, {row.BlockPos[4] + 2, 2}};
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == st.Image[i]) continue;
+    const auto at = static_cast<std::int64_t>(i);
+    EXPECT_TRUE(std::any_of(std::begin(written), std::end(written),
+                            [&](const auto& w) { return at >= w.first && at < w.first + w.second; }))
+        << "byte " << i << " changed";
+  }
 
   // First list: the shipped classes as constant words, line 113 first.
   EXPECT_EQ(BlockBytes(st, 0, 4), (Bytes{0x00, 0x01, 0x00, 0x00}));

@@ -27,12 +27,6 @@ Bytes WrittenTables(TState& st, std::int32_t stamp) {
   return Bytes(st.TableBuf.begin(), st.TableBuf.begin() + length);
 }
 
-TEST(Swap32, ReversesTheBytes) {
-  EXPECT_EQ(Swap32(0x11223344u), 0x44332211u);
-  EXPECT_EQ(Swap32(0x53544F33u), 0x334F5453u);
-  EXPECT_EQ(Swap32(Swap32(0xDEADBEEFu)), 0xDEADBEEFu);
-}
-
 TEST(ModuleTable, TablesRoundTrip) {
   for (int modules : {0, 1, 2, 7}) {
     SynthOptions opt;

@@ -12,6 +12,7 @@
 #include "app/program_entry.h"
 #include "container/state.h"
 #include "support/synth_obj.h"
+#include "support/usage_text.h"
 
 namespace dozor {
 namespace {
@@ -52,8 +53,7 @@ TEST(UsageText, IsTwoLinesOfOneHundredAndEightCharacters) {
   EXPECT_EQ(text.size(), 108u);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 1);
   EXPECT_EQ(text.find('\n'), std::string::npos);
-  EXPECT_EQ(text, std::string(13, ' ') + "Use : dozor.exe <in_file.obj> <ou_file.obj>" + std::string(7, ' ') + "\r" +
-                      std::string(15, ' ') + "More info - read \"readme.txt\"");
+  EXPECT_EQ(text, test::UsageInABox());
 }
 
 TEST_F(EntryTest, NoArgumentsOpensTheWindowEvenWithoutSettings) {
@@ -91,9 +91,7 @@ TEST_F(EntryTest, HelpWithoutADisplayGoesToStandardOutput) {
     const TEntryHooks hooks = hasHook ? Hooks(log, /*display=*/false) : TEntryHooks{};
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(Run({"/?"}, hooks), kExitOk);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              std::string(13, ' ') + "Use : dozor.exe <in_file.obj> <ou_file.obj>" + std::string(7, ' ') + "\n" +
-                  std::string(15, ' ') + "More info - read \"readme.txt\"\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), test::UsageOnConsole());
   }
 }
 

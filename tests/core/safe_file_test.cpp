@@ -121,55 +121,28 @@ TEST(WriteFileSafely, NeverReplaceRefusesWhateverIsThere) {
 }
 
 #ifndef _WIN32
-// True when this process holds an open file in `folder` (the writer's
-// temporary file, named or not).
-bool HoldsFileIn(const std::filesystem::path& folder) {
-  std::error_code ec;
-  const auto real = std::filesystem::canonical(folder, ec);
-  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-    const auto where = std::filesystem::read_symlink(e.path(), ec);
-    if (!ec && where.parent_path() == real) return true;
-  }
-  return false;
-}
-
-// A file that another process creates at the target while the bytes are
-// being written is not replaced either: the write raises and that file stays.
+// A file that another process creates at the target between the checks
+// and the moment the new file takes its name is not replaced either: the
+// write raises and that file stays, whether the new file's bytes were
+// flushed when it was prepared or are flushed as it is put in place.
 TEST(WriteFileSafely, NeverReplaceLeavesAFileCreatedMeanwhile) {
   TempDir dir;
-  const Bytes big(64 << 20, 0x5A);
-  const std::string planted = "planted";
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    const auto target = dir / ("t" + std::to_string(attempt));
-    std::atomic<int> outcome{0};  // 1 planted first, 2 came too late
-    std::thread planter([&] {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (!HoldsFileIn(dir.path()) && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-      const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0) {
-        outcome = 2;
-        return;
-      }
-      [[maybe_unused]] const auto n = ::write(fd, planted.data(), planted.size());
-      ::close(fd);
-      outcome = 1;
-    });
-    bool raised = false;
+  const Bytes mine = {'m', 'i', 'n', 'e'};
+  const Bytes planted = {'p', 'l', 'a', 'n', 't', 'e', 'd'};
+  for (const TDataFlush flush : {TDataFlush::Now, TDataFlush::Later}) {
+    const auto target = dir / (flush == TDataFlush::Now ? "now" : "later");
+    TPreparedFile prepared = PrepareFileSafely(target, {mine}, TReplace::Never, flush);
+    test::WriteBytes(target, planted);
     try {
-      WriteFileSafely(target, {big}, TReplace::Never);
+      prepared.Commit();
+      ADD_FAILURE() << "the file created meanwhile was replaced";
     } catch (const FileError& e) {
-      raised = true;
       EXPECT_NE(std::string(e.what()).find(PathText(target)), std::string::npos) << e.what();
     }
-    planter.join();
-    if (outcome == 2) continue;  // the writer finished first: try again
-    EXPECT_TRUE(raised);
-    EXPECT_EQ(ReadBytes(target), Bytes(planted.begin(), planted.end()));
-    // The earlier attempts' files and the planted one; no temporary file.
-    EXPECT_EQ(EntriesIn(dir.path()), static_cast<std::size_t>(attempt) + 1);
-    return;
+    EXPECT_EQ(ReadBytes(target), planted);
   }
-  GTEST_SKIP() << "the writer was faster than the other creator five times";
+  // The planted files alone; no temporary file.
+  EXPECT_EQ(EntriesIn(dir.path()), 2u);
 }
 
 // A link is written through: the file at the end of the chain is replaced

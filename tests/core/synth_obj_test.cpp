@@ -46,12 +46,11 @@ TEST(SynthObj, FileHoldsTheUnpatchedBytesAndItsStructure) {
     EXPECT_EQ(GetBE32(file, layout.codeEnd + 4), static_cast<std::uint32_t>(kKnownFiles[row].Stamp));
     EXPECT_EQ(file.size(), static_cast<std::size_t>(layout.tablesEnd) + 10);
 
+    // (That the regions hold the game's unpatched bytes is checked against
+    // the independent listing of the game's facts.)
     std::vector<bool> inRegion(static_cast<std::size_t>(layout.codeEnd), false);
     for (const auto& r : PatchRegions(row)) {
       std::fill(inRegion.begin() + r.offset, inRegion.begin() + r.offset + r.length, true);
-      if (!r.bytes.empty()) {
-        EXPECT_TRUE(std::equal(r.bytes.begin(), r.bytes.end(), file.begin() + r.offset)) << row << ' ' << r.what;
-      }
     }
     // Filler never begins a code word with 0x00, so it forms none of the
     // tested patterns (every one begins with 0x00).

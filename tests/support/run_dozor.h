@@ -2,10 +2,78 @@
 #pragma once
 // Runs the real executable as a user's shell runs it (every signal at its
 // default, none blocked, no display), with its output streams in files, the
-// limits and the user that a case asks for, and one time limit for every
-// run: a run that has not ended after a minute is killed and fails.
+// limits, the working folder and the user that a case asks for, and one time
+// limit for every run: a run that has not ended after a minute is killed and
+// fails (code -1).
 
-#ifndef _WIN32
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_result.h"
+
+namespace dozor::test {
+
+// How long any run of the executable may take before it is killed.
+inline constexpr std::chrono::seconds kRunLimit{60};
+
+}  // namespace dozor::test
+
+#ifdef _WIN32
+#include "base/win32.h"
+
+namespace dozor::test {
+
+struct RunOptions {
+  std::filesystem::path workingFolder;  // the child's working folder, if set
+};
+
+// Runs `exe args` to its end, its output streams in files in `scratch`.
+inline RunResult RunDozor(const std::filesystem::path& exe, const std::vector<std::string>& args,
+                          const std::filesystem::path& scratch, const RunOptions& opt = {}) {
+  const auto quoted = [](const std::wstring& s) { return L"\"" + s + L"\""; };
+  std::wstring line = quoted(exe.wstring());
+  for (const std::string& a : args) line += L" " + quoted(std::filesystem::path(std::u8string(a.begin(), a.end())).wstring());
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const auto stream = [&](const char* name) {
+    return CreateFileW((scratch / name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  const HANDLE out = stream("stdout.txt");
+  const HANDLE err = stream("stderr.txt");
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  start.hStdOutput = out;
+  start.hStdError = err;
+  PROCESS_INFORMATION child{};
+  RunResult r;
+  const std::wstring folder = opt.workingFolder.wstring();
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     folder.empty() ? nullptr : folder.c_str(), &start, &child)) {
+    const DWORD limit = static_cast<DWORD>(std::chrono::milliseconds(kRunLimit).count());
+    if (WaitForSingleObject(child.hProcess, limit) == WAIT_OBJECT_0) {
+      DWORD code = 0;
+      GetExitCodeProcess(child.hProcess, &code);
+      r.code = static_cast<int>(code);
+    } else {
+      TerminateProcess(child.hProcess, 1);
+      WaitForSingleObject(child.hProcess, INFINITE);
+    }
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+  }
+  CloseHandle(out);
+  CloseHandle(err);
+  r.out = ReadText(scratch / "stdout.txt");
+  r.err = ReadText(scratch / "stderr.txt");
+  return r;
+}
+
+}  // namespace dozor::test
+#else
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -13,24 +81,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <thread>
-#include <vector>
 
-#include "cli/run_result.h"
 #include "support/child_wait.h"
 
 namespace dozor::test {
 
 inline constexpr uid_t kNobodyId = 65534;
 
-// How long any run of the executable may take before it is killed.
-inline constexpr std::chrono::seconds kRunLimit{60};
-
 struct RunOptions {
+  std::filesystem::path workingFolder;    // the child's working folder, if set
   rlim_t fileSizeLimit = RLIM_INFINITY;  // RLIMIT_FSIZE of the child
   rlim_t openFilesLimit = RLIM_INFINITY;  // RLIMIT_NOFILE of the child
   bool unprivileged = false;              // run as uid/gid 65534 (needs root)
@@ -39,7 +99,7 @@ struct RunOptions {
 
 // Starts `exe args` with standard output and standard error in `out` and
 // `err`; returns the child's id. A child that cannot set itself up ends with
-// 120 (a limit), 121 (the user) or 122 (the streams).
+// 120 (a limit), 121 (the user), 122 (the streams) or 123 (the folder).
 inline pid_t StartDozor(const std::filesystem::path& exe, const std::vector<std::string>& args,
                         const std::filesystem::path& out, const std::filesystem::path& err,
                         const RunOptions& opt = {}) {
@@ -56,6 +116,7 @@ inline pid_t StartDozor(const std::filesystem::path& exe, const std::vector<std:
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
+  ::unsetenv("QT_QPA_PLATFORM");
   for (const std::string& variable : opt.environment) {
     const std::size_t equals = variable.find('=');
     ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
@@ -65,6 +126,7 @@ inline pid_t StartDozor(const std::filesystem::path& exe, const std::vector<std:
   if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(122);
   ::close(o);
   ::close(e);
+  if (!opt.workingFolder.empty() && ::chdir(opt.workingFolder.c_str()) != 0) ::_exit(123);
   if (opt.fileSizeLimit != RLIM_INFINITY) {
     const rlimit limit{opt.fileSizeLimit, opt.fileSizeLimit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(120);
