@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What applying settings to a game folder costs: the first apply to the
 // twelve synthetic known files (the search, every file loaded, patched and
-// replaced, and each original kept as its backup), next to twelve plain
-// durable copies of the same files (read, write, flush to the disk) in the
-// same run.
+// replaced, and each original kept as its backup), a second apply with other
+// settings (each kept backup read and checked to be its file's original,
+// every file patched again), and next to them twelve plain durable copies of
+// the same files (read, write, flush to the disk) in the same run.
 //
 //   dozor_bench_folder [--benchmark_repetitions=N ...]
 //   (with --benchmark_enable_random_interleaving=true the repetitions of the
@@ -44,6 +45,8 @@ using dozor::test::GameFolder;
 const std::string kSettings =
     "[PATCH]\r\nCount = 200\r\n$0000 = M0\r\n$0090 = M6\r\nOL_S_N = 3\r\nST_S_N = 12\r\nM2 = 1\r\n"
     "Missiles = 20\r\nAstDestroy = 1\r\nLasers = 30\r\n";
+// Other settings, applied over the first.
+const std::string kOtherSettings = "[PATCH]\r\nCount = 150\r\nMissiles = 12\r\nLasers = 26\r\nM6 = 1\r\n";
 
 fs::path WorkFolder() {
   const char* chosen = std::getenv("DOZOR_BENCH_DIR");
@@ -108,6 +111,27 @@ void BM_FirstApplyToTwelveFiles(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * f.Total());
 }
 
+// Every file patched and its backup kept, as a first apply leaves them.
+void ApplyOnce(const Fixture& f, const std::string& settings, bool backups) {
+  const auto results = dozor::ApplyToGameFiles(dozor::FindObjectFiles(f.Game().root), settings, "bench.ini");
+  for (const auto& r : results) {
+    if (r.Outcome != dozor::TOutcome::Written || r.BackupWritten != backups) throw std::runtime_error(r.Error);
+  }
+}
+
+void BM_SecondApplyOverKeptBackups(benchmark::State& state) {
+  const Fixture& f = Shared();
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.ResetGame();
+    ApplyOnce(f, kSettings, true);
+    SyncAll();
+    state.ResumeTiming();
+    ApplyOnce(f, kOtherSettings, false);
+  }
+  state.SetBytesProcessed(state.iterations() * f.Total());
+}
+
 // One durable copy: the whole file read into memory, written to a new file
 // and flushed to the disk.
 void DurableCopy(const fs::path& from, const fs::path& to) {
@@ -145,6 +169,7 @@ void BM_PlainDurableCopiesOfTwelveFiles(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FirstApplyToTwelveFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SecondApplyOverKeptBackups)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainDurableCopiesOfTwelveFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

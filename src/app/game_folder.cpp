@@ -111,12 +111,12 @@ std::string GameNameOf(std::int32_t knownIndex) {
 }
 
 // Looks at the backup of `name` in `folder`: at what has the backup folder's
-// name, at the backup, and, when it is a file that may be trusted, reads it
-// into `bytes` and loads it with `scratch`. `file` is the file as it was
+// name, at the backup, and, when it is a file that may be trusted, loads it
+// into `scratch`, whose image then holds the backup's bytes. `file` is the file as it was
 // read (Type None when there is none); `knownIndex` the known file it is
 // (-1 when it is none, or not known yet: then the backup's own counts).
 TBackupFound FindBackup(const TFolder& folder, const fs::path& name, const TNode& file, std::int32_t knownIndex,
-                        TState& scratch, TBytes& bytes) {
+                        TState& scratch) {
   TBackupFound out;
   const fs::path& sub = BackupFolderName();
   const auto refuse = [&](const std::string& reason) {
@@ -147,18 +147,19 @@ TBackupFound FindBackup(const TFolder& folder, const fs::path& name, const TNode
       out.SecondName = true;  // the file was never replaced: no backup
       return out;
     }
-    backups.Read(name, bytes, static_cast<std::size_t>(kMaxFileSize));
+    backups.Read(name, scratch.Image, static_cast<std::size_t>(kMaxFileSize));
   } catch (const FileError& e) {
     return refuse(e.what());
   }
   out.State = TBackupState::Other;
-  if (bytes.empty()) {
+  if (scratch.Image.empty()) {
     out.Reason = "the backup is empty";
     return out;
   }
   bool known = false;
   try {
-    known = LoadObjectImage(scratch, bytes);
+    // The bytes stay in the image, where the load leaves them.
+    known = LoadObjectImage(scratch, std::move(scratch.Image));
   } catch (const std::exception& e) {
     out.Reason = "the backup is damaged (" + std::string(e.what()) + ")";
     return out;
@@ -255,7 +256,7 @@ void Walk(const TFolder& folder, const fs::path& relative, int level, std::vecto
 // Reads and loads one file with the state that the caller reuses from file
 // to file; `bytes` gets the file's bytes and `node` the file as it was
 // read.
-TGameFile Describe(TState& st, TBytes& bytes, TFolderOpener& folders, const TGameFile& listed) {
+TGameFile Describe(TState& st, TState& scratch, TBytes& bytes, TFolderOpener& folders, const TGameFile& listed) {
   TGameFile out = listed;
   TNode node;
   std::int32_t knownIndex = -1;
@@ -294,9 +295,7 @@ TGameFile Describe(TState& st, TBytes& bytes, TFolderOpener& folders, const TGam
     out.Reason = OpenFailureText(e);
     if (folder == nullptr) return out;
   }
-  TState scratch;
-  TBytes backupBytes;
-  const TBackupFound backup = FindBackup(*folder, name, node, knownIndex, scratch, backupBytes);
+  const TBackupFound backup = FindBackup(*folder, name, node, knownIndex, scratch);
   out.Backup = backup.State;
   out.BackupKept = backup.State == TBackupState::Kept;
   if (out.Kind == TFileKind::Gone) {
@@ -522,10 +521,13 @@ std::vector<TGameFile> FindObjectFiles(const fs::path& folder) {
 std::vector<TGameFile> FindGameFiles(const fs::path& folder) {
   std::vector<TGameFile> files = FindObjectFiles(folder);
   auto st = std::make_unique<TState>();
+  auto scratch = std::make_unique<TState>();
   TBytes bytes;
   TFolderOpener folders;
   for (TGameFile& file : files) {
-    if (file.Kind == TFileKind::Known || file.Kind == TFileKind::Gone) file = Describe(*st, bytes, folders, file);
+    if (file.Kind == TFileKind::Known || file.Kind == TFileKind::Gone) {
+      file = Describe(*st, *scratch, bytes, folders, file);
+    }
   }
   return files;
 }
@@ -551,7 +553,7 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
   TBytes present;
   present.reserve(static_cast<std::size_t>(kMaxFileSize));
   auto scratch = std::make_unique<TState>();
-  TBytes backupBytes;
+  scratch->Image.reserve(static_cast<std::size_t>(kMaxFileSize));
   TFolderOpener folders;
   const std::size_t atOnce = FilesAtOnce();
   auto backupFlushes = std::make_unique<TFolderFlushes>();
@@ -648,7 +650,7 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
       result.Outcome = TOutcome::Unchanged;
       return;
     }
-    TBackupFound backup = FindBackup(folder, name, node, knownIndex, *scratch, backupBytes);
+    TBackupFound backup = FindBackup(folder, name, node, knownIndex, *scratch);
     if (backup.State == TBackupState::Other || backup.State == TBackupState::Refused) {
       throw FileError("The file " + Quoted(file.Path) + " is left as it is: " + backup.Reason +
                       " (its original could not be restored).");
@@ -718,9 +720,9 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
   std::vector<bool> written(files.size(), false);
   std::vector<TFileResult> results = ResultsFor(files);
   auto st = std::make_unique<TState>();
-  auto scratch = std::make_unique<TState>();
-  TBytes now;
-  TBytes original;
+  auto scratch = std::make_unique<TState>();  // its image holds each backup in turn
+  scratch->Image.reserve(static_cast<std::size_t>(kMaxFileSize));
+  st->Image.reserve(static_cast<std::size_t>(kMaxFileSize));
   TFolderOpener folders;
   ForEachFile(files, progress, results, [&](std::size_t i, const TGameFile& file, TFileResult& result) {
     if (file.Folder) FailUnread(file);
@@ -728,7 +730,7 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
     const fs::path name = file.Relative.filename();
     const std::string kept = PathText(BackupFolderName() / name);
     if (folder.Look(name).Type == TNodeType::None) {
-      const TBackupFound backup = FindBackup(folder, name, TNode{}, -1, *scratch, original);
+      const TBackupFound backup = FindBackup(folder, name, TNode{}, -1, *scratch);
       if (backup.State == TBackupState::None) {
         result.Outcome = TOutcome::NoBackup;
         return;
@@ -741,7 +743,7 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
     } catch (const FileError&) {
       // A link that may not be followed: a failure only where there is
       // something to restore.
-      if (FindBackup(folder, name, TNode{}, -1, *scratch, original).State == TBackupState::None) {
+      if (FindBackup(folder, name, TNode{}, -1, *scratch).State == TBackupState::None) {
         result.Outcome = TOutcome::NoBackup;
         return;
       }
@@ -752,7 +754,7 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
         (!(end->Folder.Node().Id == folder.Node().Id) && end->Folder.IsBackupFolder())) {
       node = TNode{};  // nothing to restore over
     }
-    const TBackupFound backup = FindBackup(folder, name, node, -1, *scratch, original);
+    const TBackupFound backup = FindBackup(folder, name, node, -1, *scratch);
     if (backup.State == TBackupState::None) {
       result.Outcome = TOutcome::NoBackup;
       return;
@@ -765,8 +767,9 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
       throw FileError("The file " + Quoted(file.Path) + " is left as it is: it is no regular file; its original (" +
                       game + ") stays in " + kept + ".");
     }
-    node = end->Folder.Read(end->Name, now, static_cast<std::size_t>(kMaxFileSize));
-    if (now == original) {
+    node = end->Folder.Read(end->Name, st->Image, static_cast<std::size_t>(kMaxFileSize));
+    const TBytes& original = scratch->Image;
+    if (st->Image == original) {
       result.Outcome = TOutcome::Unchanged;
       return;
     }
@@ -774,7 +777,7 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
     // game put in its place since is left as it is.
     std::string what;
     try {
-      if (!LoadObjectImage(*st, now)) {
+      if (!LoadObjectImage(*st, std::move(st->Image))) {
         what = "it is no known game file";
       } else if (st->Cur.KnownIndex != backup.KnownIndex) {
         const std::string own = GameNameOf(st->Cur.KnownIndex);
