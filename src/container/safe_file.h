@@ -74,9 +74,10 @@ class TFolderFlushes {
   TFolderFlushes& operator=(const TFolderFlushes&) = delete;
 
   // Keeps the open folder (not whatever its path names later) to be
-  // flushed for `target`. Where no descriptor is left to keep it open, it is
-  // flushed at once; a folder that may be written but not listed cannot be
-  // flushed by this user and is left out.
+  // flushed for `target`. A folder that is not kept open (beyond a quarter of
+  // the descriptors the process may hold) is flushed at once; a folder that
+  // may be written but not listed cannot be flushed by this user and is left
+  // out.
   void Add(const std::filesystem::path& target, const TFolder& folder);
 
   // Flushes every folder kept that has not been flushed since it was last

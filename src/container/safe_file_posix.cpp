@@ -7,6 +7,7 @@
 // swaps meanwhile cannot steer the write elsewhere.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -383,8 +384,21 @@ struct TFolderFlushes::TImpl {
     int Error = 0;  // errno of a failed flush
   };
   std::vector<TKept> Folders;
+  std::size_t Open = 0;  // how many of them are kept open
   std::map<fs::path, std::vector<std::size_t>> Targets;  // the folders of each target
 };
+
+namespace {
+
+// How many folders a collector keeps open at most: a quarter of the
+// descriptors the process may hold.
+std::size_t KeptAtMost() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
+  return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 4), 1, 1024);
+}
+
+}  // namespace
 
 TFolderFlushes::TFolderFlushes() : impl_(std::make_unique<TImpl>()) {}
 TFolderFlushes::~TFolderFlushes() = default;
@@ -402,18 +416,25 @@ void TFolderFlushes::Add(const fs::path& target, const TFolder& open) {
     return f.Device == st.st_dev && f.Inode == st.st_ino;
   });
   std::size_t index = static_cast<std::size_t>(same - folders.begin());
+  // A folder that is not kept open is flushed here and now: where few
+  // descriptors may be open, most of them are left to the work itself.
+  const auto flushNow = [&](TImpl::TKept& f) {
+    f.Flushed = true;
+    f.Error = FlushOpenFolder(folder) ? 0 : errno;
+  };
   if (same == folders.end()) {
-    TImpl::TKept kept;
+    TImpl::TKept& kept = folders.emplace_back();
+    index = folders.size() - 1;
     kept.Device = st.st_dev;
     kept.Inode = st.st_ino;
-    kept.Fd = TFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-    if (!kept.Fd.Valid()) {
-      // No descriptor left to keep it open: flushed now instead.
-      if (!FlushOpenFolder(folder)) Refuse(target, SystemErrorText(errno));
-      return;
+    if (impl_->Open < KeptAtMost()) kept.Fd = TFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (kept.Fd.Valid()) {
+      ++impl_->Open;
+    } else {
+      flushNow(kept);
     }
-    folders.push_back(std::move(kept));
-    index = folders.size() - 1;
+  } else if (!same->Fd.Valid()) {
+    flushNow(*same);
   } else {
     // A name that came after the last flush needs one more.
     same->Flushed = false;
@@ -427,7 +448,7 @@ void TFolderFlushes::FlushAll() {
   constexpr std::size_t kAtOnce = 16;
   std::vector<TImpl::TKept*> due;
   for (TImpl::TKept& folder : impl_->Folders) {
-    if (!folder.Flushed) due.push_back(&folder);
+    if (!folder.Flushed && folder.Fd.Valid()) due.push_back(&folder);
   }
   for (std::size_t from = 0; from < due.size(); from += kAtOnce) {
     std::vector<std::future<void>> running;
@@ -453,7 +474,7 @@ void TFolderFlushes::Flush(const fs::path& target) {
   int error = 0;
   for (const std::size_t index : found->second) {
     TImpl::TKept& folder = impl_->Folders.at(index);
-    if (!folder.Flushed) {
+    if (!folder.Flushed && folder.Fd.Valid()) {
       folder.Flushed = true;
       if (!FlushOpenFolder(folder.Fd.Get())) folder.Error = errno;
     }
