@@ -770,11 +770,12 @@ TEST_F(GameFolderCli, EveryOriginalSurvivesApplyAndRestore) {
        },
        nothing, AsNobody(), 5, "Cannot read folder", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "", 5,
        "Cannot read folder", [&](CaseFolder& f) { fs::permissions(f.game.root, fs::perms(0700)); }},
-      {"at most 64 files open at a time, in a folder of 72 files", false,
+      {"at most 24 files open at a time, in a folder of 72 files in 66 folders", false,
        [&](CaseFolder& f) {
          for (int copy = 1; copy <= 5; ++copy) {
            for (int row = 0; row < 12; ++row) {
-             const fs::path relative = fs::path("more") / std::to_string(copy) / f.Known(row).filename();
+             const fs::path relative =
+                 fs::path("more") / std::to_string(copy) / std::to_string(row) / f.Known(row).filename();
              fs::create_directories((f / relative).parent_path());
              fs::copy_file(f / f.Known(row), f / relative);
              f.game.originals[relative] = f.game.originals.at(f.Known(row));
@@ -782,7 +783,7 @@ TEST_F(GameFolderCli, EveryOriginalSurvivesApplyAndRestore) {
            }
          }
        },
-       nothing, WithFileLimit(64), 0, "", {}, "no", 0, "", nothing},
+       nothing, WithFileLimit(24), 0, "", {}, "no", 0, "", nothing},
       {"another dozor working on the folder", false,
        [&](CaseFolder& f) {
          f.lock = ::open(f.game.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
