@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -56,6 +58,11 @@ struct TFolder::TImpl {
 };
 
 TNode NodeOf(const struct stat& st);
+
+// Flushes a folder's list of names to the disk; false (errno set) when that
+// failed. Some file systems cannot flush a folder at all and say so with
+// EINVAL: nothing more can be done there.
+inline bool FlushOpenFolder(int folder) { return ::fsync(folder) == 0 || errno == EINVAL; }
 
 // Opens the folder that `fd` (O_PATH or not) stands for as a TFolder:
 // readable where the user may list it, else only usable by name.

@@ -219,15 +219,6 @@ bool TFolder::IsBackupFolder() const {
   return SameLetters(PathText(impl_->Path.filename()), kBackupFolderName);
 }
 
-TResolved ResolveName(const TFolder& folder, const fs::path& name) {
-  const fs::path path = folder.Path() / name;
-  if (folder.Look(name).Type != TNodeType::Link) return {TFolder::Open(folder.Path()), name};
-  DWORD error = 0;
-  const std::optional<fs::path> end = FinalPathOf(path, error);
-  if (!end) Fail("Cannot open file", path, "it is a link to no file, or to one that cannot be opened");
-  return {TFolder::Open(end->parent_path()), end->filename()};
-}
-
 struct TFolderLock::TImpl {
   THandle Mutex;
   bool Held = false;

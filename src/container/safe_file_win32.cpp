@@ -302,14 +302,4 @@ TPreparedFile PrepareFileSafely(const TFolder& folder, const fs::path& name,
   return TPreparedFile(Prepare(folder.Path() / name, pieces, rules));
 }
 
-// Each replace is written through to the disk: there is nothing to keep and
-// nothing to flush.
-struct TFolderFlushes::TImpl {};
-
-TFolderFlushes::TFolderFlushes() : impl_(std::make_unique<TImpl>()) {}
-TFolderFlushes::~TFolderFlushes() = default;
-void TFolderFlushes::Add(const fs::path&, const TFolder&) {}
-void TFolderFlushes::Flush(const fs::path&) {}
-void TFolderFlushes::FlushAll() {}
-
 }  // namespace dozor
