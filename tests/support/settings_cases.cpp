@@ -75,6 +75,15 @@ std::vector<SettingsCase> MakeCases() {
                            "ST_S_T = -10", "ST_S_N = -10", "SAT_S_N = $100", "ST_S_T = \"256\""}) {
     cases.push_back(Refused(line));
   }
+  // Lines may end in CR LF, LF alone or CR alone (as some old editors save).
+  for (const auto& [what, end] : std::vector<std::pair<std::string, std::string>>{
+           {"LF-only line ends", "\n"}, {"CR-only line ends", "\r"}}) {
+    const std::string lines[] = {"[PATCH]", "Count = 130", "$0002 = M6", "Missiles = 12", "Lasers = 27", "M2 = 1"};
+    std::string text;
+    for (const std::string& line : lines) text += line + end;
+    cases.push_back(
+        {what, text, false, {{"Count", 130}, {"$0002", 2026}, {"Missiles", 12}, {"Lasers", 27}, {"M2", 1}}});
+  }
   // No section, or no known key: every value is the unpatched one.
   cases.push_back({"empty file", "", false, {{"Count", 114}, {"Missiles", 8}, {"Lasers", 24}, {"$0000", 0}}});
   cases.push_back({"keys outside the section", "Missiles = 20\r\nCount = 200\r\n[OTHER]\r\nLasers = 30\r\n",
