@@ -22,6 +22,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -31,11 +32,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "catalogue/rule_values.h"
 #include "catalogue/ships.h"
 #include "base/errors.h"
 #include "container/safe_file.h"
+#include "container/save.h"
+#include "container/state.h"
 #include "patches/options.h"
 #include "patches/patch_plan.h"
 
@@ -161,6 +165,30 @@ class TSettingsReader {
   CSimpleIniA ini_;
 };
 
+// What applying settings changes in the loaded file: the image, the number
+// of ship lines and the class of every line. Kept to be put back.
+class TAppliedParts {
+ public:
+  explicit TAppliedParts(const TDocument& doc) : image_(doc.Image), lines_(doc.Cur.Lines) {
+    for (std::int32_t i = 0; i < kShipLineCount; ++i) {
+      classes_[static_cast<std::size_t>(i)] = doc.Ships.Line(i).CurClass;
+    }
+  }
+
+  void PutBack(TDocument& doc) const {
+    doc.Image = image_;
+    SetLineCount(doc, lines_);
+    for (std::int32_t i = 0; i < kShipLineCount; ++i) {
+      doc.Ships.Line(i).CurClass = classes_[static_cast<std::size_t>(i)];
+    }
+  }
+
+ private:
+  std::vector<std::uint8_t> image_;
+  std::int32_t lines_;
+  std::array<std::int32_t, kShipLineCount> classes_{};
+};
+
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 int HexDigit(char c) {
@@ -276,6 +304,36 @@ void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::p
 void ApplyIni(TDocument& st, const std::filesystem::path& iniPath) {
   RequireLoaded(st);
   ApplyIniText(st, ReadSettingsBytes(iniPath), iniPath);
+}
+
+void LoadSettingsFile(TState& st, const std::filesystem::path& iniPath) {
+  RequireLoaded(st);
+  // As batch mode sees it: nothing there, or a folder of that name, is no
+  // settings file.
+  std::error_code ec;
+  const auto status = std::filesystem::status(iniPath, ec);
+  if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) {
+    throw FileError("There is no settings file \"" + PathText(iniPath) + "\".");
+  }
+  const std::string bytes = ReadSettingsBytes(iniPath);
+  const TAppliedParts before(st);
+  try {
+    ApplyIniText(st, bytes, iniPath);
+    // Batch mode saves next: what its save refuses is refused here. The save
+    // writes its jumps into the image, so the settings are applied once more
+    // to the loaded file as it was.
+    try {
+      AssembleSave(st);
+    } catch (const DozorError& e) {
+      throw DozorError(std::string("A file with the settings of \"") + PathText(iniPath) +
+                       "\" cannot be saved (" + e.what() + ").");
+    }
+  } catch (...) {
+    before.PutBack(st);
+    throw;
+  }
+  before.PutBack(st);
+  ApplyIniText(st, bytes, iniPath);
 }
 
 }  // namespace dozor

@@ -12,6 +12,7 @@
 namespace dozor {
 
 struct TDocument;
+struct TState;
 
 // The settings file of an executable: its full path with the extension
 // replaced by ".ini" ("dozor.exe" and "dozor" both give "dozor.ini").
@@ -35,8 +36,20 @@ void ApplyIni(TDocument& st, const std::filesystem::path& iniPath);
 
 // Applies settings text already in memory, under the same rules: the bytes
 // of a file as read (UTF-16 with its byte-order mark is turned into UTF-8, a
-// NUL byte is refused). `source` only names the text in error messages.
+// NUL byte is refused). `source` only names the text in error messages. A
+// value that the loaded file cannot hold raises an error that names `source`,
+// the key and the value; the settings before it are applied already.
 void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::path& source);
+
+// A settings file chosen by the person (the window's "Load settings"),
+// applied to the loaded file with exactly the rules of batch mode, all or
+// nothing. What batch mode refuses raises and leaves the loaded file as it
+// was: no file at the path or a folder there (FileError; batch mode ends
+// with 1), a file that cannot be read or holds a NUL byte, a value the
+// loaded file cannot hold, and settings that the save would refuse (a laser
+// count that has no laser code). Otherwise the loaded file is exactly what
+// ApplyIniText makes of it, and a save writes batch mode's output.
+void LoadSettingsFile(TState& st, const std::filesystem::path& iniPath);
 
 // Cuts the text to 255 characters, drops everything from the first ";", every
 // double quote and every space, then trims blanks and control characters.

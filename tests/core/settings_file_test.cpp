@@ -228,5 +228,96 @@ TEST(ApplyIni, LinesFromCountOnKeepTheirClasses) {
   EXPECT_EQ(f.st.Ships.Line(313).CurClass, 2064);
 }
 
+// ---- LoadSettingsFile (the window's "Load settings") ----------------------------
+
+// A loaded file with changes of its own, so that "nothing changed" and
+// "everything set" can both be seen.
+void ChangeSome(TState& st) {
+  SetLineCount(st, 250);
+  st.Ships.Line(2).CurClass = 2026;
+  st.Ships.Line(240).CurClass = 2020;
+  SetMissileCount(st, 17);
+  SetLaserCount(st, 30);
+  SetM6Dock(st, true);
+}
+
+// Every shared case: a case that batch mode refuses (a value the file cannot
+// hold, or settings that cannot be saved) raises and leaves the loaded file
+// exactly as it was; any other leaves it exactly as ApplyIni does.
+TEST(LoadSettingsFile, EverySharedSettingsCaseAllOrNothing) {
+  for (const test::SettingsCase& c : test::SettingsCases()) {
+    SCOPED_TRACE(c.what);
+    LoadedFile f;
+    ChangeSome(f.st);
+    const Settings before = Read(f.st);
+    const auto image = f.st.Image;
+    WriteText(f.Dir() / "friend.ini", c.text);
+    if (c.refused || c.saveRefused) {
+      EXPECT_THROW(LoadSettingsFile(f.st, f.Dir() / "friend.ini"), DozorError);
+      EXPECT_EQ(Read(f.st), before);
+      EXPECT_TRUE(f.st.Image == image) << "the image was changed";
+      continue;
+    }
+    LoadSettingsFile(f.st, f.Dir() / "friend.ini");
+    LoadedFile batch;
+    ChangeSome(batch.st);
+    ApplyIni(batch.st, f.Dir() / "friend.ini");
+    EXPECT_EQ(Read(f.st), Read(batch.st));
+    EXPECT_TRUE(f.st.Image == batch.st.Image) << "the image differs from ApplyIni's";
+    for (const auto& [key, value] : c.gives) EXPECT_EQ(test::SettingValue(f.st, key), value) << key;
+  }
+}
+
+// What batch mode refuses before it applies anything: no file, a folder of
+// that name, a file it cannot read, a NUL byte.
+TEST(LoadSettingsFile, FilesThatBatchModeRefusesChangeNothing) {
+  using namespace std::string_literals;
+  LoadedFile f;
+  ChangeSome(f.st);
+  const Settings before = Read(f.st);
+  const auto image = f.st.Image;
+  std::filesystem::create_directory(f.Dir() / "folder.ini");
+  WriteText(f.Dir() / "nul.ini", "[PATCH]\r\nMissiles = 20\r\n\0Lasers = 30\r\n"s);
+  WriteText(f.Dir() / "cut.ini", "\xFF\xFE[\0P\0"s + "A");
+  const struct {
+    const char* name;
+    const char* says;
+  } cases[] = {
+      {"missing.ini", "There is no settings file"},
+      {"folder.ini", "There is no settings file"},
+      {"nul.ini", "NUL byte"},
+      {"cut.ini", "not whole UTF-16"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      LoadSettingsFile(f.st, f.Dir() / c.name);
+      ADD_FAILURE() << "loaded";
+    } catch (const DozorError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(PathText(f.Dir() / c.name)), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Read(f.st), before);
+    EXPECT_TRUE(f.st.Image == image);
+  }
+}
+
+// A laser count that applies but has no laser code: batch mode applies it and
+// then cannot save; the window must not take it either.
+TEST(LoadSettingsFile, SettingsThatCannotBeSavedAreRefusedWithTheirReason) {
+  LoadedFile f;
+  const auto image = f.st.Image;
+  WriteText(f.Dir() / "lasers.ini", "[PATCH]\r\nCount = 200\r\nLasers = 45\r\n");
+  try {
+    LoadSettingsFile(f.st, f.Dir() / "lasers.ini");
+    ADD_FAILURE() << "loaded";
+  } catch (const DozorError& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot be saved (Range check error)"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(f.st.Image == image);
+  EXPECT_EQ(f.st.Cur.Lines, 114);
+  EXPECT_EQ(GetLaserCount(f.st), 24);
+}
+
 }  // namespace
 }  // namespace dozor
