@@ -95,6 +95,7 @@ constexpr const char* kListSwitch = "--list";
 constexpr const char* kApplySwitch = "--apply";
 constexpr const char* kRestoreSwitch = "--restore";
 constexpr const char* kLongHelpSwitch = "--help";
+constexpr const char* kSettingsSwitch = "--settings";
 
 void Print(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -273,6 +274,9 @@ std::string FullUsageText() {
          "  dozor --apply DIR        applies the settings file beside dozor to every known file in DIR,\n"
          "                           in place; each original is kept in dozor-backup/ beside its file\n"
          "  dozor --restore DIR      puts back every original kept in dozor-backup/\n"
+         "  dozor --settings FILE IN.obj OUT.obj\n"
+         "  dozor --settings FILE --apply DIR\n"
+         "                           the same with the settings file FILE; the one beside dozor is not read\n"
          "  dozor --help             shows this text\n"
          "A file whose name begins with \"--\" is given as ./--name.\n"
          "Exit codes: 0 done; 1 no settings file; 2 no known file; 4 wrong arguments;\n"
@@ -305,11 +309,11 @@ std::filesystem::path RunningExecutablePath(const char* argv0) {
   return ec2 ? given : full;
 }
 
-int RunProgram(TState& st, const std::filesystem::path& executable, const std::vector<std::string>& args,
+int RunProgram(TState& st, const std::filesystem::path& executable, const std::vector<std::string>& arguments,
                const TEntryHooks& hooks) {
   NameCatalogueSlots(st.Ships);
 
-  if (args.empty()) {
+  if (arguments.empty()) {
     if (hooks.RunWindow) return hooks.RunWindow();
     std::fputs("dozor: no window can be opened here (no display, or built without the window); "
                "batch mode: dozor IN.obj OUT.obj\n",
@@ -317,7 +321,21 @@ int RunProgram(TState& st, const std::filesystem::path& executable, const std::v
     return kExitOk;
   }
 
-  const std::filesystem::path iniPath = SettingsPathFor(executable);
+  // "--settings FILE" in front of batch mode or --apply names the settings
+  // file in place of the one beside the executable.
+  std::filesystem::path iniPath = SettingsPathFor(executable);
+  std::vector<std::string> args = arguments;
+  const bool namedSettings = args[0] == kSettingsSwitch;
+  if (namedSettings) {
+    const bool batch = args.size() == 4 && !args[2].starts_with("--") && args[2] != kHelpSwitch;
+    const bool apply = args.size() == 4 && args[2] == kApplySwitch;
+    if (!batch && !apply) {
+      Print(stderr, "dozor: wrong arguments; dozor --help shows every form.\n");
+      return kExitBadArguments;
+    }
+    iniPath = PathFromArgument(args[1]);
+    args.erase(args.begin(), args.begin() + 2);
+  }
 
   // A first argument that begins with "--" is one of the folder forms (or
   // --help); a file of such a name is given as ./--name.
@@ -338,7 +356,11 @@ int RunProgram(TState& st, const std::filesystem::path& executable, const std::v
   // A folder of that name is no settings file.
   std::error_code ec;
   const auto iniStatus = std::filesystem::status(iniPath, ec);
-  if (!std::filesystem::exists(iniStatus) || std::filesystem::is_directory(iniStatus)) return kExitNoSettings;
+  if (!std::filesystem::exists(iniStatus) || std::filesystem::is_directory(iniStatus)) {
+    // A settings file named on the command line is said to be missing.
+    if (namedSettings) Print(stderr, "dozor: there is no settings file \"" + PathText(iniPath) + "\".\n");
+    return kExitNoSettings;
+  }
 
   if (args[0] == kHelpSwitch) {
     ShowUsage(hooks);

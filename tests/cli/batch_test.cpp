@@ -234,24 +234,75 @@ TEST_F(BatchRun, FaultsWhileLoadingApplyingOrSavingEndWithFiveAndLeaveNoOutput) 
 // real executable: a refused value, or one that cannot be saved, ends with 5
 // and nothing is written; otherwise the output holds the values the case
 // gives.
+// The same with the settings file named on the command line (--settings),
+// while the one beside the executable holds a value that would be refused:
+// the same exit code and the same output.
 TEST_F(BatchRun, EverySharedSettingsCase) {
   const fs::path in = WriteInput("in.obj");
   const auto input = test::ReadBytes(in);
+  const fs::path named = dir_ / "named.ini";
   for (const test::SettingsCase& c : test::SettingsCases()) {
     SCOPED_TRACE(c.what);
-    fs::remove(work() / "out.obj");
-    WriteSettings(c.text);
-    const RunResult r = Dozor({"in.obj", "out.obj"});
-    const bool refused = c.refused || c.saveRefused;
-    ASSERT_EQ(r.code, refused ? 5 : 0) << r.err;
-    EXPECT_EQ(test::ReadBytes(in), input);
-    if (refused) {
-      EXPECT_FALSE(r.err.empty());
-      EXPECT_EQ(std::distance(fs::directory_iterator(work()), fs::directory_iterator()), 1) << "something was written";
-      continue;
+    std::vector<std::uint8_t> besideOutput;
+    for (const bool namedForm : {false, true}) {
+      SCOPED_TRACE(namedForm ? "--settings" : "beside the executable");
+      fs::remove(work() / "out.obj");
+      if (namedForm) {
+        WriteSettings("[PATCH]\r\nMissiles = 300\r\n");
+        std::ofstream(named, std::ios::binary) << c.text;
+      } else {
+        WriteSettings(c.text);
+      }
+      const RunResult r = namedForm ? Dozor({"--settings", named.string(), "in.obj", "out.obj"})
+                                    : Dozor({"in.obj", "out.obj"});
+      const bool refused = c.refused || c.saveRefused;
+      ASSERT_EQ(r.code, refused ? 5 : 0) << r.err;
+      EXPECT_EQ(test::ReadBytes(in), input);
+      if (refused) {
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_EQ(std::distance(fs::directory_iterator(work()), fs::directory_iterator()), 1)
+            << "something was written";
+        continue;
+      }
+      if (namedForm) {
+        EXPECT_EQ(test::ReadBytes(work() / "out.obj"), besideOutput);
+        continue;
+      }
+      besideOutput = test::ReadBytes(work() / "out.obj");
+      const auto st = Load(work() / "out.obj");
+      for (const auto& [key, value] : c.gives) EXPECT_EQ(test::SettingValue(*st, key), value) << key;
     }
-    const auto st = Load(work() / "out.obj");
-    for (const auto& [key, value] : c.gives) EXPECT_EQ(test::SettingValue(*st, key), value) << key;
+  }
+}
+
+// A settings file named on the command line may lie anywhere and have any
+// name (relative to the working folder, non-ASCII letters, a blank); dozor
+// needs no settings file beside it then. One that is not there, or a folder,
+// ends with 1 and a message naming it.
+TEST_F(BatchRun, NamedSettingsFileMayLieAnywhere) {
+  const std::string text = "[PATCH]\r\nCount = 200\r\n$0002 = M6\r\nMissiles = 20\r\nLasers = 28\r\nM6 = 1\r\n";
+  WriteInput("in.obj", 5);
+  WriteSettings(text);
+  ASSERT_EQ(Dozor({"in.obj", "beside.obj"}).code, 0);
+  const auto expected = test::ReadBytes(work() / "beside.obj");
+  fs::remove(ini());
+  const std::string name = "Freund \xC3\xA4.ini";
+  std::ofstream(work() / name, std::ios::binary) << text;
+  fs::create_directory(work() / "folder.ini");
+  for (const std::string& path : {name, (work() / name).string()}) {
+    SCOPED_TRACE(path);
+    fs::remove(work() / "named.obj");
+    const RunResult r = Dozor({"--settings", path, "in.obj", "named.obj"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(test::ReadBytes(work() / "named.obj"), expected);
+  }
+  for (const std::string& path : {std::string("missing.ini"), std::string("folder.ini")}) {
+    const RunResult r = Dozor({"--settings", path, "in.obj", "out.obj"});
+    EXPECT_EQ(r.code, 1) << path;
+    EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(work() / "out.obj"));
   }
 }
 

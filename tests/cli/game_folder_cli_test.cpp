@@ -162,7 +162,8 @@ TEST_F(GameFolderCli, HelpNamesEveryForm) {
   const RunResult r = Dozor({"--help"});
   EXPECT_EQ(r.code, 0);
   for (const char* form : {"dozor IN.obj OUT.obj", "dozor /?", "--list DIR", "--apply DIR", "--restore DIR", "--help",
-                           "./--name", "dozor-backup"}) {
+                           "./--name", "dozor-backup", "--settings FILE IN.obj OUT.obj",
+                           "--settings FILE --apply DIR"}) {
     EXPECT_NE(r.out.find(form), std::string::npos) << form << "\n" << r.out;
   }
   EXPECT_TRUE(r.err.empty()) << r.err;
@@ -346,6 +347,31 @@ std::size_t FolderCount(const GameFolder& game) {
 // file put in place, with no flush between; then each file's folder flushed
 // once. No file takes its new bytes before its backup is safe, and none is
 // reported done before its folder is flushed.
+// dozor --settings FILE --apply DIR applies FILE, not the settings file
+// beside the executable (here one that would be refused), and gives each file
+// batch mode's output for FILE; a FILE that is not there ends with 1 and
+// leaves the folder as it was.
+TEST_F(GameFolderCli, ApplyWithANamedSettingsFile) {
+  const GameFolder game = MakeGameFolder(tmp_ / "game", false);
+  WriteSettings(kSettings);
+  std::map<fs::path, Bytes> expected;
+  for (const fs::path& relative : game.known) expected[relative] = BatchOutput(game.originals.at(relative));
+  WriteSettings("[PATCH]\r\nMissiles = 300\r\n");
+  std::ofstream(tmp_ / "friend.ini", std::ios::binary) << kSettings;
+
+  RunResult r = Dozor({"--settings", (tmp_ / "missing.ini").string(), "--apply", game.root.string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("missing.ini"), std::string::npos) << r.err;
+  for (const auto& [relative, bytes] : game.originals) EXPECT_EQ(ReadBytes(game / relative), bytes) << relative;
+
+  r = Dozor({"--settings", (tmp_ / "friend.ini").string(), "--apply", game.root.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const auto& [relative, bytes] : expected) {
+    EXPECT_EQ(ReadBytes(game / relative), bytes) << relative;
+    EXPECT_EQ(ReadBytes(BackupPathOf(game / relative)), game.originals.at(relative)) << relative;
+  }
+}
+
 TEST_F(GameFolderCli, ApplyFlushesEachFolderOncePerStep) {
   const GameFolder game = MakeGameFolder(tmp_ / "game", false);
   WriteSettings(kSettings);

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/program_entry.h"
+#include "container/object_file.h"
 #include "container/state.h"
+#include "patches/rules.h"
 #include "support/synth_obj.h"
 #include "support/usage_text.h"
 
@@ -118,6 +120,83 @@ TEST_F(EntryTest, BatchRunWithAMissingInputEndsWithTwoAndWritesNothing) {
   EXPECT_EQ(Run({(dir_ / "none.obj").string(), (dir_ / "out.obj").string()}, Hooks(log)), kExitNotRecognised);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "out.obj"));
   EXPECT_EQ(log.windowRuns, 0);
+}
+
+// "--settings FILE" names the settings file of batch mode and of --apply in
+// place of the one beside the executable, which is then not read (here it
+// holds a value that is refused). Anything else after it is a wrong form.
+TEST_F(EntryTest, NamedSettingsFileTakesThePlaceOfTheOneBesideTheExecutable) {
+  namespace fs = std::filesystem;
+  std::ofstream(dir_ / "dozor.ini", std::ios::binary) << "[PATCH]\r\nMissiles = 300\r\n";
+  std::ofstream(dir_ / "friend.ini", std::ios::binary) << "[PATCH]\r\nMissiles = 20\r\n";
+  fs::create_directory(dir_ / "folder.ini");
+  fs::create_directories(dir_ / "game");
+  fs::create_directories(dir_ / "empty");
+  test::WriteBytes(dir_ / "in.obj", test::MakeKnownFile(3));
+  test::WriteBytes(dir_ / "game" / "tarvmission11.obj", test::MakeKnownFile(3));
+  const std::string in = (dir_ / "in.obj").string(), out = (dir_ / "out.obj").string();
+  const std::string friendIni = (dir_ / "friend.ini").string(), game = (dir_ / "game").string();
+  const struct {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {
+      {{"--settings", friendIni, in, out}, kExitOk},
+      {{"--settings", (dir_ / "missing.ini").string(), in, out}, kExitNoSettings},
+      {{"--settings", (dir_ / "folder.ini").string(), in, out}, kExitNoSettings},
+      {{"--settings", (dir_ / "dozor.ini").string(), in, out}, kExitError},
+      {{"--settings", friendIni, (dir_ / "missing.obj").string(), out}, kExitNotRecognised},
+      {{"--settings", (dir_ / "missing.ini").string(), "--apply", game}, kExitNoSettings},
+      {{"--settings", friendIni, "--apply", (dir_ / "empty").string()}, kExitNotRecognised},
+      {{"--settings", friendIni, "--apply", game}, kExitOk},
+      {{"--settings"}, kExitBadArguments},
+      {{"--settings", friendIni}, kExitBadArguments},
+      {{"--settings", friendIni, in}, kExitBadArguments},
+      {{"--settings", friendIni, in, out, "extra"}, kExitBadArguments},
+      {{"--settings", friendIni, "/?"}, kExitBadArguments},
+      {{"--settings", friendIni, "/?", "x"}, kExitBadArguments},
+      {{"--settings", friendIni, "--help"}, kExitBadArguments},
+      {{"--settings", friendIni, "--apply"}, kExitBadArguments},
+      {{"--settings", friendIni, "--list", game}, kExitBadArguments},
+      {{"--settings", friendIni, "--restore", game}, kExitBadArguments},
+      {{"--settings", friendIni, "--name.obj", out}, kExitBadArguments},
+      {{in, "--settings", friendIni, out}, kExitBadArguments},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    fs::remove(dir_ / "out.obj");
+    HookLog log;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    TState st;
+    const int code = RunProgram(st, Exe(), c.args, Hooks(log));
+    ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.code) << err;
+    EXPECT_TRUE(log.usageShown.empty());
+    EXPECT_EQ(log.windowRuns, 0);
+    if (c.code == kExitNoSettings) {
+      EXPECT_NE(err.find("there is no settings file"), std::string::npos) << err;
+    }
+    const bool batch = c.args.size() == 4 && c.args[3] == out;
+    EXPECT_EQ(fs::exists(dir_ / "out.obj"), batch && c.code == kExitOk);
+  }
+  // The named file's settings reached the output and the game folder.
+  for (const fs::path& written : {dir_ / "game" / "tarvmission11.obj", dir_ / "game" / "dozor-backup"}) {
+    EXPECT_TRUE(fs::exists(written)) << written;
+  }
+  TState patched;
+  ASSERT_TRUE(LoadObjectFile(patched, dir_ / "game" / "tarvmission11.obj"));
+  EXPECT_EQ(GetMissileCount(patched), 20);
+
+  // Without any file beside the executable.
+  fs::remove(dir_ / "dozor.ini");
+  HookLog log;
+  EXPECT_EQ(Run({"--settings", friendIni, in, out}, Hooks(log)), kExitOk);
+  TState st;
+  ASSERT_TRUE(LoadObjectFile(st, dir_ / "out.obj"));
+  EXPECT_EQ(GetMissileCount(st), 20);
 }
 
 TEST(RunningExecutable, IsTheAbsolutePathOfThisProcess) {
