@@ -13,6 +13,13 @@ QString OpenErrorText(const QString& path, const std::exception& e) {
       .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), QString::fromUtf8(OpenFailureText(e)));
 }
 
+QString SettingsErrorText(const QString& path, const std::exception& e) {
+  QString why = QString::fromUtf8(e.what());
+  if (!why.endsWith(QLatin1Char('.'))) why += QLatin1Char('.');
+  return QStringLiteral("The settings file \"%1\" was not loaded. %2")
+      .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why);
+}
+
 QString ErrorText(const std::exception_ptr& error) {
   try {
     if (error) std::rethrow_exception(error);

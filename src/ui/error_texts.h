@@ -11,6 +11,10 @@ namespace dozor {
 // naming the file; the error's own text follows in parentheses.
 QString OpenErrorText(const QString& path, const std::exception& e);
 
+// The text of a settings file that was refused, naming the file; the
+// error's own text says why.
+QString SettingsErrorText(const QString& path, const std::exception& e);
+
 // The text of any error (messages name paths in UTF-8); "Unknown error" for
 // one that is no std::exception.
 QString ErrorText(const std::exception_ptr& error);

@@ -84,6 +84,51 @@ void DrawTool(QPainter& p, TToolPicture which) {
       p.drawPolygon(star);
       break;
     }
+    case TToolPicture::LoadSettings: {
+      // A page of settings with a green arrow going into it: a settings
+      // file is read into the loaded file.
+      p.setPen(QPen(QColor(90, 95, 105), 0.8));
+      p.setBrush(QColor(252, 252, 252));
+      p.drawPolygon(QPolygonF({{5.5, 1.5}, {12.5, 1.5}, {15.5, 4.5}, {15.5, 14.5}, {5.5, 14.5}}));
+      p.setPen(QPen(QColor(70, 110, 170), 1.0));
+      for (const double y : {5.5, 8.0, 10.5, 13.0}) {
+        p.drawLine(QPointF(y < 6 ? 7.3 : 10.5, y), QPointF(y < 6 ? 11.0 : 13.7, y));
+      }
+      const QColor green(30, 130, 60);
+      QPen shaft(green, 2.0);
+      shaft.setCapStyle(Qt::RoundCap);
+      p.setPen(shaft);
+      p.drawLine(QPointF(1.2, 9.2), QPointF(5.5, 9.2));
+      p.setPen(Qt::NoPen);
+      p.setBrush(green);
+      p.drawPolygon(QPolygonF({{4.6, 5.2}, {9.8, 9.2}, {4.6, 13.2}}));
+      break;
+    }
+    case TToolPicture::SaveSettings: {
+      // A page of settings with a small disk before it: the settings are
+      // written to a file of the person's choice.
+      p.setPen(QPen(QColor(90, 95, 105), 0.8));
+      p.setBrush(QColor(252, 252, 252));
+      p.drawPolygon(QPolygonF({{1.5, 1.5}, {8.5, 1.5}, {11.5, 4.5}, {11.5, 14.5}, {1.5, 14.5}}));
+      p.setPen(QPen(QColor(70, 110, 170), 1.0));
+      for (const double y : {5.5, 8.0}) p.drawLine(QPointF(3.3, y), QPointF(y < 6 ? 7.0 : 9.7, y));
+      p.setPen(QPen(QColor(20, 40, 90), 0.7));
+      p.setBrush(QColor(50, 100, 190));
+      QPainterPath disk;
+      disk.moveTo(7.5, 8.0);
+      disk.lineTo(14.0, 8.0);
+      disk.lineTo(15.5, 9.5);
+      disk.lineTo(15.5, 15.5);
+      disk.lineTo(7.5, 15.5);
+      disk.closeSubpath();
+      p.drawPath(disk);
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(210, 215, 225));
+      p.drawRect(QRectF(9.3, 8.0, 4.4, 2.6));
+      p.setBrush(QColor(250, 250, 250));
+      p.drawRect(QRectF(9.0, 12.0, 5.0, 3.5));
+      break;
+    }
     case TToolPicture::About: {
       QRadialGradient g(QPointF(6, 5), 9);
       g.setColorAt(0, QColor(110, 160, 240));

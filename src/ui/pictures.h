@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The pictures of the window, drawn in code: the eight toolbar pictures, the
+// The pictures of the window, drawn in code: the ten toolbar pictures, the
 // about box's picture and the resampling that fits a picture to a control.
 
 #include <QIcon>
@@ -8,7 +8,7 @@
 
 namespace dozor {
 
-enum class TToolPicture { Open, Save, Restore, Generate, About, Undo, Redo, GameFolder };
+enum class TToolPicture { Open, Save, Restore, Generate, LoadSettings, SaveSettings, About, Undo, Redo, GameFolder };
 
 // A toolbar picture, 16 x 16 at normal density and sharp at higher ones.
 QIcon ToolPicture(TToolPicture which);

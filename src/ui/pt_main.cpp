@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QScrollBar>
@@ -98,6 +101,12 @@ TSpinEdit* MakeSpin(QWidget* parent, const char* name, const TNumberRule& rule) 
   return edit;
 }
 
+// A dropped file whose name ends in ".ini" (in any letter case) is a
+// settings file; any other is an object file.
+bool IsSettingsFileName(const QString& path) {
+  return QFileInfo(path).suffix().compare(QStringLiteral("ini"), Qt::CaseInsensitive) == 0;
+}
+
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption) {
   auto* box = new QCheckBox(caption, parent);
   box->setObjectName(QLatin1String(name));
@@ -135,7 +144,11 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   stPanel0->setObjectName(QStringLiteral("stBarPanel0"));
   stPanel1 = new QLabel(stBar);
   stPanel1->setObjectName(QStringLiteral("stBarPanel1"));
-  const int hintWidth = fontMetrics().horizontalAdvance(QStringLiteral("Generate ini-file")) + 12;
+  // Wide enough for the longest hint of the toolbar.
+  int hintWidth = 0;
+  for (const QAction* action : ToolBar->actions()) {
+    hintWidth = std::max(hintWidth, fontMetrics().horizontalAdvance(action->statusTip()) + 12);
+  }
   stPanel0->setMinimumWidth(std::max(100, hintWidth));
   stPanel1->setMinimumWidth(150);
   stBar->addWidget(stPanel0, 0);
@@ -197,6 +210,12 @@ void TForm1::BuildToolBar() {
   btnGen = add("btnGen", TToolPicture::Generate, QStringLiteral("Generate ini-file|Generate ini-file"), false,
                &TForm1::btnGenClick);
   btnGen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  btnLoadIni = add("btnLoadIni", TToolPicture::LoadSettings, QStringLiteral("Load settings|Load settings"), false,
+                   &TForm1::btnLoadIniClick);
+  btnLoadIni->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  btnSaveIniAs = add("btnSaveIniAs", TToolPicture::SaveSettings,
+                     QStringLiteral("Save settings as…|Save settings as…"), false, &TForm1::btnSaveIniAsClick);
+  btnSaveIniAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
   ToolBar->addSeparator();
   btnAbout = add("btnAbout", TToolPicture::About, QStringLiteral("About|About"), true, &TForm1::btnAboutClick);
   btnAbout->setShortcut(QKeySequence::HelpContents);
@@ -309,6 +328,15 @@ void TForm1::BuildOptionPages() {
     const QString shown = o.Shown ? WithMnemonic(caption, keys) : caption;
     QWidget* control = AddOptionControl(i, page, grid, shown);
     if (!o.Shown) control->hide();  // the station's shield type
+    // The context menu of the control (a right click, the menu key,
+    // Shift+F10) offers the game's value back.
+    auto* restore = new QAction(QStringLiteral("Restore game value"), control);
+    restore->setObjectName(QStringLiteral("acRestore_") + QLatin1String(o.Control));
+    restore->setEnabled(false);
+    connect(restore, &QAction::triggered, this, [this, i] { RestoreGameValue(i); });
+    restoreActions_[i] = restore;
+    control->installEventFilter(this);
+    if (auto* edit = control->findChild<QLineEdit*>()) edit->installEventFilter(this);
     // A screen reader names each control by its caption.
     control->setAccessibleName(caption);
     QWidget*& previous = weapon ? lastWeapon : lastMisc;
@@ -329,7 +357,7 @@ QWidget* TForm1::AddOptionControl(std::size_t i, QWidget* page, QGridLayout* gri
   if (!o.IsNumber()) {
     QCheckBox* box = MakeCheck(page, o.Control, shown);
     optionChecks_[i] = box;
-    grid->addWidget(box, o.Row, 0, 1, 2);
+    grid->addWidget(box, o.Row, 0, 1, 2, Qt::AlignLeft);
     connect(box, &QCheckBox::toggled, this, [this, i](bool checked) { OnOffChange(i, checked); });
     connect(box, &QCheckBox::toggled, this, [this, caption] { Commit(caption); });
     return box;
@@ -390,11 +418,13 @@ void TForm1::NumberChange(std::size_t option, int value) {
     const TOption& o = kOptions.at(option);
     o.Set(st_, Bounded(optionBoxes_.at(option), value, o.Rule->AcceptedMin, o.Rule->AcceptedMax));
   });
+  ShowChangedOptions();
   ShowUnsaved();
 }
 
 void TForm1::OnOffChange(std::size_t option, bool checked) {
   Guard([&] { kOptions.at(option).Set(st_, checked ? 1 : 0); });
+  ShowChangedOptions();
 }
 
 void TForm1::EndEdits() {
@@ -433,6 +463,79 @@ void TForm1::ShowDocument() {
   gvShips->SetRowCount(st_.Cur.Lines);
   gvShips->CancelEdit();
   gvShips->Repaint();
+  ShowChangedOptions();
+}
+
+QWidget* TForm1::OptionControl(std::size_t option) const {
+  if (TSpinEdit* box = optionBoxes_.at(option)) return box;
+  return optionChecks_.at(option);
+}
+
+void TForm1::ShowChangedOptions() {
+  for (std::size_t i = 0; i < kOptionCount; ++i) {
+    const TOption& o = kOptions[i];
+    const std::int32_t game = o.Game();
+    const bool changed = st_.Loaded && o.Get(st_) != game;
+    QWidget* control = OptionControl(i);
+    if (changed) {
+      // A box's field, or a check box with its caption, in the light red of
+      // a changed ship line.
+      QPalette marked = control->parentWidget()->palette();
+      marked.setColor(o.IsNumber() ? QPalette::Base : control->backgroundRole(), ChangedLineColor());
+      control->setPalette(marked);
+    } else {
+      control->setPalette(QPalette());  // the page's own again
+    }
+    if (!o.IsNumber()) control->setAutoFillBackground(changed);
+    const QString gameValue =
+        o.IsNumber() ? QString::number(game) : (game != 0 ? QStringLiteral("on") : QStringLiteral("off"));
+    const QString tip = changed ? QStringLiteral("The game's value: %1").arg(gameValue) : QString();
+    control->setToolTip(tip);
+    control->setAccessibleDescription(tip);
+    restoreActions_[i]->setEnabled(changed);
+  }
+}
+
+void TForm1::RestoreGameValue(std::size_t option) {
+  EndEdits();
+  Guard([&] {
+    const TOption& o = kOptions.at(option);
+    if (o.Get(st_) != o.Game()) o.Set(st_, o.Game());
+    ShowDocument();
+    Commit(QStringLiteral("Restore game value"));
+  });
+}
+
+void TForm1::ShowOptionMenu(std::size_t option, const QPoint& globalPos, bool byKey) {
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("OptionMenu"));
+  QAction* restore = restoreActions_.at(option);
+  menu.addAction(restore);
+  // Opened by a key, the item is under the keyboard's cursor: Enter picks it.
+  if (byKey && restore->isEnabled()) menu.setActiveAction(restore);
+  menu.exec(globalPos);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ContextMenu && event->type() != QEvent::KeyPress) {
+    return QMainWindow::eventFilter(watched, event);
+  }
+  for (std::size_t i = 0; i < kOptionCount; ++i) {
+    QWidget* control = OptionControl(i);
+    // The control, or the text field inside a box.
+    if (watched != control && watched->parent() != control) continue;
+    if (event->type() == QEvent::ContextMenu) {
+      const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+      ShowOptionMenu(i, menuEvent->globalPos(), menuEvent->reason() == QContextMenuEvent::Keyboard);
+      return true;
+    }
+    // The keyboard's ways to the context menu: the menu key and Shift+F10.
+    const QKeyCombination key = static_cast<QKeyEvent*>(event)->keyCombination();
+    if (key != QKeyCombination(Qt::Key_Menu) && key != QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)) return false;
+    ShowOptionMenu(i, control->mapToGlobal(QPoint(0, control->height())), true);
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::ShowUnsaved() {
@@ -472,6 +575,12 @@ QString TForm1::StartFolder() const {
   return TUserSettings::LastFolder();
 }
 
+QString TForm1::SettingsStartFolder() const {
+  const QString remembered = TUserSettings::LastSettingsFolder();
+  if (!remembered.isEmpty()) return remembered;
+  return QFileInfo(FromPath(iniPath_)).absolutePath();
+}
+
 void TForm1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   written_->Refit();
@@ -483,7 +592,10 @@ void TForm1::DropLoadedState() {
   btnSave->setEnabled(false);
   btnClear->setEnabled(false);
   btnGen->setEnabled(false);
+  btnLoadIni->setEnabled(false);
+  btnSaveIniAs->setEnabled(false);
   SetOptionControlsEnabled(false);
+  ShowChangedOptions();
   edLines->setEnabled(false);
   gvShips->setEnabled(false);
   gvShips->Repaint();
@@ -562,18 +674,25 @@ void TForm1::ShowLoadedFile() {
   btnSave->setEnabled(true);
   btnClear->setEnabled(true);
   btnGen->setEnabled(true);
+  btnLoadIni->setEnabled(true);
+  btnSaveIniAs->setEnabled(true);
   edLines->setEnabled(true);
   SetOptionControlsEnabled(true);
 }
 
 void TForm1::BringIntoRange() {
+  TakeShownValues();
+  Commit(QStringLiteral("Value brought into range"));
+}
+
+void TForm1::TakeShownValues() {
   for (std::size_t i = 0; i < kOptionCount; ++i) {
     const TOption& o = kOptions[i];
     const std::int32_t shown = optionBoxes_[i] != nullptr ? optionBoxes_[i]->value() : optionChecks_[i]->isChecked();
     if (o.Get(st_) != shown) o.Set(st_, shown);
   }
   if (st_.Cur.Lines != edLines->value()) SetLineCount(st_, edLines->value());
-  Commit(QStringLiteral("Value brought into range"));
+  ShowChangedOptions();
 }
 
 void TForm1::btnDefaultClick() {
@@ -658,6 +777,52 @@ void TForm1::btnGenClick() {
   });
 }
 
+void TForm1::btnLoadIniClick() {
+  EndEdits();
+  Guard([&] {
+    const QString path = dialogs_->ChooseSettingsFile(this, SettingsStartFolder());
+    if (path.isEmpty()) return;
+    LoadSettings(path);
+  });
+}
+
+void TForm1::LoadSettings(const QString& path) {
+  EndEdits();
+  Guard([&] {
+    if (!st_.Loaded) return;  // there is nothing to apply it to
+    TUserSettings::SetLastSettingsFolderOf(path);
+    {
+      const auto quiet = recorder_->Quiet();
+      TWaitCursor wait;
+      try {
+        // Batch mode's rules, all or nothing: a refused file changes nothing.
+        LoadSettingsFile(st_, ToPath(path));
+      } catch (const std::exception& e) {
+        throw DozorError(SettingsErrorText(path, e).toStdString());
+      }
+      ShowDocument();
+      // A value that a box cannot show takes the bound it shows, within the
+      // same step: an undo never leads to a value that no box shows.
+      TakeShownValues();
+    }
+    Commit(QStringLiteral("Load settings"));
+    written_->Show(QStringLiteral("Settings loaded from"), path);
+  });
+}
+
+void TForm1::btnSaveIniAsClick() {
+  // Like Generate ini-file, the settings take what is being typed.
+  EndEdits();
+  Guard([&] {
+    const QString path = dialogs_->ChooseSettingsSaveFile(this, SettingsStartFolder());
+    if (path.isEmpty()) return;
+    TWaitCursor wait;
+    GenerateIni(st_, ToPath(path));
+    TUserSettings::SetLastSettingsFolderOf(path);
+    written_->Show(QStringLiteral("Settings written to"), path);
+  });
+}
+
 void TForm1::btnAboutClick() {
   EndEdits();
   try {
@@ -708,14 +873,24 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() == 1 && urls.first().isLocalFile()) event->acceptProposedAction();
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return;
+  // A settings file needs a loaded file to go into.
+  if (IsSettingsFileName(urls.first().toLocalFile()) && !btnLoadIni->isEnabled()) return;
+  event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.size() != 1 || !urls.first().isLocalFile()) return;
+  const QString path = urls.first().toLocalFile();
+  if (IsSettingsFileName(path)) {
+    if (!btnLoadIni->isEnabled()) return;
+    event->acceptProposedAction();
+    LoadSettings(path);
+    return;
+  }
   event->acceptProposedAction();
-  OpenFile(urls.first().toLocalFile());
+  OpenFile(path);
 }
 
 }  // namespace dozor

@@ -44,12 +44,16 @@ class TForm1 : public QMainWindow {
   // Opens a file as if it had been chosen in the open dialog (a dropped
   // file takes this way).
   void OpenFile(const QString& path);
+  // Loads a settings file as if it had been chosen in the "Load settings"
+  // dialog (a dropped ".ini" file takes this way).
+  void LoadSettings(const QString& path);
 
   // The light red that marks a changed ship line.
   static QColor ChangedLineColor();
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -61,6 +65,8 @@ class TForm1 : public QMainWindow {
   QAction* btnSave = nullptr;
   QAction* btnClear = nullptr;
   QAction* btnGen = nullptr;
+  QAction* btnLoadIni = nullptr;
+  QAction* btnSaveIniAs = nullptr;
   QAction* btnAbout = nullptr;
   QAction* btnUndo = nullptr;
   QAction* btnRedo = nullptr;
@@ -89,12 +95,16 @@ class TForm1 : public QMainWindow {
   std::array<QCheckBox*, kOptionCount> optionChecks_{};
   // The label beside each box, disabled and hidden with it.
   std::array<QLabel*, kOptionCount> optionLabels_{};
+  // "Restore game value" of each option, in the context menu of its control.
+  std::array<QAction*, kOptionCount> restoreActions_{};
 
   // Toolbar handlers.
   void btnOpenClick();
   void btnSaveClick();
   void btnDefaultClick();
   void btnGenClick();
+  void btnLoadIniClick();
+  void btnSaveIniAsClick();
   void btnAboutClick();
   void btnUndoClick();
   void btnRedoClick();
@@ -141,7 +151,24 @@ class TForm1 : public QMainWindow {
   // A value that a box cannot show (outside its range) is written as the
   // bound the box shows: a change like any other, which can be undone.
   void BringIntoRange();
+  // Every option takes the value its control shows (the bound of a value
+  // outside the control's range).
+  void TakeShownValues();
   QString StartFolder() const;
+  // Where the settings-file dialogs start: the folder of the settings file
+  // loaded or saved last, else that of the settings file beside dozor.
+  QString SettingsStartFolder() const;
+
+  // The option's control (its box or its check box).
+  QWidget* OptionControl(std::size_t option) const;
+  // Marks every option whose value differs from the game's, as the grid
+  // marks a changed ship line; its tooltip gives the game's value.
+  void ShowChangedOptions();
+  // "Restore game value": the one option back to the game's value.
+  void RestoreGameValue(std::size_t option);
+  // The context menu of an option's control, at a place on the screen;
+  // opened by a key, its item is under the keyboard's cursor.
+  void ShowOptionMenu(std::size_t option, const QPoint& globalPos, bool byKey);
 
   // Records what changed since the last step as one undo step.
   void Commit(const QString& what);

@@ -18,14 +18,19 @@ QString SaveChangesQuestion(const QString& fileName) { return QStringLiteral("Sa
 
 QStringList ObjectFileFilters() { return {QStringLiteral("*.obj (*.obj)"), QStringLiteral("*.* (*)")}; }
 
+QStringList SettingsFileFilters() { return {QStringLiteral("*.ini (*.ini)"), QStringLiteral("*.* (*)")}; }
+
 namespace {
 
-QString RunFileDialog(QWidget* parent, const QString& startFolder, QFileDialog::AcceptMode mode) {
+// A file dialog that lists the files of its first filter first and gives a
+// name without an extension the suffix.
+QString RunFileDialog(QWidget* parent, const QString& startFolder, QFileDialog::AcceptMode mode,
+                      const QStringList& filters = ObjectFileFilters(), const QString& suffix = QStringLiteral("obj")) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters(ObjectFileFilters());
-  dialog.setDefaultSuffix(QStringLiteral("obj"));
+  dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(suffix);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
   if (dialog.exec() != QDialog::Accepted) return {};
@@ -59,6 +64,14 @@ QString TDesktopDialogs::ChooseOpenFile(QWidget* parent, const QString& startFol
 
 QString TDesktopDialogs::ChooseSaveFile(QWidget* parent, const QString& startFolder) {
   return RunFileDialog(parent, startFolder, QFileDialog::AcceptSave);
+}
+
+QString TDesktopDialogs::ChooseSettingsFile(QWidget* parent, const QString& startFolder) {
+  return RunFileDialog(parent, startFolder, QFileDialog::AcceptOpen, SettingsFileFilters(), QStringLiteral("ini"));
+}
+
+QString TDesktopDialogs::ChooseSettingsSaveFile(QWidget* parent, const QString& startFolder) {
+  return RunFileDialog(parent, startFolder, QFileDialog::AcceptSave, SettingsFileFilters(), QStringLiteral("ini"));
 }
 
 void TDesktopDialogs::ShowMessage(QWidget* parent, const QString& text) {

@@ -36,10 +36,18 @@ class TUserDialogs {
   virtual QString ChooseFolder(QWidget* parent, const QString& startFolder) = 0;
   // A question before files are written: true for OK, false for Cancel.
   virtual bool Confirm(QWidget* parent, const QString& text) = 0;
+  // The settings file to load, or an empty text when cancelled. The name of
+  // a file that does not exist is accepted (loading it then says so).
+  virtual QString ChooseSettingsFile(QWidget* parent, const QString& startFolder) = 0;
+  // The settings file to write, or an empty text when cancelled. An existing
+  // file is replaced without asking.
+  virtual QString ChooseSettingsSaveFile(QWidget* parent, const QString& startFolder) = 0;
 };
 
 // The object-file filter of both file dialogs: object files, then all files.
 QStringList ObjectFileFilters();
+// The filter of the settings-file dialogs: settings files, then all files.
+QStringList SettingsFileFilters();
 
 // The real dialogs and message boxes.
 class TDesktopDialogs : public TUserDialogs {
@@ -51,6 +59,8 @@ class TDesktopDialogs : public TUserDialogs {
   TSaveAnswer AskSaveChanges(QWidget* parent, const QString& fileName) override;
   QString ChooseFolder(QWidget* parent, const QString& startFolder) override;
   bool Confirm(QWidget* parent, const QString& text) override;
+  QString ChooseSettingsFile(QWidget* parent, const QString& startFolder) override;
+  QString ChooseSettingsSaveFile(QWidget* parent, const QString& startFolder) override;
 };
 
 // The width a window needs so that the window manager can show `title`

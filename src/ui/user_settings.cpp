@@ -9,6 +9,7 @@ namespace {
 
 const QString kGeometryKey = QStringLiteral("window/geometry");
 const QString kFolderKey = QStringLiteral("files/lastFolder");
+const QString kSettingsFolderKey = QStringLiteral("files/lastSettingsFolder");
 
 QSettings Store() {
   return QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("dozor"), QStringLiteral("dozor"));
@@ -24,6 +25,12 @@ QString TUserSettings::LastFolder() { return Store().value(kFolderKey).toString(
 
 void TUserSettings::SetLastFolderOf(const QString& file) {
   Store().setValue(kFolderKey, QFileInfo(file).absolutePath());
+}
+
+QString TUserSettings::LastSettingsFolder() { return Store().value(kSettingsFolderKey).toString(); }
+
+void TUserSettings::SetLastSettingsFolderOf(const QString& file) {
+  Store().setValue(kSettingsFolderKey, QFileInfo(file).absolutePath());
 }
 
 }  // namespace dozor

@@ -106,8 +106,8 @@ void HistoryTest::toolbarHasUndoAndRedoAfterTheFiveButtons() {
   for (QAction* a : bar->actions()) {
     if (!a->isSeparator()) names << a->objectName();
   }
-  QCOMPARE(names, (QStringList{"btnOpen", "btnSave", "btnClear", "btnGen", "btnAbout", "btnUndo", "btnRedo",
-                               "btnFolder"}));
+  QCOMPARE(names, (QStringList{"btnOpen", "btnSave", "btnClear", "btnGen", "btnLoadIni", "btnSaveIniAs", "btnAbout",
+                               "btnUndo", "btnRedo", "btnFolder"}));
   auto* undo = Find<QAction>(*h.form, "btnUndo");
   auto* redo = Find<QAction>(*h.form, "btnRedo");
   QCOMPARE(undo->toolTip(), ToolTipWithKey(QStringLiteral("Undo"), undo));

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Renders the window's three pages, the about box and the game-folder
-// dialog to PNG files, so that the look can be reviewed without a display:
+// Renders the window's three pages (also with the marks of changed values and
+// the context menu of a control), the about box and the game-folder dialog to
+// PNG files, so that the look can be reviewed without a display:
 //   dozor_ui_screens OUTPUT-FOLDER
 // Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen) or under
 // xvfb-run.
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <cstdio>
+#include <fstream>
 
 #include "app/game_folder.h"
 #include "support/game_folder.h"
@@ -78,6 +82,35 @@ int main(int argc, char** argv) {
   f.btnGen->trigger();
   QApplication::processEvents();
   ok &= Save(h.form->grab(), out, QStringLiteral("8-after-generate.png"));
+
+  // A friend's settings file loaded: the Weapon and Misc pages mark every
+  // value that differs from the game's; the context menu of a control offers
+  // the game's value back.
+  {
+    const auto ini = h.dir / "friend.ini";
+    std::ofstream(ini, std::ios::binary) << "[PATCH]\r\nCount = 120\r\nMissiles = 20\r\nAstDestroy = 1\r\n"
+                                            "OL_S_N = 4\r\nST_S_N = 12\r\nM6 = 1\r\n";
+    h.form->LoadSettings(QString::fromStdString(ini.string()));
+    f.stPanel0->setText(QStringLiteral("Load settings"));
+    f.PgCtrl->setCurrentWidget(f.tbWapon);
+    QApplication::processEvents();
+    ok &= Save(h.form->grab(), out, QStringLiteral("10-weapon-marked.png"));
+    f.PgCtrl->setCurrentWidget(f.tbMisc);
+    QApplication::processEvents();
+    ok &= Save(h.form->grab(), out, QStringLiteral("11-misc-marked.png"));
+    bool menuShot = false;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* menu = QApplication::activePopupWidget()) {
+        menuShot = Save(menu->grab(), out, QStringLiteral("12-option-menu.png"));
+        menu->close();
+      }
+    });
+    f.edNShOrb->setFocus();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(4, 4), f.edNShOrb->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(f.edNShOrb, &event);
+    ok &= menuShot;
+    f.PgCtrl->setCurrentWidget(f.tbShips);
+  }
 
   TAboutBox box(h.form.get());
   box.show();

@@ -44,6 +44,9 @@ struct DialogScript {
   QStringList folderStarts;    // the folder each folder dialog started in
   QList<bool> confirmAnswers;  // taken one per confirmation; none = Cancel
   QStringList confirmations;   // the text of every confirmation asked
+  QStringList settingsOpenAnswers;   // taken one per settings-file dialog; empty text = cancel
+  QStringList settingsSaveAnswers;
+  QStringList settingsStartFolders;  // the folder each settings-file dialog started in
 };
 
 class TScriptedDialogs : public TUserDialogs {
@@ -73,6 +76,14 @@ class TScriptedDialogs : public TUserDialogs {
   bool Confirm(QWidget*, const QString& text) override {
     script_->confirmations << text;
     return !script_->confirmAnswers.isEmpty() && script_->confirmAnswers.takeFirst();
+  }
+  QString ChooseSettingsFile(QWidget*, const QString& startFolder) override {
+    script_->settingsStartFolders << startFolder;
+    return script_->settingsOpenAnswers.isEmpty() ? QString() : script_->settingsOpenAnswers.takeFirst();
+  }
+  QString ChooseSettingsSaveFile(QWidget*, const QString& startFolder) override {
+    script_->settingsStartFolders << startFolder;
+    return script_->settingsSaveAnswers.isEmpty() ? QString() : script_->settingsSaveAnswers.takeFirst();
   }
 
  private:

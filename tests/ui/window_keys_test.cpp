@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -224,7 +225,7 @@ void WindowKeysTest::everyToolbarActionHasAShortcutShownInItsTooltip() {
     QVERIFY2(keys.insert(key).second, qPrintable(action->objectName() + " shares " + key));
     QVERIFY2(action->toolTip().contains(key), qPrintable(action->objectName() + ": " + action->toolTip()));
   }
-  QCOMPARE(keys.size(), std::size_t{8});
+  QCOMPARE(keys.size(), std::size_t{10});
 }
 
 void WindowKeysTest::toolbarShortcutsAct() {
@@ -242,6 +243,16 @@ void WindowKeysTest::toolbarShortcutsAct() {
 
   QTest::keySequence(h.form.get(), f.btnGen->shortcut());
   QVERIFY(QFileInfo::exists(ToQString(h.dir / "dozor.ini")));
+
+  // Load settings and Save settings as, each through its dialog.
+  h.script->settingsSaveAnswers << ToQString(h.dir / "kept.ini");
+  QTest::keySequence(h.form.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+  QVERIFY(QFileInfo::exists(ToQString(h.dir / "kept.ini")));
+  std::ofstream(h.dir / "friend.ini", std::ios::binary) << "[PATCH]\r\nM2 = 1\r\n";
+  h.script->settingsOpenAnswers << ToQString(h.dir / "friend.ini");
+  QTest::keySequence(h.form.get(), QKeySequence(Qt::CTRL | Qt::Key_L));
+  QVERIFY(f.cbxAllowM2->isChecked());
+  QCOMPARE(h.script->settingsStartFolders.size(), 2);
 
   bool aboutShown = false;
   QTimer::singleShot(0, [&] {
