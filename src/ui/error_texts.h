@@ -11,7 +11,7 @@ namespace dozor {
 // naming the file; the error's own text follows in parentheses.
 QString OpenErrorText(const QString& path, const std::exception& e);
 
-// The text of a settings file that was refused, naming the file; the
+// The text of a settings file that was refused, naming the file once; the
 // error's own text says why.
 QString SettingsErrorText(const QString& path, const std::exception& e);
 

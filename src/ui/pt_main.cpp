@@ -144,10 +144,10 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   stPanel0->setObjectName(QStringLiteral("stBarPanel0"));
   stPanel1 = new QLabel(stBar);
   stPanel1->setObjectName(QStringLiteral("stBarPanel1"));
-  // Wide enough for the longest hint of the toolbar.
+  // Wide enough for the name of every toolbar button.
   int hintWidth = 0;
   for (const QAction* action : ToolBar->actions()) {
-    hintWidth = std::max(hintWidth, fontMetrics().horizontalAdvance(action->statusTip()) + 12);
+    hintWidth = std::max(hintWidth, fontMetrics().horizontalAdvance(action->text()) + 12);
   }
   stPanel0->setMinimumWidth(std::max(100, hintWidth));
   stPanel1->setMinimumWidth(150);

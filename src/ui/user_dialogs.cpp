@@ -23,10 +23,12 @@ QStringList SettingsFileFilters() { return {QStringLiteral("*.ini (*.ini)"), QSt
 namespace {
 
 // A file dialog that lists the files of its first filter first and gives a
-// name without an extension the suffix.
+// name without an extension the suffix; an empty title keeps the platform's.
 QString RunFileDialog(QWidget* parent, const QString& startFolder, QFileDialog::AcceptMode mode,
-                      const QStringList& filters = ObjectFileFilters(), const QString& suffix = QStringLiteral("obj")) {
+                      const QStringList& filters = ObjectFileFilters(), const QString& suffix = QStringLiteral("obj"),
+                      const QString& title = {}) {
   QFileDialog dialog(parent);
+  if (!title.isEmpty()) dialog.setWindowTitle(title);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters);
@@ -67,11 +69,13 @@ QString TDesktopDialogs::ChooseSaveFile(QWidget* parent, const QString& startFol
 }
 
 QString TDesktopDialogs::ChooseSettingsFile(QWidget* parent, const QString& startFolder) {
-  return RunFileDialog(parent, startFolder, QFileDialog::AcceptOpen, SettingsFileFilters(), QStringLiteral("ini"));
+  return RunFileDialog(parent, startFolder, QFileDialog::AcceptOpen, SettingsFileFilters(), QStringLiteral("ini"),
+                       QStringLiteral("Load settings"));
 }
 
 QString TDesktopDialogs::ChooseSettingsSaveFile(QWidget* parent, const QString& startFolder) {
-  return RunFileDialog(parent, startFolder, QFileDialog::AcceptSave, SettingsFileFilters(), QStringLiteral("ini"));
+  return RunFileDialog(parent, startFolder, QFileDialog::AcceptSave, SettingsFileFilters(), QStringLiteral("ini"),
+                       QStringLiteral("Save settings as"));
 }
 
 void TDesktopDialogs::ShowMessage(QWidget* parent, const QString& text) {

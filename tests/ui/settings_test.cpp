@@ -397,8 +397,13 @@ void SettingsTest::refusedSettingsFileChangesNothing() {
 
   QCOMPARE(h.script->errors.size(), 1);
   const QString error = h.script->errors.first();
-  QVERIFY2(error.contains(QDir::toNativeSeparators(QFileInfo(ToQString(ini)).absoluteFilePath())), qPrintable(error));
-  QVERIFY2(error.contains(QStringLiteral("was not loaded")), qPrintable(error));
+  QVERIFY2(error.startsWith(QStringLiteral("The settings")) && error.contains(QStringLiteral(" not loaded. ")),
+           qPrintable(error));
+  // The file is named once, in the form the person chose it or in the
+  // system's own.
+  const QString chosen = ToQString(ini);
+  const QString native = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
+  QVERIFY2(error.count(chosen) + (native != chosen ? error.count(native) : 0) == 1, qPrintable(error));
   QVERIFY(h.st.Image == image);
   QCOMPARE(Settings(h.st), settings);
   QCOMPARE(Shown(f), shown);
