@@ -5,7 +5,9 @@
 # person's clicks leave it, toolbar buttons take no focus, keyboard picks go
 # through the real drop-down list. Each step checks the settings file that
 # "Generate ini-file" writes, the files it saves, the colours and windows on
-# screen, and that dozor prints nothing on standard error.
+# screen, and that dozor prints nothing on standard error. A dropped file
+# cannot be sent by xdotool (it speaks no drag-and-drop protocol): the
+# offscreen tests send the drop events.
 # Build folder: $DOZOR_WINDOW_BUILD (default build/test). Screenshots and
 # logs are kept in BUILD/xvfb-window. $DOZOR_WINDOW_BIN runs another dozor
 # executable in place of the built one.
@@ -482,6 +484,76 @@ generate ctrl+g
 expect_ini "OL_S_N = 1"
 expect_ini "M2 = 0"
 expect_ini "Missiles = 8"
+key alt+F4
+wait_until 10 dozor_ended || fail "dozor did not close although nothing was unsaved"
+
+# --- Settings files: loaded, marked, restored -------------------------------
+step "Ctrl+L, a settings file typed into its dialog, Enter, Ctrl+S: what batch mode writes with it"
+# A friend's rule set in a folder of its own. The settings file beside dozor
+# holds whatever Generate wrote last: it must not count.
+shared="$work/shared rules"
+mkdir -p "$shared" "$work/settings-saves"
+friend="$shared/friend.ini"
+{
+  printf '[PATCH]\r\nCount = 200\r\n$0002 = M6\r\n$00C7 = M0\r\nOL_S_N = 4\r\nST_S_N = 12\r\nM2 = 1\r\n'
+  printf 'Missiles = 20\r\nAstDestroy = 1\r\nLasers = 28\r\n'
+} >"$friend"
+start_dozor
+open_file "$work/in/tarvmission11.obj"
+through_file_dialog ctrl+l "$friend" Ctrl+L "settings file"
+settle
+save_file "$work/settings-saves/window.obj"
+code=0
+"$work/dozor" --settings "$friend" "$work/in/tarvmission11.obj" "$work/settings-saves/batch.obj" || code=$?
+[[ $code == 0 ]] || fail "dozor --settings ended with $code"
+same_file "$work/settings-saves/window.obj" "$work/settings-saves/batch.obj"
+
+step "a changed value is marked light red; Restore game value (Shift+F10, Enter) takes the mark away"
+click "${tab_weapon[@]}"
+missile_field=(35 72) # inside the missile box, clear of its digits
+missiles_marked() { [[ "$(colour_at "${missile_field[@]}")" == [fF]8[aA]7[aA]5 ]]; }
+wait_until 5 missiles_marked || fail "the missile count 20 is not marked (colour $(colour_at "${missile_field[@]}"))"
+shot marked-weapon
+click "${tab_misc[@]}"
+shot marked-misc
+click "${tab_weapon[@]}"
+click "${ed_missiles[@]}"
+key shift+F10
+wait_until 10 more_windows_than 1 || fail "no context menu after Shift+F10"
+settle
+shot option-menu
+key Return
+wait_until 10 no_more_windows_than 1 || fail "the context menu stayed open"
+wait_until 5 eval '! missiles_marked' ||
+  fail "the missile count is still marked after Restore game value (colour $(colour_at "${missile_field[@]}"))"
+shot game-value-restored
+generate ctrl+g
+expect_ini "Missiles = 8"
+expect_ini "Lasers = 28"
+# The restore is one step: Ctrl+Z brings 20 back, with its mark.
+key ctrl+z
+wait_until 5 missiles_marked || fail "Ctrl+Z did not bring the mark back"
+generate ctrl+g
+expect_ini "Missiles = 20"
+
+step "a settings file that batch mode refuses changes nothing and says why"
+printf '[PATCH]\r\nMissiles = 12\r\nST_S_N = 300\r\n' >"$shared/refused.ini"
+key ctrl+l
+wait_until 20 more_windows_than 1 || fail "no file dialog after Ctrl+L"
+settle
+type_text "$shared/refused.ini"
+key Return
+refusal="$(find_window 20 --onlyvisible --name '^Zevi ')"
+[[ -n "$refusal" ]] || fail "no message about the refused settings file"
+settle
+shot refused-settings
+key Return
+message_gone() { [[ -z "$(xdotool search --onlyvisible --name '^Zevi ' 2>/dev/null || true)" ]]; }
+wait_until 10 message_gone || fail "the message is still open after Enter"
+generate ctrl+g
+expect_ini "Missiles = 20"
+expect_ini "ST_S_N = 12"
+# Saved as it was loaded: the window closes without a question.
 key alt+F4
 wait_until 10 dozor_ended || fail "dozor did not close although nothing was unsaved"
 
