@@ -11,6 +11,8 @@
 #     the settings file found beside the executable wherever it lies, and the
 #     settings file that GenerateIni writes on Windows identical to the Linux
 #     one (CR LF line ends, no CR CR LF);
+#     --settings FILE with batch mode and --apply reads FILE, not the settings
+#     file beside the executable, with the same exit codes on both systems;
 #     The game-folder forms (--list, --apply, --restore, --help) run side by
 #     side on the same game folder: same codes, same table and report, the
 #     same patched files with the originals kept, the originals back after
@@ -326,6 +328,32 @@ cmp -s "$work/run-windows/out.obj" "$work/expect/full-${known[1]}" || fail "UTF-
 run_case "settings file in UTF-16 without byte-order mark" 5 utf16-no-mark.ini "../in/${known[2]}" out.obj
 run_case "settings file with a NUL byte" 5 nul.ini "../in/${known[3]}" out.obj
 
+step "--settings: the settings file named on the command line"
+# The settings file beside the executable would be refused (refused.ini), or
+# is missing: --settings FILE is read in its place, given relative to the
+# working folder, with a blank and non-ASCII letters in its name (from the
+# wide command line on Windows), or in UTF-16; each output is what full.ini
+# gives beside the executable.
+run_case "--settings FILE, the file beside the executable ignored" 0 refused.ini \
+  --settings ../ini/full.ini "../in/${known[0]}" out.obj
+cmp -s "$work/run-windows/out.obj" "$work/expect/full-${known[0]}" || fail "--settings: not the output of full.ini"
+setup='cp "$work/ini/full.ini" "$nonascii rules.ini"' run_case "--settings with a non-ASCII name" 0 refused.ini \
+  --settings "$nonascii rules.ini" "../in/${known[1]}" out.obj
+cmp -s "$work/run-windows/out.obj" "$work/expect/full-${known[1]}" || fail "--settings with a non-ASCII name read differently"
+run_case "--settings FILE in UTF-16, no settings file beside" 0 none \
+  --settings ../ini/full-utf16be.ini "../in/${known[2]}" out.obj
+cmp -s "$work/run-windows/out.obj" "$work/expect/full-${known[2]}" || fail "--settings in UTF-16 read differently"
+says='there is no settings file' run_case "--settings FILE that does not exist" 1 example.ini \
+  --settings ../ini/missing.ini "../in/${known[3]}" out.obj
+says='there is no settings file' run_case "--settings FILE that is a folder" 1 example.ini \
+  --settings ../ini "../in/${known[3]}" out.obj
+run_case "--settings FILE with a refused value" 5 example.ini --settings ../ini/refused.ini "../in/${known[3]}" out.obj
+run_case "--settings FILE and a missing input" 2 example.ini --settings ../ini/full.ini ../in/no-such-file.obj out.obj
+no_output=1 says='wrong arguments' run_case "--settings FILE /?" 4 example.ini --settings ../ini/full.ini /?
+no_output=1 says='wrong arguments' run_case "--settings without a file" 4 example.ini --settings
+no_output=1 says='wrong arguments' run_case "--settings FILE and one path" 4 example.ini \
+  --settings ../ini/full.ini "../in/${known[3]}"
+
 # refused_on_windows NAME SETUP ARGS...
 #   Runs dozor.exe alone with full.ini in a fresh folder prepared by SETUP:
 #   it must end with 5 and leave the folder and dozor.exe as they were.
@@ -464,6 +492,16 @@ applied_as() {
 }
 problem="$(applied_as "$work/applied-windows" full)" || fail "--apply: $problem"
 
+no_output=1 setup='cp -r "$game" game' run_case "--settings FILE --apply to the game folder" 0 refused.ini \
+  --settings ../ini/full.ini --apply game
+problem="$(applied_as "$work/run-windows/game" full)" || fail "--settings FILE --apply: $problem"
+[[ "$(game_state "$work/run-linux/game")" == "$(game_state "$work/run-windows/game")" ]] ||
+  fail "--settings FILE --apply: the game folders differ"
+no_output=1 says='there is no settings file' setup='cp -r "$game" game' \
+  run_case "--settings FILE that does not exist, --apply" 1 full.ini --settings ../ini/missing.ini --apply game
+[[ "$(game_state "$work/run-windows/game")" == "$originals" ]] || fail "--apply with a missing FILE changed the folder"
+no_output=1 says='wrong arguments' setup='cp -r "$game" game' \
+  run_case "--settings FILE --list" 4 full.ini --settings ../ini/full.ini --list game
 no_output=1 setup='cp -r "$work/applied-$side" game' run_case "--apply again: nothing to write" 0 full.ini --apply game
 [[ "$(game_state "$work/run-windows/game")" == "$(game_state "$work/applied-windows")" ]] ||
   fail "--apply again changed the game folder"
@@ -481,6 +519,7 @@ no_output=1 says='wrong arguments' run_case "--list without a folder" 4 none --l
 no_output=1 says='wrong arguments' run_case "an unknown form" 4 none --lsit .
 no_output=1 run_case "--help" 0 none --help
 grep -q -- '--restore DIR' "$work/run-windows/stdout" || fail "--help on Windows lacks --restore"
+grep -q -- '--settings FILE --apply DIR' "$work/run-windows/stdout" || fail "--help on Windows lacks --settings"
 # Redirection inside a command prompt, as a user types it.
 for side in linux windows; do
   rm -rf "$work/run-$side" && mkdir -p "$work/run-$side" && cp -r "$game" "$work/run-$side/game"
