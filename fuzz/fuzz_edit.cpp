@@ -190,8 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!Guarded([&] { ApplyIni(st, IniPath(variant)); })) return 0;
   const std::vector<std::int32_t> applied = LineClasses(st);
 
-  if (!Guarded([&] { SaveObjectImage(st, first); })) return 0;
-  Check(Guarded([&] { SaveObjectImage(st, second); }), "a second save of one state failed");
+  if (!Guarded([&] { SaveObjectImage(st, st, first); })) return 0;
+  Check(Guarded([&] { SaveObjectImage(st, st, second); }), "a second save of one state failed");
   Check(first == second, "two saves of one state differ");
 
   bool reloaded = false;

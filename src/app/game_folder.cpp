@@ -645,7 +645,7 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
     const std::int32_t knownIndex = st->Cur.KnownIndex;
     present.assign(st->Image.begin(), st->Image.end());
     ApplyIniText(*st, settingsText, settingsSource);
-    const TSavePieces p = AssembleSave(*st);
+    const TSavePieces p = AssembleSave(*st, *st);
     if (PiecesEqual(p, present)) {
       result.Outcome = TOutcome::Unchanged;
       return;

@@ -11,8 +11,8 @@
 #include "catalogue/rule_values.h"
 #include "container/code_forms.h"
 #include "container/coding.h"
+#include "container/module_table.h"
 #include "container/patch_points.h"
-#include "container/state.h"
 
 namespace dozor {
 
@@ -44,8 +44,8 @@ std::int64_t PutWords(std::span<std::uint8_t> buf, std::int64_t offset, std::ini
 }
 
 // The laser table rebuilt for n lasers; returns its length.
-std::int32_t PutLaserSegment(TState& st, std::int32_t n) {
-  std::span<std::uint8_t> buf(st.BlockBuf);
+std::int32_t PutLaserSegment(const TCurFile& cur, TSaveBuffers& save, std::int32_t n) {
+  std::span<std::uint8_t> buf(save.BlockBuf);
   std::int64_t p = PutWords(buf, 0, {0x0055});
   PutByte(buf, p, 0x00);
   PutByte(buf, p + 1, std::int64_t{n} + 1);  // entry word of n + 1
@@ -69,17 +69,18 @@ std::int32_t PutLaserSegment(TState& st, std::int32_t n) {
   PutByte(buf, p + 1, std::int64_t{n} + 7);  // small-number word of the entry count
   p += 2;
   p = PutWords(buf, p, {0x002F, 0x0005, 0x0001, 0x002A, 0x0002, 0x002E, 0x0001});
-  p = PutJump(buf, p, CheckedAdd(PointOf(st.Cur, slot::kLaserTable), 330));  // back to the table's last word
+  p = PutJump(buf, p, CheckedAdd(PointOf(cur, slot::kLaserTable), 330));  // back to the table's last word
   return static_cast<std::int32_t>(p);
 }
 
 // The class word of line i; sets NeedM0Block when asked to and the class is M0.
-std::int64_t PutClassWords(TState& st, std::int64_t p, std::int32_t lines, bool noteM0) {
-  std::span<std::uint8_t> buf(st.BlockBuf);
+std::int64_t PutClassWords(const TDocument& doc, TSaveBuffers& save, std::int64_t p, std::int32_t lines,
+                           bool noteM0) {
+  std::span<std::uint8_t> buf(save.BlockBuf);
   for (std::int32_t j = 0; j < lines; ++j) {
-    std::int32_t cls = st.Ships.Line(lines - 1 - j).CurClass;
+    std::int32_t cls = doc.Ships.Line(lines - 1 - j).CurClass;
     if (!IsKnownClass(cls)) cls = 0;
-    if (noteM0 && cls == kClassM0) st.NeedM0Block = true;
+    if (noteM0 && cls == kClassM0) save.NeedM0Block = true;
     p = PutConstWord(buf, p, cls);
   }
   return p;
@@ -92,11 +93,15 @@ std::uint32_t NonNegative(std::int64_t v) {
 
 }  // namespace
 
-std::int32_t BuildLineBlock(TState& st, std::int32_t lines) {
-  TCurFile& cur = st.Cur;
-  std::span<std::uint8_t> img(st.Image);
-  std::span<std::uint8_t> buf(st.BlockBuf);
-  st.NeedM0Block = false;
+std::int32_t BuildLineBlock(const TDocument& doc, TSaveBuffers& save, std::int32_t lines) {
+  const TCurFile& cur = doc.Cur;
+  // The head as it is saved, and the module table.
+  CheckRange(0, cur.HeadEnd, doc.Image.size());
+  save.Head.assign(doc.Image.begin(), doc.Image.begin() + cur.HeadEnd);
+  save.SavedModules = doc.Modules;
+  std::span<std::uint8_t> img(save.Head);
+  std::span<std::uint8_t> buf(save.BlockBuf);
+  save.NeedM0Block = false;
   if (lines < 0) throw RangeError();
 
   const std::int32_t lasers = GetSmallNumber(img, PlaceAt(cur, place::kLaserCount1));
@@ -106,46 +111,46 @@ std::int32_t BuildLineBlock(TState& st, std::int32_t lines) {
     CheckRange(laserTable, kOrigLaserCodeSize, img.size());
     std::copy(kOrigLaserCode.begin(), kOrigLaserCode.end(), img.begin() + laserTable);
   } else {
-    a = PutLaserSegment(st, lasers);
+    a = PutLaserSegment(cur, save, lasers);
     PutJump(img, laserTable, cur.HeadEnd);
   }
 
   // First line list: every class, highest line first, the count, and the
   // jump back to the code after the shipped list.
   const std::int32_t listBytes = CheckedMul(4, lines);
-  std::int64_t p = PutClassWords(st, a, lines, true);
+  std::int64_t p = PutClassWords(doc, save, a, lines, true);
   p = PutConstWord(buf, p, lines);
   PutJump(buf, p, PointOf(cur, slot::kAfterFirstList));
 
   // Second line list: the same classes with the code around them.
   const std::int32_t b = CheckedAdd(CheckedAdd(a, listBytes), 10);
   p = PutWords(buf, b, {0x0055, static_cast<std::uint16_t>(lines + 1), 0x0009, 0x0029, 0x001A, 0x002C});
-  p = PutClassWords(st, p, lines, false);
+  p = PutClassWords(doc, save, p, lines, false);
   p = PutConstWord(buf, p, lines);
   p = PutWords(buf, p, {0x002F, 0x0029, 0x001A, 0x002C, 0x0009, 0x000B});
   PutJump(buf, p, PointOf(cur, slot::kAfterSecondList));
 
   const std::int32_t length = CheckedAdd(CheckedAdd(b, listBytes), 34);
   const std::int32_t end = CheckedAdd(cur.HeadEnd, length);
-  const std::int32_t words = CheckedAdd(Target(end), st.NeedM0Block ? kM0CodeWords : 0);
+  const std::int32_t words = CheckedAdd(Target(end), save.NeedM0Block ? kM0CodeWords : 0);
   PutBE32(img, 4, static_cast<std::uint32_t>(words));
   PutBE16(img, CheckedAdd(PointOf(cur, slot::kLineCountWord), 2), static_cast<std::uint16_t>(lines + 1));
   PutJump(img, PointOf(cur, slot::kFirstLineList), CheckedAdd(cur.HeadEnd, a));
   PutJump(img, PointOf(cur, slot::kSecondLineList), CheckedAdd(cur.HeadEnd, b));
 
-  if (st.NeedM0Block) {
-    PlaceM0Block(st, end);
+  if (save.NeedM0Block) {
+    PlaceM0Block(cur, save, end);
   } else {
-    RemoveModules(st, kM0KeyA, kM0KeyB);
+    RemoveModules(save.SavedModules, kM0KeyA, kM0KeyB);
   }
   return length;
 }
 
-void PlaceM0Block(TState& st, std::int32_t a) {
-  RemoveModules(st, kM0KeyA, kM0KeyB);
-  auto number = [&st](std::size_t n) {
+void PlaceM0Block(const TCurFile& cur, TSaveBuffers& save, std::int32_t a) {
+  RemoveModules(save.SavedModules, kM0KeyA, kM0KeyB);
+  auto number = [&cur](std::size_t n) {
     if (n >= slot::kModuleNumbers.size()) throw RangeError();
-    return PointOf(st.Cur, slot::kModuleNumbers[n]);
+    return PointOf(cur, slot::kModuleNumbers[n]);
   };
 
   // One SYMB entry per code unit: where its entry word lies, which of the
@@ -162,9 +167,9 @@ void PlaceM0Block(TState& st, std::int32_t a) {
     symb.Items.push_back({NonNegative(Target(CheckedAdd(a, u.offset))), NonNegative(number(u.number)), u.operand});
   }
   symb.Count = static_cast<std::uint32_t>(symb.Items.size());
-  AddModule(st, st.Modules.Count(), kM0KeyA, kM0KeyB, 0, symb, TRecVars{});
+  AddModule(save.SavedModules, save.SavedModules.Count(), kM0KeyA, kM0KeyB, 0, symb, TRecVars{});
 
-  std::span<std::uint8_t> code(st.M0CodeBlock);
+  std::span<std::uint8_t> code(save.M0CodeBlock);
   auto fill = [&](std::int32_t at, std::uint8_t op, std::int64_t value) {
     if (GetByte(code, at) == 0x00 && GetByte(code, at + 1) == op) PutBE32(code, at + 2, NonNegative(value));
   };

@@ -9,10 +9,10 @@
 #include <array>
 #include <cstdint>
 
-namespace dozor {
+#include "container/document.h"
+#include "container/save_buffers.h"
 
-struct TDocument;
-struct TState;
+namespace dozor {
 
 struct TLaserRow {
   std::int32_t First;
@@ -21,13 +21,16 @@ struct TLaserRow {
 };
 extern const std::array<TLaserRow, 29> kLaserCodeTable;
 
-// Generates the block into st.BlockBuf for L lines, redirects the game's code
-// into it, sets the code-word count, places the class-2020 code when needed.
-// Returns the block length in bytes.
-std::int32_t BuildLineBlock(TState& st, std::int32_t lines);
+// Generates the block into the buffers' BlockBuf for L lines; copies the
+// document's image up to HeadEnd into the buffers' Head and its module table
+// into their SavedModules, redirects the game's code in that Head into the
+// block and sets the code-word count there, and places the class-2020 code
+// and its module when needed. Returns the block length in bytes.
+std::int32_t BuildLineBlock(const TDocument& doc, TSaveBuffers& buf, std::int32_t lines);
 
-// Adds the (2020, 2021) module and relocates st.M0CodeBlock for byte offset a.
-void PlaceM0Block(TState& st, std::int32_t a);
+// Adds the (2020, 2021) module to the buffers' SavedModules and relocates their
+// M0CodeBlock for byte offset a.
+void PlaceM0Block(const TCurFile& cur, TSaveBuffers& buf, std::int32_t a);
 
 // Reads back a first line list that an earlier save wrote at byte offset s.
 std::int32_t ReadLineBlock(TDocument& doc, std::int32_t s);

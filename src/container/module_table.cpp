@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "container/coding.h"
-#include "container/state.h"
 
 namespace dozor {
 
@@ -31,12 +30,22 @@ std::uint32_t ToKey(std::int64_t value) {
 }
 
 // Writes one big-endian number into the table buffer and advances.
-void Emit(TState& st, std::int32_t& position, std::uint32_t value) {
-  PutBE32(st.TableBuf, position, value);
+void Emit(std::vector<std::uint8_t>& tableBuf, std::int32_t& position, std::uint32_t value) {
+  PutBE32(tableBuf, position, value);
   position += 4;
 }
 
 }  // namespace
+
+TSVList::TSVList(const TSVList& other) { *this = other; }
+
+TSVList& TSVList::operator=(const TSVList& other) {
+  if (this == &other) return *this;
+  items_.clear();
+  items_.reserve(other.items_.size());
+  for (const auto& entry : other.items_) items_.push_back(std::make_unique<TRecModl>(*entry));
+  return *this;
+}
 
 TRecModl& TSVList::Item(std::int64_t index) {
   if (index < 0 || index >= Count()) throw RangeError();
@@ -62,39 +71,37 @@ TRecModl* TSVList::FindModule(std::uint32_t keyA, std::uint32_t keyB) {
   return nullptr;
 }
 
-std::int32_t ReadTables(TDocument& st, std::int32_t* refused) {
-  st.Modules.Clear();
+std::int32_t ReadTables(std::span<const std::uint8_t> img, TSVList& modules, std::int32_t* refused) {
+  modules.Clear();
   std::int32_t missing = 0;
   if (refused != nullptr) *refused = 0;
-  const std::span<const std::uint8_t> img(st.Image);
   if (GetBE32(img, 0) != kTagSto3) return 0;
   const std::int32_t codeEnd = Checked32(8 + 2 * std::int64_t{GetBE32(img, 4)});
   if (GetBE32(img, codeEnd) != kTagCtim) return 0;
 
   std::int32_t position = CheckedAdd(codeEnd, 8);  // past the tag and the stamp
-  if (ReadModule(st, 0, 0, kCtimKeyB, 0, position) == nullptr) ++missing;
+  if (ReadModule(img, modules, 0, 0, kCtimKeyB, 0, position) == nullptr) ++missing;
 
   if (GetBE32(img, position) == kTagObj3) {
-    const std::int32_t modules = ToSigned31(GetBE32(img, CheckedAdd(position, 4)));
+    const std::int32_t count = ToSigned31(GetBE32(img, CheckedAdd(position, 4)));
     position = CheckedAdd(position, 8);
-    for (std::int32_t i = 0; i < modules; ++i) {
+    for (std::int32_t i = 0; i < count; ++i) {
       const std::uint32_t keyA = GetBE32(img, position);
       const std::uint32_t keyB = GetBE32(img, CheckedAdd(position, 4));
       const std::uint32_t valueC = GetBE32(img, CheckedAdd(position, 8));
       position = CheckedAdd(position, 12);
-      if (ReadModule(st, static_cast<std::uint32_t>(i), keyA, keyB, valueC, position) == nullptr) ++missing;
+      if (ReadModule(img, modules, static_cast<std::uint32_t>(i), keyA, keyB, valueC, position) == nullptr) ++missing;
     }
   }
 
   // The class-2020 module of an earlier save is made afresh at the next one.
-  RemoveModules(st, kM0KeyA, kM0KeyB);
+  RemoveModules(modules, kM0KeyA, kM0KeyB);
   if (refused != nullptr) *refused = missing;
   return position;
 }
 
-TRecModl* ReadModule(TDocument& st, std::uint32_t index, std::uint32_t keyA, std::uint32_t keyB, std::uint32_t valueC,
-                     std::int32_t& position) {
-  const std::span<const std::uint8_t> img(st.Image);
+TRecModl* ReadModule(std::span<const std::uint8_t> img, TSVList& modules, std::uint32_t index, std::uint32_t keyA,
+                     std::uint32_t keyB, std::uint32_t valueC, std::int32_t& position) {
   if (GetBE32(img, position) != kTagSymb) return nullptr;
 
   auto entry = std::make_unique<TRecModl>();
@@ -131,11 +138,11 @@ TRecModl* ReadModule(TDocument& st, std::uint32_t index, std::uint32_t keyA, std
   position = p;
 
   TRecModl* added = entry.get();
-  st.Modules.Add(std::move(entry));
+  modules.Add(std::move(entry));
   return added;
 }
 
-TRecModl* AddModule(TDocument& st, std::int64_t index, std::int64_t keyA, std::int64_t keyB, std::int64_t valueC,
+TRecModl* AddModule(TSVList& modules, std::int64_t index, std::int64_t keyA, std::int64_t keyB, std::int64_t valueC,
                     const TRecSymb& symb, const TRecVars& vars) {
   auto entry = std::make_unique<TRecModl>();
   entry->Index = ToKey(index);
@@ -145,18 +152,18 @@ TRecModl* AddModule(TDocument& st, std::int64_t index, std::int64_t keyA, std::i
   entry->Symb = symb;
   entry->Vars = vars;
   TRecModl* added = entry.get();
-  st.Modules.Add(std::move(entry));
+  modules.Add(std::move(entry));
   return added;
 }
 
-bool RemoveModules(TDocument& st, std::int64_t keyA, std::int64_t keyB) {
+bool RemoveModules(TSVList& modules, std::int64_t keyA, std::int64_t keyB) {
   const std::uint32_t a = ToKey(keyA);
   const std::uint32_t b = ToKey(keyB);
   bool removed = false;
-  for (std::int32_t i = 0; i < st.Modules.Count();) {
-    const TRecModl& entry = st.Modules.Item(i);
+  for (std::int32_t i = 0; i < modules.Count();) {
+    const TRecModl& entry = modules.Item(i);
     if (entry.KeyA == a && entry.KeyB == b) {
-      st.Modules.Delete(i);
+      modules.Delete(i);
       removed = true;
     } else {
       ++i;
@@ -165,41 +172,41 @@ bool RemoveModules(TDocument& st, std::int64_t keyA, std::int64_t keyB) {
   return removed;
 }
 
-void WriteModule(TState& st, std::int64_t index, std::int32_t& position) {
-  const TRecModl& entry = st.Modules.Item(index);
-  Emit(st, position, entry.Symb.Tag);
-  Emit(st, position, entry.Symb.Count);
+void WriteModule(const TSVList& modules, std::int64_t index, std::vector<std::uint8_t>& buf, std::int32_t& position) {
+  const TRecModl& entry = modules.Item(index);
+  Emit(buf, position, entry.Symb.Tag);
+  Emit(buf, position, entry.Symb.Count);
   for (const auto& item : entry.Symb.Items) {
-    Emit(st, position, item.S1);
-    Emit(st, position, item.S2);
-    Emit(st, position, item.S3);
+    Emit(buf, position, item.S1);
+    Emit(buf, position, item.S2);
+    Emit(buf, position, item.S3);
   }
-  Emit(st, position, entry.Vars.Tag);
-  Emit(st, position, entry.Vars.Count);
+  Emit(buf, position, entry.Vars.Tag);
+  Emit(buf, position, entry.Vars.Count);
   for (const auto& item : entry.Vars.Items) {
-    Emit(st, position, item.V1);
-    Emit(st, position, item.V2);
-    Emit(st, position, item.V3);
-    Emit(st, position, item.V4);
+    Emit(buf, position, item.V1);
+    Emit(buf, position, item.V2);
+    Emit(buf, position, item.V3);
+    Emit(buf, position, item.V4);
   }
 }
 
-std::int32_t WriteTables(TState& st, std::int32_t stamp) {
-  st.TableBuf.resize(kTableBufSize);
+std::int32_t WriteTables(const TSVList& modules, std::int32_t stamp, std::vector<std::uint8_t>& buf) {
+  buf.resize(kTableBufSize);
   std::int32_t position = 0;
-  Emit(st, position, kTagCtim);
-  Emit(st, position, static_cast<std::uint32_t>(stamp));
-  const std::int32_t further = st.Modules.Count() - 1;
+  Emit(buf, position, kTagCtim);
+  Emit(buf, position, static_cast<std::uint32_t>(stamp));
+  const std::int32_t further = modules.Count() - 1;
   if (further < 0) throw RangeError();
-  WriteModule(st, 0, position);
-  Emit(st, position, kTagObj3);
-  Emit(st, position, static_cast<std::uint32_t>(further));
+  WriteModule(modules, 0, buf, position);
+  Emit(buf, position, kTagObj3);
+  Emit(buf, position, static_cast<std::uint32_t>(further));
   for (std::int32_t i = 1; i <= further; ++i) {
-    const TRecModl& entry = st.Modules.Item(i);
-    Emit(st, position, entry.KeyA);
-    Emit(st, position, entry.KeyB);
-    Emit(st, position, entry.ValueC);
-    WriteModule(st, i, position);
+    const TRecModl& entry = modules.Item(i);
+    Emit(buf, position, entry.KeyA);
+    Emit(buf, position, entry.KeyB);
+    Emit(buf, position, entry.ValueC);
+    WriteModule(modules, i, buf, position);
   }
   return position;
 }

@@ -140,7 +140,7 @@ bool LoadObjectImage(TDocument& st, std::vector<std::uint8_t> bytes) {
   cur.Stamp = ToSigned31(GetBE32(img, std::int64_t{cur.CodeEnd} + 4));
 
   std::int32_t refused = 0;
-  cur.TablesEnd = ReadTables(st, &refused);
+  cur.TablesEnd = ReadTables(st.Image, st.Modules, &refused);
   // Saving would write tables of another shape than those read.
   if (refused > 0) return false;
 

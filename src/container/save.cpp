@@ -12,7 +12,6 @@
 #include "container/line_block.h"
 #include "container/patch_points.h"
 #include "container/safe_file.h"
-#include "container/state.h"
 
 namespace dozor {
 
@@ -27,9 +26,9 @@ std::int64_t PatchPointsEnd(const TCurFile& cur) {
 
 }  // namespace
 
-TSavePieces AssembleSave(TState& st) {
-  if (!st.Loaded) throw DozorError("No object file is loaded.");
-  const TCurFile& cur = st.Cur;
+TSavePieces AssembleSave(const TDocument& doc, TSaveBuffers& buf) {
+  if (!doc.Loaded) throw DozorError("No object file is loaded.");
+  const TCurFile& cur = doc.Cur;
 
   // The save keeps the image up to HeadEnd and appends the new block there,
   // so HeadEnd must lie inside the code area, after every patch point. A
@@ -38,25 +37,25 @@ TSavePieces AssembleSave(TState& st) {
   if (cur.HeadEnd > cur.CodeEnd || cur.HeadEnd < PatchPointsEnd(cur)) throw RangeError();
 
   // Everything that can fail on the data runs before any file is touched.
-  const std::int32_t blockLength = BuildLineBlock(st, cur.Lines);
-  CheckRange(0, cur.FileSize, st.Image.size());
-  const std::span<const std::uint8_t> img(st.Image.data(), static_cast<std::size_t>(cur.FileSize));
+  CheckRange(0, cur.FileSize, doc.Image.size());
+  const std::span<const std::uint8_t> img(doc.Image.data(), static_cast<std::size_t>(cur.FileSize));
   CheckRange(0, cur.HeadEnd, img.size());
   CheckRange(cur.TablesEnd, std::int64_t{cur.FileSize} - cur.TablesEnd, img.size());
-  const std::int32_t tablesLength = WriteTables(st, cur.Stamp);
+  const std::int32_t blockLength = BuildLineBlock(doc, buf, cur.Lines);
+  const std::int32_t tablesLength = WriteTables(buf.SavedModules, cur.Stamp, buf.TableBuf);
 
   const std::span<const std::uint8_t> noCode;
   return {
-      img.first(static_cast<std::size_t>(cur.HeadEnd)),
-      std::span<const std::uint8_t>(st.BlockBuf).first(static_cast<std::size_t>(blockLength)),
-      st.NeedM0Block ? std::span<const std::uint8_t>(st.M0CodeBlock) : noCode,
-      std::span<const std::uint8_t>(st.TableBuf).first(static_cast<std::size_t>(tablesLength)),
+      std::span<const std::uint8_t>(buf.Head),
+      std::span<const std::uint8_t>(buf.BlockBuf).first(static_cast<std::size_t>(blockLength)),
+      buf.NeedM0Block ? std::span<const std::uint8_t>(buf.M0CodeBlock) : noCode,
+      std::span<const std::uint8_t>(buf.TableBuf).first(static_cast<std::size_t>(tablesLength)),
       img.subspan(static_cast<std::size_t>(cur.TablesEnd)),
   };
 }
 
-void SaveObjectImage(TState& st, std::vector<std::uint8_t>& out) {
-  const TSavePieces pieces = AssembleSave(st);
+void SaveObjectImage(const TDocument& doc, TSaveBuffers& buf, std::vector<std::uint8_t>& out) {
+  const TSavePieces pieces = AssembleSave(doc, buf);
   std::size_t size = 0;
   for (const auto& piece : pieces) size += piece.size();
   out.clear();
@@ -64,15 +63,17 @@ void SaveObjectImage(TState& st, std::vector<std::uint8_t>& out) {
   for (const auto& piece : pieces) out.insert(out.end(), piece.begin(), piece.end());
 }
 
-std::vector<std::uint8_t> SaveObjectImage(TState& st) {
+std::vector<std::uint8_t> SaveObjectImage(const TDocument& doc) {
+  TSaveBuffers buf;
   std::vector<std::uint8_t> out;
-  SaveObjectImage(st, out);
+  SaveObjectImage(doc, buf, out);
   return out;
 }
 
-bool SaveObjectFile(TState& st, const std::filesystem::path& path) {
+bool SaveObjectFile(const TDocument& doc, const std::filesystem::path& path) {
   // The pieces go to the file as they are: no second full-size copy.
-  const TSavePieces p = AssembleSave(st);
+  TSaveBuffers buf;
+  const TSavePieces p = AssembleSave(doc, buf);
   WriteFileSafely(path, {p[0], p[1], p[2], p[3], p[4]});
   return true;
 }

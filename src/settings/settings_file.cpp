@@ -319,11 +319,9 @@ void LoadSettingsFile(TState& st, const std::filesystem::path& iniPath) {
   const TAppliedParts before(st);
   try {
     ApplyIniText(st, bytes, iniPath);
-    // Batch mode saves next: what its save refuses is refused here. The save
-    // writes its jumps into the image, so the settings are applied once more
-    // to the loaded file as it was.
+    // Batch mode saves next: what its save refuses is refused here.
     try {
-      AssembleSave(st);
+      AssembleSave(st, st);
     } catch (const DozorError& e) {
       throw DozorError(std::string("A file with the settings of \"") + PathText(iniPath) +
                        "\" cannot be saved (" + e.what() + ").");
@@ -332,8 +330,6 @@ void LoadSettingsFile(TState& st, const std::filesystem::path& iniPath) {
     before.PutBack(st);
     throw;
   }
-  before.PutBack(st);
-  ApplyIniText(st, bytes, iniPath);
 }
 
 }  // namespace dozor

@@ -74,7 +74,7 @@ class TEditRecorder {
   // A new file (or none): no history, nothing unsaved.
   void Reset();
   // The state now is where the next step starts, without a step of its own
-  // (after an undo or redo, or what a save writes).
+  // (after an undo or redo).
   void Rebase();
   // The loaded file differs from the state the last step ended in: a value
   // being typed has reached the file but is no step yet.

@@ -31,6 +31,7 @@
 #include "catalogue/ships.h"
 #include "base/errors.h"
 #include "container/object_file.h"
+#include "container/save.h"
 #include "patches/options.h"
 #include "settings/settings_file.h"
 #include "ui/error_texts.h"
@@ -714,13 +715,6 @@ bool TForm1::SaveWithDialog() {
     gvShips->Repaint();
     const QString path = dialogs_->ChooseSaveFile(this, StartFolder());
     if (path.isEmpty()) return;
-    // The save writes the line-block jumps into the image, also when the
-    // file cannot be written: the state it leaves is the one later steps
-    // start from, and after a successful save the clean one.
-    struct Rebase {
-      TEditRecorder& r;
-      ~Rebase() { r.Rebase(); }
-    } rebase{*recorder_};
     TWaitCursor wait;
     SaveObjectFile(st_, ToPath(path));
     // Only a successful save takes the name and the folder.

@@ -29,28 +29,30 @@ class LineBlock : public ::testing::Test {
 };
 
 TEST_F(LineBlock, UnpatchedFileGivesTheShippedLists) {
-  const Bytes before = st.Image;
-  const std::int32_t len = BuildLineBlock(st, 114);
+  const Bytes before = st.Image;  // the document, which the block never changes
+  const std::int32_t len = BuildLineBlock(st, st, 114);
   ASSERT_EQ(len, 956);
   const std::int32_t head = layout.codeEnd;  // HeadEnd of an unpatched file
   EXPECT_FALSE(st.NeedM0Block);
-  EXPECT_EQ(st.Modules.Count(), 4);
+  EXPECT_EQ(st.SavedModules.Count(), 4);
 
-  // The image: laser code as shipped, jumps into the block, count operand,
-  // code-word count.
-  EXPECT_TRUE(std::equal(kOrigLaserCode.begin(), kOrigLaserCode.end(), st.Image.begin() + row.CodePos[21]));
-  EXPECT_TRUE(IsJumpAt(st.Image, row.BlockPos[0]));
-  EXPECT_EQ(JumpTargetAt(st.Image, row.BlockPos[0]), head);
-  EXPECT_EQ(JumpTargetAt(st.Image, row.BlockPos[2]), head + 466);
-  EXPECT_EQ(GetBE16(st.Image, row.BlockPos[4]), 0x0001);
-  EXPECT_EQ(GetBE16(st.Image, row.BlockPos[4] + 2), 0x0073);
-  EXPECT_EQ(GetBE32(st.Image, 4), static_cast<std::uint32_t>(Target(head + 956)));
-  // Nothing else of the image changed: every changed byte lies in the
-  // code-word count, the two jumps or the count operand.
+  // The head as saved: laser code as shipped, jumps into the block, count
+  // operand, code-word count; the document as it was.
+  EXPECT_EQ(st.Image, before);
+  ASSERT_EQ(st.Head.size(), static_cast<std::size_t>(head));
+  EXPECT_TRUE(std::equal(kOrigLaserCode.begin(), kOrigLaserCode.end(), st.Head.begin() + row.CodePos[21]));
+  EXPECT_TRUE(IsJumpAt(st.Head, row.BlockPos[0]));
+  EXPECT_EQ(JumpTargetAt(st.Head, row.BlockPos[0]), head);
+  EXPECT_EQ(JumpTargetAt(st.Head, row.BlockPos[2]), head + 466);
+  EXPECT_EQ(GetBE16(st.Head, row.BlockPos[4]), 0x0001);
+  EXPECT_EQ(GetBE16(st.Head, row.BlockPos[4] + 2), 0x0073);
+  EXPECT_EQ(GetBE32(st.Head, 4), static_cast<std::uint32_t>(Target(head + 956)));
+  // Nothing else of the head differs from the image: every changed byte lies
+  // in the code-word count, the two jumps or the count operand.
   const std::pair<std::int64_t, std::int64_t> written[] = {
       {4, 4}, {row.BlockPos[0], 6}, {row.BlockPos[2], 6}, {row.BlockPos[4] + 2, 2}};
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    if (before[i] == st.Image[i]) continue;
+  for (std::size_t i = 0; i < st.Head.size(); ++i) {
+    if (before[i] == st.Head[i]) continue;
     const auto at = static_cast<std::int64_t>(i);
     EXPECT_TRUE(std::any_of(std::begin(written), std::end(written),
                             [&](const auto& w) { return at >= w.first && at < w.first + w.second; }))
@@ -81,13 +83,13 @@ TEST_F(LineBlock, LengthsForLineAndLaserCounts) {
   };
   for (const auto& c : cases) {
     PutLaserCountWord(st, c.lasers);
-    EXPECT_EQ(BuildLineBlock(st, c.lines), c.length) << c.lines << " lines, " << c.lasers << " lasers";
-    EXPECT_EQ(JumpTargetAt(st.Image, row.BlockPos[0]), st.Cur.HeadEnd + c.segment);
-    EXPECT_EQ(GetBE16(st.Image, row.BlockPos[4] + 2), c.lines + 1);
+    EXPECT_EQ(BuildLineBlock(st, st, c.lines), c.length) << c.lines << " lines, " << c.lasers << " lasers";
+    EXPECT_EQ(JumpTargetAt(st.Head, row.BlockPos[0]), st.Cur.HeadEnd + c.segment);
+    EXPECT_EQ(GetBE16(st.Head, row.BlockPos[4] + 2), c.lines + 1);
     if (c.lasers == 24) {
-      EXPECT_TRUE(std::equal(kOrigLaserCode.begin(), kOrigLaserCode.end(), st.Image.begin() + row.CodePos[21]));
+      EXPECT_TRUE(std::equal(kOrigLaserCode.begin(), kOrigLaserCode.end(), st.Head.begin() + row.CodePos[21]));
     } else {
-      EXPECT_EQ(JumpTargetAt(st.Image, row.CodePos[21]), st.Cur.HeadEnd);
+      EXPECT_EQ(JumpTargetAt(st.Head, row.CodePos[21]), st.Cur.HeadEnd);
       EXPECT_EQ(JumpTargetAt(st.BlockBuf, c.segment - 6), row.CodePos[21] + 330);
     }
   }
@@ -95,7 +97,7 @@ TEST_F(LineBlock, LengthsForLineAndLaserCounts) {
 
 TEST_F(LineBlock, LaserSegmentFor25) {
   PutLaserCountWord(st, 25);
-  BuildLineBlock(st, 114);
+  BuildLineBlock(st, st, 114);
   EXPECT_EQ(BlockBytes(st, 0, 22), (Bytes{0x00, 0x55, 0x00, 0x1A, 0x00, 0x01, 0xFF, 0xFF, 0x00, 0x02, 0x00,
                                           0xFF, 0x66, 0x99, 0x00, 0x01, 0x00, 0x18, 0x00, 0x0C, 0x00, 0x2F}));
   // The second entry carries row 21's first number.
@@ -108,7 +110,7 @@ TEST_F(LineBlock, LaserSegmentFor25) {
 TEST_F(LineBlock, LaserEntriesCoverEverySlotButTwo) {
   for (std::int32_t n = 25; n <= 31; ++n) {
     PutLaserCountWord(st, n);
-    BuildLineBlock(st, 114);
+    BuildLineBlock(st, st, 114);
     std::set<std::int32_t> seconds;
     for (std::int32_t j = 0; j < n - 2; ++j) seconds.insert(GetBE16(st.BlockBuf, 4 + 18 * j + 12));
     std::set<std::int32_t> expected;
@@ -128,7 +130,7 @@ TEST_F(LineBlock, RefusedCounts) {
   };
   for (const auto& c : cases) {
     PutLaserCountWord(st, c.lasers);
-    EXPECT_THROW(BuildLineBlock(st, c.lines), RangeError) << c.what;
+    EXPECT_THROW(BuildLineBlock(st, st, c.lines), RangeError) << c.what;
   }
 }
 
@@ -137,7 +139,7 @@ TEST_F(LineBlock, ClassesAreWrittenAsConstantWords) {
   st.Ships.Line(1).CurClass = 2064;
   st.Ships.Line(120).CurClass = 2131;
   st.Ships.Line(121).CurClass = 2032;  // above the line count: not written
-  EXPECT_EQ(BuildLineBlock(st, 121), 8 * 121 + 44);
+  EXPECT_EQ(BuildLineBlock(st, st, 121), 8 * 121 + 44);
   const Bytes expected = {0x00, 0x01, 0x08, 0x53};  // line 120 first
   for (std::int32_t list : {0, 121 * 4 + 10 + 12}) {
     EXPECT_EQ(BlockBytes(st, list, 4), expected);
@@ -151,26 +153,26 @@ TEST_F(LineBlock, ClassesAreWrittenAsConstantWords) {
 TEST_F(LineBlock, BuildingTwiceGivesTheSameBytes) {
   st.Ships.Line(7).CurClass = 2020;
   PutLaserCountWord(st, 27);
-  const std::int32_t first = BuildLineBlock(st, 250);
+  const std::int32_t first = BuildLineBlock(st, st, 250);
   const auto block = st.BlockBuf;
-  const auto image = st.Image;
+  const auto image = st.Head;
   const auto code = st.M0CodeBlock;
-  EXPECT_EQ(BuildLineBlock(st, 250), first);
+  EXPECT_EQ(BuildLineBlock(st, st, 250), first);
   EXPECT_EQ(st.BlockBuf, block);
-  EXPECT_EQ(st.Image, image);
+  EXPECT_EQ(st.Head, image);
   EXPECT_EQ(st.M0CodeBlock, code);
-  EXPECT_EQ(st.Modules.Count(), 5);  // one class-2020 module, not two
+  EXPECT_EQ(st.SavedModules.Count(), 5);  // one class-2020 module, not two
 }
 
 TEST_F(LineBlock, ClassM0AddsItsCodeAndModule) {
   st.Ships.Line(5).CurClass = 2020;
-  const std::int32_t len = BuildLineBlock(st, 114);
+  const std::int32_t len = BuildLineBlock(st, st, 114);
   ASSERT_TRUE(st.NeedM0Block);
   const std::int32_t a = st.Cur.HeadEnd + len;
-  EXPECT_EQ(GetBE32(st.Image, 4), static_cast<std::uint32_t>(Target(a) + 167));
+  EXPECT_EQ(GetBE32(st.Head, 4), static_cast<std::uint32_t>(Target(a) + 167));
 
-  ASSERT_EQ(st.Modules.Count(), 5);
-  const TRecModl& m = st.Modules.Item(4);
+  ASSERT_EQ(st.SavedModules.Count(), 5);
+  const TRecModl& m = st.SavedModules.Item(4);
   EXPECT_EQ(m.KeyA, 2020u);
   EXPECT_EQ(m.KeyB, 2021u);
   EXPECT_EQ(m.ValueC, 0u);
@@ -208,17 +210,17 @@ TEST_F(LineBlock, ClassM0AddsItsCodeAndModule) {
 
   // Given another class, the line no longer needs the code or the module.
   st.Ships.Line(5).CurClass = 2024;
-  const std::int32_t again = BuildLineBlock(st, 114);
+  const std::int32_t again = BuildLineBlock(st, st, 114);
   EXPECT_FALSE(st.NeedM0Block);
-  EXPECT_EQ(st.Modules.Count(), 4);
-  EXPECT_EQ(GetBE32(st.Image, 4), static_cast<std::uint32_t>(Target(st.Cur.HeadEnd + again)));
+  EXPECT_EQ(st.SavedModules.Count(), 4);
+  EXPECT_EQ(GetBE32(st.Head, 4), static_cast<std::uint32_t>(Target(st.Cur.HeadEnd + again)));
 }
 
 TEST_F(LineBlock, ClassM0OnlyInTheSecondHalfOfTheTableDoesNotCount) {
   st.Ships.Line(200).CurClass = 2020;  // above the line count
-  BuildLineBlock(st, 114);
+  BuildLineBlock(st, st, 114);
   EXPECT_FALSE(st.NeedM0Block);
-  BuildLineBlock(st, 201);
+  BuildLineBlock(st, st, 201);
   EXPECT_TRUE(st.NeedM0Block);
 }
 

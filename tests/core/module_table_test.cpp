@@ -15,7 +15,7 @@ using namespace test;
 // Loads the bytes into a fresh image and reads its tables.
 std::int32_t ReadFrom(TState& st, Bytes bytes, std::int32_t* refused = nullptr) {
   st.Image = std::move(bytes);
-  return ReadTables(st, refused);
+  return ReadTables(st.Image, st.Modules, refused);
 }
 
 Bytes TablesOf(const Bytes& file, const SynthLayout& layout) {
@@ -23,7 +23,7 @@ Bytes TablesOf(const Bytes& file, const SynthLayout& layout) {
 }
 
 Bytes WrittenTables(TState& st, std::int32_t stamp) {
-  const std::int32_t length = WriteTables(st, stamp);
+  const std::int32_t length = WriteTables(st.Modules, stamp, st.TableBuf);
   return Bytes(st.TableBuf.begin(), st.TableBuf.begin() + length);
 }
 
@@ -194,39 +194,39 @@ TEST(ModuleTable, AddFindRemove) {
   symb.Count = 1;
   symb.Items = {{1, 2, 3}};
   const TRecVars vars;
-  AddModule(st, 0, 0, 0xFFFFFFFF, 0, symb, vars);
-  AddModule(st, 1, 2020, 2021, 0, symb, vars);
-  TRecModl* second = AddModule(st, 2, 2020, 2021, 5, symb, vars);
-  AddModule(st, 3, 9, 9, 0, symb, vars);
+  AddModule(st.Modules, 0, 0, 0xFFFFFFFF, 0, symb, vars);
+  AddModule(st.Modules, 1, 2020, 2021, 0, symb, vars);
+  TRecModl* second = AddModule(st.Modules, 2, 2020, 2021, 5, symb, vars);
+  AddModule(st.Modules, 3, 9, 9, 0, symb, vars);
   symb.Items[0].S1 = 99;  // the table keeps its own copy
   EXPECT_EQ(second->Symb.Items[0].S1, 1u);
   EXPECT_EQ(st.Modules.FindModule(2020, 2021)->ValueC, 0u);  // the first in list order
   EXPECT_EQ(st.Modules.FindModule(9, 8), nullptr);
-  EXPECT_TRUE(RemoveModules(st, 2020, 2021));
+  EXPECT_TRUE(RemoveModules(st.Modules, 2020, 2021));
   ASSERT_EQ(st.Modules.Count(), 2);
   EXPECT_EQ(st.Modules.Item(1).KeyA, 9u);
-  EXPECT_FALSE(RemoveModules(st, 2020, 2021));
+  EXPECT_FALSE(RemoveModules(st.Modules, 2020, 2021));
 
-  EXPECT_THROW(AddModule(st, -1, 1, 1, 1, symb, vars), RangeError);
-  EXPECT_THROW(AddModule(st, 0, 1, 1, -5, symb, vars), RangeError);
-  EXPECT_THROW(RemoveModules(st, -1, 2021), RangeError);
+  EXPECT_THROW(AddModule(st.Modules, -1, 1, 1, 1, symb, vars), RangeError);
+  EXPECT_THROW(AddModule(st.Modules, 0, 1, 1, -5, symb, vars), RangeError);
+  EXPECT_THROW(RemoveModules(st.Modules, -1, 2021), RangeError);
   EXPECT_THROW(st.Modules.Item(2), RangeError);
   EXPECT_THROW(st.Modules.Delete(-1), RangeError);
 }
 
 TEST(ModuleTable, WriterChecksItsBuffer) {
   TState st;
-  EXPECT_THROW(WriteTables(st, 1), RangeError);  // empty table
+  EXPECT_THROW(WriteTables(st.Modules, 1, st.TableBuf), RangeError);  // empty table
   TRecSymb big;
   big.Count = 45'000;
   big.Items.resize(45'000);  // 540,000 bytes of entries
-  AddModule(st, 0, 0, 0xFFFFFFFF, 0, big, TRecVars{});
-  EXPECT_THROW(WriteTables(st, 1), RangeError);
+  AddModule(st.Modules, 0, 0, 0xFFFFFFFF, 0, big, TRecVars{});
+  EXPECT_THROW(WriteTables(st.Modules, 1, st.TableBuf), RangeError);
   big.Count = 40'000;
   big.Items.resize(40'000);  // 480,000 bytes: fits
   st.Modules.Clear();
-  AddModule(st, 0, 0, 0xFFFFFFFF, 0, big, TRecVars{});
-  EXPECT_EQ(WriteTables(st, 1), 8 + 8 + 480'000 + 8 + 8);
+  AddModule(st.Modules, 0, 0, 0xFFFFFFFF, 0, big, TRecVars{});
+  EXPECT_EQ(WriteTables(st.Modules, 1, st.TableBuf), 8 + 8 + 480'000 + 8 + 8);
   EXPECT_EQ(st.TableBuf.size(), 500'000u);
 }
 

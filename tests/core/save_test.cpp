@@ -33,6 +33,9 @@ TEST(Save, UnpatchedSaveOfEveryKnownFile) {
     ASSERT_TRUE(LoadBytes(st, dir, input));
     ASSERT_TRUE(SaveObjectFile(st, dir / "out.obj"));
     const auto out = ReadBytes(dir / "out.obj");
+    // The save leaves the document as it was loaded.
+    EXPECT_EQ(st.Image, input) << row;
+    AssembleSave(st, st);  // the buffers as the save fills them
     const std::int32_t codeEnd = layout.codeEnd + 956;
     ASSERT_EQ(out.size(), input.size() + 956) << row;
     EXPECT_EQ(GetBE32(out, 4), static_cast<std::uint32_t>(Target(codeEnd))) << row;
@@ -137,6 +140,8 @@ TEST(Save, ClassM0CodeAndModuleComeAndGo) {
   st.Ships.Line(9).CurClass = 2020;
   ASSERT_TRUE(SaveObjectFile(st, dir / "m0.obj"));
   const auto withM0 = ReadBytes(dir / "m0.obj");
+  AssembleSave(st, st);  // the buffers as the save fills them
+  EXPECT_EQ(st.Modules.Count(), 4) << "the save added its module to the document";
   const std::int32_t codeEnd = layout.codeEnd + 956 + 334;
   EXPECT_EQ(GetBE32(withM0, codeEnd), kTagCtim);
   EXPECT_TRUE(std::equal(st.M0CodeBlock.begin(), st.M0CodeBlock.end(), withM0.begin() + layout.codeEnd + 956));

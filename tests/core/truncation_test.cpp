@@ -45,6 +45,7 @@ class Truncation : public ::testing::Test {
     for (std::int32_t i = 0; i < kLines; ++i) st.Ships.Line(i).CurClass = ClassOfLine(i);
     SetLaserCount(st, kLasers);
     ASSERT_TRUE(SaveObjectFile(st, tmp_ / "saved.obj"));
+    AssembleSave(st, st);  // the buffers as the save fills them
     ASSERT_TRUE(st.NeedM0Block);
     saved_ = ReadBytes(tmp_ / "saved.obj");
 
