@@ -283,7 +283,7 @@ TGameFile Describe(TState& st, TState& scratch, TBytes& bytes, TFolderOpener& fo
           knownIndex = st.Cur.KnownIndex;
           out.GameName = GameNameOf(knownIndex);
           out.Changed = st.Cur.Modded != 0;
-          out.Options.push_back({"Count", st.Cur.Lines});
+          out.Options.push_back({std::string(kLineCountKey), st.Cur.Lines});
           for (const TOption& option : kOptions) out.Options.push_back({option.Key, option.Get(st)});
           out.LineClasses = ShipLineClasses(st);
           out.ChangedLines = ChangedShipLines(st);

@@ -133,7 +133,7 @@ std::string RelativeText(const std::filesystem::path& relative) {
 
 // The header line: the settings keys as the names of their columns.
 std::string ListHeader() {
-  std::string line = "File\tGame file\tState\tBackup\tCount";
+  std::string line = "File\tGame file\tState\tBackup\t" + std::string(kLineCountKey);
   for (const TOption& option : kOptions) line += std::string("\t") + option.Key;
   return line + "\tChanged lines\tReason\n";
 }

@@ -83,26 +83,41 @@ void ReadBlockState(TDocument& doc) {
   if (cur.HeadEnd == 0) cur.HeadEnd = cur.CodeEnd;
 }
 
-bool WordIs(const TDocument& doc, const TPatchPlace& place, std::uint32_t word) {
-  return Is32At(doc.Image, PlaceAt(doc.Cur, place), word);
-}
-
 // The two small-number words of a shield rule in an unpatched file.
-std::uint32_t GameShieldWords(const TNumberRule& num, const TNumberRule& type) {
+constexpr std::uint32_t GameShieldWords(const TNumberRule& num, const TNumberRule& type) {
   return std::uint32_t{SmallNumberWordOf(num.Game)} << 16 | SmallNumberWordOf(type.Game);
 }
 
-// The tests that find a changed setting, in their order; the first change
-// found ends them.
+// The load's modification tests, in their order: each compares what a patch
+// place holds with what an unpatched known file holds there, the four bytes
+// of a docking rule or of a kind's shield number and type, or a count word.
+// The asteroid rule is not among them: a file that differs only in it counts
+// as unchanged. A new rule whose change makes a file changed gets a row.
+struct TModificationTest {
+  const TPatchPlace* Place;
+  bool Count;              // a count word (compared as the number it gives), else four bytes
+  std::uint32_t Unpatched;  // the four bytes, or the count
+};
+
+constexpr TModificationTest kModificationTests[] = {
+    {&place::kM2Dock, false, ConstWordOf(kM2DockRule.GameClass)},
+    {&place::kM6Dock, false, ConstWordOf(kM6DockRule.GameClass)},
+    {&place::kOrbitalShields, false, GameShieldWords(kOrbitalShieldNumRule, kOrbitalShieldTypeRule)},
+    {&place::kSatelliteShields, false, GameShieldWords(kSatelliteShieldNumRule, kSatelliteShieldTypeRule)},
+    {&place::kStationShields, false, GameShieldWords(kStationShieldNumRule, kStationShieldTypeRule)},
+    {&place::kMissileCount1, true, static_cast<std::uint32_t>(kMissileCountRule.Game)},
+    {&place::kLaserCount1, true, static_cast<std::uint32_t>(kLaserCountRule.Game)},
+};
+
+// The first test that finds a change ends them.
 bool AnySettingChanged(const TDocument& doc) {
-  const TCurFile& cur = doc.Cur;
-  return !WordIs(doc, place::kM2Dock, ConstWordOf(kM2DockRule.GameClass)) ||
-         !WordIs(doc, place::kM6Dock, ConstWordOf(kM6DockRule.GameClass)) ||
-         !WordIs(doc, place::kOrbitalShields, GameShieldWords(kOrbitalShieldNumRule, kOrbitalShieldTypeRule)) ||
-         !WordIs(doc, place::kSatelliteShields, GameShieldWords(kSatelliteShieldNumRule, kSatelliteShieldTypeRule)) ||
-         !WordIs(doc, place::kStationShields, GameShieldWords(kStationShieldNumRule, kStationShieldTypeRule)) ||
-         GetSmallNumber(doc.Image, PlaceAt(cur, place::kMissileCount1)) != kMissileCountRule.Game ||
-         GetSmallNumber(doc.Image, PlaceAt(cur, place::kLaserCount1)) != kLaserCountRule.Game;
+  for (const TModificationTest& test : kModificationTests) {
+    const std::int64_t at = PlaceAt(doc.Cur, *test.Place);
+    const bool same = test.Count ? GetSmallNumber(doc.Image, at) == static_cast<std::int32_t>(test.Unpatched)
+                                 : Is32At(doc.Image, at, test.Unpatched);
+    if (!same) return true;
+  }
+  return false;
 }
 
 }  // namespace

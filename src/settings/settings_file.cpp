@@ -255,7 +255,7 @@ std::string GenerateIniText(const TDocument& st) {
   auto line = [&text](const std::string& content) { text += content + kLineEnd; };
 
   line("[PATCH]");
-  line("Count = " + std::to_string(st.Cur.Lines));
+  line(std::string(kLineCountKey) + " = " + std::to_string(st.Cur.Lines));
   for (std::int32_t i = 0; i < st.Cur.Lines; ++i) {
     const TShipLine& ship = st.Ships.Line(i);
     line("$" + HexWord(i) + " = " + ClassNameOf(ship.CurClass) + " ; " + ship.Ident + " (" + std::to_string(i) + ")");
@@ -277,7 +277,7 @@ void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::p
   RequireLoaded(st);
   const TSettingsReader ini(IniTextOf(std::string(text), source), source);
 
-  SetLineCount(st, ini.Number("Count", kLineCountRule.Game));
+  SetLineCount(st, ini.Number(std::string(kLineCountKey), kLineCountRule.Game));
   for (std::int32_t i = 0; i < st.Cur.Lines; ++i) {
     SetLineClass(st, i, CleanIniValue(ini.Text("$" + HexWord(i)).value_or("<empty>")));
   }

@@ -12,6 +12,10 @@
 namespace dozor {
 
 struct TDocument;
+
+// The settings file's key of the number of ship lines (the options' keys are
+// in the option table).
+inline constexpr std::string_view kLineCountKey = "Count";
 struct TState;
 
 // The settings file of an executable: its full path with the extension

@@ -33,16 +33,16 @@ std::int32_t OtherValue(const TOption& o) {
   return o.Rule->Game == o.Rule->AcceptedMax ? o.Rule->AcceptedMin : o.Rule->AcceptedMax;
 }
 
-TEST(OptionTable, KeysAndControlsAreUniqueAndTheRestoreOrderNamesEveryOption) {
+TEST(OptionTable, KeysControlsPlacesAndRestoreStepsAreUnique) {
   std::set<std::string> keys, controls, places;
+  std::set<int> steps;
   for (const TOption& o : kOptions) {
     EXPECT_TRUE(keys.insert(o.Key).second) << o.Key;
     EXPECT_TRUE(controls.insert(o.Control).second) << o.Control;
     EXPECT_TRUE(places.insert(std::to_string(static_cast<int>(o.Page)) + "/" + std::to_string(o.Row)).second)
         << o.Key << " shares its row";
   }
-  EXPECT_EQ(std::set<std::size_t>(kRestoreOrder.begin(), kRestoreOrder.end()).size(), kOptions.size());
-  for (const std::size_t i : kRestoreOrder) EXPECT_LT(i, kOptions.size());
+  for (const TOption& o : kOptions) EXPECT_TRUE(steps.insert(o.RestoreStep).second) << o.Key << " shares its step";
 }
 
 // The game's value and the ranges of every number, written out as the
