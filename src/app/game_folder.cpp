@@ -5,8 +5,6 @@
 #include "app/game_folder.h"
 
 #include <algorithm>
-#include <deque>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,12 +21,10 @@
 #include "container/safe_file.h"
 #include "container/save.h"
 #include "container/state.h"
+#include "container/write_batch.h"
 #include "patches/options.h"
 #include "settings/settings_file.h"
 
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
 
 namespace dozor {
 
@@ -359,40 +355,6 @@ void ForEachFile(const std::vector<TGameFile>& files, const TFolderProgress& pro
 // The failure of a folder that the search could not look into.
 [[noreturn]] void FailUnread(const TGameFile& file) { throw FileError(file.Reason); }
 
-// How many files are prepared before they are put in place: each keeps its
-// new file, its folder and its backup folder open until then. Fewer where
-// the process may hold only a few descriptors.
-std::size_t FilesAtOnce() {
-  constexpr std::size_t kMost = 64;
-#ifdef _WIN32
-  return kMost;
-#else
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMost;
-  // Room for the standard streams, the search's folders, the flushed
-  // folders and whatever the libraries hold.
-  const rlim_t spare = limit.rlim_cur > 32 ? limit.rlim_cur - 32 : 0;
-  return std::clamp<std::size_t>(static_cast<std::size_t>(spare / 4), 1, kMost);
-#endif
-}
-
-// Flushes the prepared file's bytes on a thread of its own, so that the disk
-// works while the next file is read and patched; `flushed` then ends with it
-// (and carries its error). Where no thread can be had, and on Windows, where
-// the bytes are flushed with the move, the commit flushes them.
-void StartFlush(TPreparedFile& prepared, std::future<void>& flushed) {
-#ifdef _WIN32
-  (void)prepared;
-  (void)flushed;
-#else
-  try {
-    flushed = std::async(std::launch::async, [&prepared] { prepared.FlushData(); });
-  } catch (const std::system_error&) {
-    // No thread: the commit does it.
-  }
-#endif
-}
-
 // True when the pieces, one after the other, hold exactly these bytes.
 bool PiecesEqual(const TSavePieces& pieces, std::span<const std::uint8_t> bytes) {
   std::size_t at = 0;
@@ -447,49 +409,7 @@ std::string_view BackupWord(const TGameFile& file) {
   return "no";
 }
 
-std::vector<std::int32_t> ShipLineClasses(const TDocument& doc) {
-  std::vector<std::int32_t> classes;
-  classes.reserve(static_cast<std::size_t>(std::max(doc.Cur.Lines, 0)));
-  for (std::int32_t i = 0; i < doc.Cur.Lines; ++i) classes.push_back(doc.Ships.Line(i).CurClass);
-  return classes;
-}
-
-std::int32_t ChangedShipLines(const TDocument& doc) {
-  std::int32_t changed = 0;
-  for (std::int32_t i = 0; i < doc.Cur.Lines; ++i) {
-    const TShipLine& line = doc.Ships.Line(i);
-    if (line.CurClass != line.OrigClass) ++changed;
-  }
-  return changed;
-}
-
-bool ShipLinesDiffer(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b) {
-  static const TShipLineTable game;
-  const std::size_t n = std::max(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::int32_t gameClass = game.Line(static_cast<std::int64_t>(i)).OrigClass;
-    if ((i < a.size() ? a[i] : gameClass) != (i < b.size() ? b[i] : gameClass)) return true;
-  }
-  return false;
-}
-
 fs::path BackupPathOf(const fs::path& file) { return file.parent_path() / BackupFolderName() / file.filename(); }
-
-std::string OpenFailureText(const std::exception& e) {
-  std::string own = e.what();
-  if (!own.empty() && own.back() == '.') own.pop_back();
-  std::string what;
-  if (dynamic_cast<const RangeError*>(&e) != nullptr) {
-    what = "the file is damaged or cut short";
-  } else if (dynamic_cast<const OverflowError*>(&e) != nullptr) {
-    what = "the file is damaged";
-  } else if (dynamic_cast<const FileError*>(&e) != nullptr) {
-    what = "the file cannot be read";
-  } else {
-    what = "it failed";
-  }
-  return what + " (" + own + ")";
-}
 
 std::vector<TGameFile> FindObjectFiles(const fs::path& folder) {
   const TFolder root = TFolder::Open(folder);
@@ -536,12 +456,19 @@ TFolderLock LockGameFolder(const fs::path& folder, std::chrono::milliseconds wai
   return TFolderLock::Take(TFolder::Open(folder), wait);
 }
 
-// Every folder is flushed once for many files, not once for each: first each
-// file is read and patched, its new file written and flushed beside it (all
-// its checks passed) and its backup made; then the backups' folders are
-// flushed; then every file whose backup is safe takes its new bytes; then the
-// files' folders are flushed, and only then is a file done. A failed flush
-// fails every file that it covers, and nothing after it is done for them.
+// A backup made as a second name of its file: removed again when the file
+// does not take its new bytes.
+struct TSecondName {
+  TFolder Backups;
+  fs::path BackupName;
+  TFolder Folder;  // where the file itself lies
+  fs::path FileName;
+  TFileId File;
+};
+
+// Each file is read and patched, its new bytes written beside it (all its
+// checks passed) and its backup made; the files are then put in place in
+// batches, each folder flushed once per step (container/write_batch.h).
 std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, std::string_view settingsText,
                                           const fs::path& settingsSource, const TFolderProgress& progress) {
   // One state for every file: the load sets everything it reads afresh.
@@ -555,61 +482,29 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
   auto scratch = std::make_unique<TState>();
   scratch->Image.reserve(static_cast<std::size_t>(kMaxFileSize));
   TFolderOpener folders;
-  const std::size_t atOnce = FilesAtOnce();
-  auto backupFlushes = std::make_unique<TFolderFlushes>();
-  // The files prepared and not yet in place. The flush of each new file's
-  // bytes runs beside the work on the next files, where a thread can be had
-  // for it; `Flushed` (destroyed first) waits for it.
-  struct TPending {
-    std::size_t Index = 0;
-    std::optional<TPreparedFile> Prepared;
-    std::future<void> Flushed;
-    // Where the backup was made as a second name of the file: removed again
-    // when the file does not take its new bytes.
-    std::optional<TFolder> Backups;
-    fs::path BackupName;
-    std::optional<TFolder> Folder;  // where the file itself lies
-    fs::path FileName;
-    TFileId File;
-    bool Replaced = false;
-  };
-  std::deque<TPending> pending;  // stays where it is while flushed
+  TWriteBatch batch;
+  std::map<std::size_t, TSecondName> secondNames;
   std::vector<TFileResult> results = ResultsFor(files);
 
   const auto settle = [&] {
-    // Each step for the files still to be replaced; a file that fails one
-    // goes no further (its prepared new file is dropped).
-    const auto step = [&](auto&& action) {
-      for (TPending& p : pending) {
-        if (p.Prepared && !Attempt(files[p.Index], results[p.Index], [&] { action(p); })) p.Prepared.reset();
+    batch.Settle([&](std::size_t i, bool placed, std::exception_ptr error) {
+      TFileResult& result = results[i];
+      if (error) {
+        Attempt(files[i], result, [&] { std::rethrow_exception(error); });
+      } else {
+        result.Outcome = TOutcome::Written;
       }
-    };
-    // Every flush of the new files' bytes ends here, before anything else.
-    for (TPending& p : pending) {
-      if (!p.Flushed.valid()) continue;
-      if (!Attempt(files[p.Index], results[p.Index], [&] { p.Flushed.get(); })) p.Prepared.reset();
-    }
-    backupFlushes->FlushAll();
-    step([&](TPending& p) { backupFlushes->Flush(BackupPathOf(files[p.Index].Path)); });
-    TFolderFlushes fileFlushes;
-    step([&](TPending& p) {
-      p.Prepared->Commit(&fileFlushes);
-      p.Replaced = true;
+      const auto second = secondNames.find(i);
+      if (second != secondNames.end() && !placed) {
+        const TSecondName& n = second->second;
+        DropSecondName(n.Backups, n.BackupName, n.Folder, n.FileName, n.File);
+      }
     });
-    fileFlushes.FlushAll();
-    step([&](TPending& p) {
-      fileFlushes.Flush(files[p.Index].Path);
-      results[p.Index].Outcome = TOutcome::Written;
-    });
-    for (TPending& p : pending) {
-      if (!p.Replaced && p.Backups) DropSecondName(*p.Backups, p.BackupName, *p.Folder, p.FileName, p.File);
-    }
-    pending.clear();
-    backupFlushes = std::make_unique<TFolderFlushes>();
+    secondNames.clear();
   };
 
   ForEachFile(files, progress, results, [&](std::size_t i, const TGameFile& file, TFileResult& result) {
-    if (pending.size() >= atOnce) settle();
+    if (batch.Full()) settle();
     if (file.Folder) FailUnread(file);
     if (file.Kind == TFileKind::Gone) {
       result.Outcome = TOutcome::Gone;
@@ -664,51 +559,47 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
     TWriteRules rules;
     rules.Flush = TDataFlush::Later;
     rules.Only = node.Id;
-    TPreparedFile made = PrepareFileSafely(end.Folder, end.Name, {p[0], p[1], p[2], p[3], p[4]}, rules);
-    TPending& added = pending.emplace_back();
-    added.Index = i;
-    TPreparedFile& prepared = added.Prepared.emplace(std::move(made));
-    try {
-      if (backup.State == TBackupState::None) {
-        if (!backup.Folder) {
-          // The new folder's name lies in the file's folder.
-          if (folder.MakeSub(BackupFolderName())) backupFlushes->Add(BackupPathOf(file.Path), folder);
-          const TNode made = folder.Look(BackupFolderName());
-          if (made.Type != TNodeType::Folder || folder.PlantedByAnother(made, true)) {
-            throw FileError("Cannot keep the original of " + Quoted(file.Path) + ": " + PathText(BackupFolderName()) +
-                            " is no folder of this user's.");
-          }
-          backup.Folder.emplace(folder.Sub(BackupFolderName()));
-        }
-        const TFolder& backups = *backup.Folder;
-        // A second name of the file, which keeps the old bytes when the file
-        // is replaced by a new one; only of a file that has no other name
-        // (another name could change those bytes in place). Else a copy.
-        if (node.Names == 1 && backups.LinkFrom(end.Folder, end.Name, name, node.Id)) {
-          added.Backups.emplace(std::move(*backup.Folder));
-          added.BackupName = name;
-          added.Folder.emplace(std::move(end.Folder));
-          added.FileName = end.Name;
-          added.File = node.Id;
-        } else {
-          TWriteRules copy;
-          copy.Replace = TReplace::Never;
-          copy.ModeOf = node;
-          PrepareFileSafely(backups, name, {std::span<const std::uint8_t>(present)}, copy).Commit(backupFlushes.get());
-        }
-        backupFlushes->Add(BackupPathOf(file.Path), added.Backups ? *added.Backups : backups);
-        result.BackupWritten = true;
-      } else {
-        // Kept by an earlier run: its name is flushed once more, in case that
-        // run's flush failed.
-        backupFlushes->Add(BackupPathOf(file.Path), *backup.Folder);
-      }
-      StartFlush(prepared, added.Flushed);
-    } catch (...) {
-      if (added.Backups) DropSecondName(*added.Backups, name, *added.Folder, added.FileName, added.File);
-      pending.pop_back();  // a failed file is never put in place
-      throw;
+    TPreparedFile prepared = PrepareFileSafely(end.Folder, end.Name, {p[0], p[1], p[2], p[3], p[4]}, rules);
+    if (backup.State == TBackupState::Kept) {
+      // Kept by an earlier run: its name is flushed once more, in case that
+      // run's flush failed.
+      batch.FlushFirst(prepared, *backup.Folder);
+      batch.Add(i, std::move(prepared));
+      return;
     }
+    if (!backup.Folder) {
+      // The new folder's name lies in the file's folder.
+      if (folder.MakeSub(BackupFolderName())) batch.FlushFirst(prepared, folder);
+      const TNode made = folder.Look(BackupFolderName());
+      if (made.Type != TNodeType::Folder || folder.PlantedByAnother(made, true)) {
+        throw FileError("Cannot keep the original of " + Quoted(file.Path) + ": " + PathText(BackupFolderName()) +
+                        " is no folder of this user's.");
+      }
+      backup.Folder.emplace(folder.Sub(BackupFolderName()));
+    }
+    const TFolder& backups = *backup.Folder;
+    // A second name of the file, which keeps the old bytes when the file is
+    // replaced by a new one; only of a file that has no other name (another
+    // name could change those bytes in place). Else a copy.
+    if (node.Names == 1 && backups.LinkFrom(end.Folder, end.Name, name, node.Id)) {
+      try {
+        batch.FlushFirst(prepared, backups);
+        batch.Add(i, std::move(prepared));
+      } catch (...) {
+        DropSecondName(backups, name, end.Folder, end.Name, node.Id);
+        throw;
+      }
+      secondNames.emplace(i, TSecondName{std::move(*backup.Folder), name, std::move(end.Folder), end.Name, node.Id});
+    } else {
+      TWriteRules copy;
+      copy.Replace = TReplace::Never;
+      copy.ModeOf = node;
+      TFolderFlushes later;  // flushed with the batch's first step instead
+      PrepareFileSafely(backups, name, {std::span<const std::uint8_t>(present)}, copy).Commit(&later);
+      batch.FlushFirst(prepared, backups);
+      batch.Add(i, std::move(prepared));
+    }
+    result.BackupWritten = true;
   });
   settle();
   return results;

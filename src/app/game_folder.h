@@ -39,11 +39,19 @@
 #include <string_view>
 #include <vector>
 
+#include "app/user_texts.h"
+#include "container/document.h"
 #include "container/file_system.h"
 
 namespace dozor {
 
-struct TDocument;
+// The word for a file's state, as the list and the window show it:
+// "original", "changed", "unknown", "damaged", "unreadable" or "gone".
+struct TGameFile;
+std::string_view StateWord(const TGameFile& file);
+
+// The word for its backup: "yes", "no", "other file" or "refused".
+std::string_view BackupWord(const TGameFile& file);
 
 // How deep the search goes: the folder itself and four levels below it.
 inline constexpr int kGameFolderLevels = 4;
@@ -94,35 +102,8 @@ struct TGameFile {
   TFileId FolderId;                    // the folder the search found it in
 };
 
-// The word for a file's state, as the list and the window show it:
-// "original", "changed", "unknown", "damaged", "unreadable" or "gone".
-std::string_view StateWord(const TGameFile& file);
-
-// The word for its backup: "yes", "no", "other file" or "refused".
-std::string_view BackupWord(const TGameFile& file);
-
-// The class of each of the document's ship lines, in order.
-std::vector<std::int32_t> ShipLineClasses(const TDocument& doc);
-
-// How many of the document's ship lines have a class other than the game's.
-std::int32_t ChangedShipLines(const TDocument& doc);
-
-// Whether two lists of ship-line classes (as ShipLineClasses gives them)
-// differ in any line. A line beyond one list's end counts as the game has it
-// (an added line as empty), so that a different number of lines alone is no
-// difference of the lines' classes.
-bool ShipLinesDiffer(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b);
-
 // Where the backup of a file lies: dozor-backup/<file name> in its folder.
 std::filesystem::path BackupPathOf(const std::filesystem::path& file);
-
-// Why an open failed, in the words the window uses after "Cannot open
-// <file>: ", for example "the file is damaged or cut short (Range check
-// error)". The error's own text is kept in the parentheses.
-std::string OpenFailureText(const std::exception& e);
-
-// The text for a file that loads but is no known file.
-inline constexpr std::string_view kUnrecognizedText = "Unrecognized input file.";
 
 // Every file named *.obj (any letter case) in the folder and its subfolders,
 // at most four levels below it, in the order of their relative paths, each

@@ -18,7 +18,9 @@
 #include "base/win32.h"
 #endif
 
+#include "app/folder_list.h"
 #include "app/game_folder.h"
+#include "app/user_texts.h"
 #include "base/errors.h"
 #include "catalogue/ships.h"
 #include "container/object_file.h"
@@ -101,85 +103,12 @@ void Print(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-// A text in one field of a tab-separated line: a backslash, a tab and a
-// line end are written as \\, \t, \n and \r, so that no name breaks a row.
-std::string Field(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-std::string RelativeText(const std::filesystem::path& relative) {
-  const std::u8string text = relative.generic_u8string();
-  return Field(std::string(text.begin(), text.end()));
-}
-
-// The header line: the settings keys as the names of their columns.
-std::string ListHeader() {
-  std::string line = "File\tGame file\tState\tBackup\t" + std::string(kLineCountKey);
-  for (const TOption& option : kOptions) line += std::string("\t") + option.Key;
-  return line + "\tChanged lines\tReason\n";
-}
-
-std::string ListLine(const TGameFile& file) {
-  std::string line = RelativeText(file.Relative) + "\t" + file.GameName + "\t" + std::string(StateWord(file)) + "\t" +
-                     std::string(BackupWord(file));
-  if (file.Kind == TFileKind::Known) {
-    for (const TOptionValue& value : file.Options) line += "\t" + std::to_string(value.Value);
-    line += "\t" + std::to_string(file.ChangedLines);
-  } else {
-    line += std::string(kOptionCount + 2, '\t');
-  }
-  return line + "\t" + Field(file.Reason) + "\n";
-}
-
-const char* OutcomeText(TOutcome outcome) {
-  switch (outcome) {
-    case TOutcome::Written:
-      return "patched";
-    case TOutcome::Unchanged:
-      return "unchanged";
-    case TOutcome::Restored:
-      return "restored";
-    case TOutcome::NoBackup:
-      return "no backup";
-    case TOutcome::NotKnown:
-      return "not a known file, left as it is";
-    case TOutcome::Gone:
-      return "gone, only its original is kept";
-    case TOutcome::Failed:
-      return "failed";
-    case TOutcome::Cancelled:
-      return "not reached";
-  }
-  return "failed";
-}
-
 // Each file's result on standard output, each failure on standard error;
 // the exit code.
 int ReportResults(const std::vector<TFileResult>& results) {
   bool failed = false;
   for (const TFileResult& r : results) {
-    std::string line = RelativeText(r.Relative) + "\t" + OutcomeText(r.Outcome);
-    if (r.BackupWritten) line += ", original kept in " + RelativeText(BackupPathOf(r.Relative));
-    Print(stdout, line + "\n");
+    Print(stdout, ResultLine(r));
     if (r.Outcome == TOutcome::Failed) {
       failed = true;
       Print(stderr, "dozor: " + r.Error + "\n");
@@ -189,28 +118,12 @@ int ReportResults(const std::vector<TFileResult>& results) {
   return failed ? kExitError : kExitOk;
 }
 
-// The settings file's bytes; nothing when there is none.
-std::optional<std::string> ReadSettingsBytes(const std::filesystem::path& iniPath) {
-  std::error_code ec;
-  // A folder of that name is no settings file.
-  const auto status = std::filesystem::status(iniPath, ec);
-  if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) return std::nullopt;
-  if (!std::filesystem::is_regular_file(status)) {
-    throw FileError("Cannot open file \"" + PathText(iniPath) + "\".");
-  }
-  std::ifstream in(iniPath, std::ios::binary);
-  if (!in) throw FileError("Cannot open file \"" + PathText(iniPath) + "\".");
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw FileError("Cannot read file \"" + PathText(iniPath) + "\".");
-  return text;
-}
-
 // --list, --apply and --restore.
 int RunFolderForm(const std::filesystem::path& iniPath, const std::string& form, const std::filesystem::path& folder) {
   try {
     std::optional<std::string> settings;
     if (form == kApplySwitch) {
-      settings = ReadSettingsBytes(iniPath);
+      settings = ReadSettingsFile(iniPath);
       if (!settings) {
         Print(stderr, "dozor: there is no settings file \"" + PathText(iniPath) + "\".\n");
         return kExitNoSettings;

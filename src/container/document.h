@@ -24,6 +24,18 @@ struct TDocument {
   bool Loaded = false;              // the last load succeeded; patches and saves need it
 };
 
+// The class of each of the document's ship lines, in order.
+std::vector<std::int32_t> ShipLineClasses(const TDocument& doc);
+
+// How many of the document's ship lines have a class other than the game's.
+std::int32_t ChangedShipLines(const TDocument& doc);
+
+// Whether two lists of ship-line classes (as ShipLineClasses gives them)
+// differ in any line. A line beyond one list's end counts as the game has it
+// (an added line as empty), so that a different number of lines alone is no
+// difference of the lines' classes.
+bool ShipLinesDiffer(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b);
+
 // Sets the number of ship lines, brought into 114 ... 314; returns the number
 // set.
 std::int32_t SetLineCount(TDocument& doc, std::int32_t count);

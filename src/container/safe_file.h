@@ -92,6 +92,10 @@ class TPreparedFile {
   // Raises the writer's FileError; either way the prepared file is used up.
   void Commit(TFolderFlushes* flushes = nullptr);
 
+  // The path it is written for, as its messages and a collector of folder
+  // flushes name it; empty once it is used up.
+  std::filesystem::path Target() const;
+
  private:
   std::unique_ptr<TImpl> impl_;
 };

@@ -281,6 +281,8 @@ void TPreparedFile::FlushData() {
   if (!impl_) throw DozorError("The file was put in place already.");
 }
 
+std::filesystem::path TPreparedFile::Target() const { return impl_ ? impl_->Target : std::filesystem::path(); }
+
 void TPreparedFile::Commit(TFolderFlushes*) {
   if (!impl_) throw DozorError("The file was put in place already.");
   // Whatever happens, the prepared file is used up: a second commit of a

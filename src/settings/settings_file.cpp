@@ -301,6 +301,13 @@ void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::p
   }
 }
 
+std::optional<std::string> ReadSettingsFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) return std::nullopt;
+  return ReadSettingsBytes(path);
+}
+
 void ApplyIni(TDocument& st, const std::filesystem::path& iniPath) {
   RequireLoaded(st);
   ApplyIniText(st, ReadSettingsBytes(iniPath), iniPath);

@@ -16,6 +16,7 @@ struct TDocument;
 // The settings file's key of the number of ship lines (the options' keys are
 // in the option table).
 inline constexpr std::string_view kLineCountKey = "Count";
+
 struct TState;
 
 // The settings file of an executable: its full path with the extension
@@ -25,6 +26,12 @@ std::filesystem::path SettingsPathFor(const std::filesystem::path& executable);
 // The text of the settings file of the loaded file: "Count", one line per
 // ship line, then every option in the option table's order.
 std::string GenerateIniText(const TDocument& st);
+
+// The bytes of the settings file at `path`, read as batch mode reads them;
+// nothing when there is no settings file there (no file, or a folder of that
+// name). FileError naming the path when it cannot be read or is no regular
+// file.
+std::optional<std::string> ReadSettingsFile(const std::filesystem::path& path);
 
 // Writes the settings of the loaded file (safely: temporary file, checked
 // writes, then replace).
