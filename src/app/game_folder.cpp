@@ -4,6 +4,8 @@
 
 #include "app/game_folder.h"
 
+#include "app/game_backups.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -37,11 +39,6 @@ using TBytes = std::vector<std::uint8_t>;
 std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
 
 std::string NameText(const fs::path& path) { return PathText(path.filename()); }
-
-const fs::path& BackupFolderName() {
-  static const fs::path name(std::u8string(kBackupFolderName.begin(), kBackupFolderName.end()));
-  return name;
-}
 
 bool IsObjectFileName(const fs::path& path) { return SameLetters(PathText(path.extension()), ".obj"); }
 
@@ -92,86 +89,6 @@ class TFolderOpener {
   fs::path root_;
   fs::path along_;
 };
-
-// A file's backup as it was found.
-struct TBackupFound {
-  TBackupState State = TBackupState::None;
-  std::string Reason;
-  std::optional<TFolder> Folder;  // the backup folder, where it could be opened
-  bool SecondName = false;        // a second name of the file itself: no backup
-  std::int32_t KnownIndex = -1;   // the known file it holds (Kept)
-};
-
-std::string GameNameOf(std::int32_t knownIndex) {
-  return std::string(kKnownFiles.at(static_cast<std::size_t>(knownIndex)).Name);
-}
-
-// Looks at the backup of `name` in `folder`: at what has the backup folder's
-// name, at the backup, and, when it is a file that may be trusted, loads it
-// into `scratch`, whose image then holds the backup's bytes. `file` is the file as it was
-// read (Type None when there is none); `knownIndex` the known file it is
-// (-1 when it is none, or not known yet: then the backup's own counts).
-TBackupFound FindBackup(const TFolder& folder, const fs::path& name, const TNode& file, std::int32_t knownIndex,
-                        TState& scratch) {
-  TBackupFound out;
-  const fs::path& sub = BackupFolderName();
-  const auto refuse = [&](const std::string& reason) {
-    out.State = TBackupState::Refused;
-    out.Reason = reason;
-    return std::move(out);
-  };
-  const std::string where = PathText(sub);
-  try {
-    const TNode seen = folder.Look(sub);
-    if (seen.Type == TNodeType::None) return out;
-    if (seen.Type == TNodeType::Link) return refuse(where + " is a link, which is not followed");
-    if (seen.Type != TNodeType::Folder) return refuse(where + " is no folder");
-    if (folder.PlantedByAnother(seen, true)) {
-      return refuse(where + " belongs to another user, in a folder that others may write");
-    }
-    out.Folder.emplace(folder.Sub(sub));
-    const TFolder& backups = *out.Folder;
-    const std::string backup = where + "/" + PathText(name);
-    const TNode node = backups.Look(name);
-    if (node.Type == TNodeType::None) return out;
-    if (node.Type == TNodeType::Link) return refuse(backup + " is a link, which is not followed");
-    if (node.Type != TNodeType::File) return refuse(backup + " is no regular file");
-    if (backups.PlantedByAnother(node, true)) {
-      return refuse(backup + " belongs to another user, in a folder that others may write");
-    }
-    if (file.Type != TNodeType::None && node.Id == file.Id) {
-      out.SecondName = true;  // the file was never replaced: no backup
-      return out;
-    }
-    backups.Read(name, scratch.Image, static_cast<std::size_t>(kMaxFileSize));
-  } catch (const FileError& e) {
-    return refuse(e.what());
-  }
-  out.State = TBackupState::Other;
-  if (scratch.Image.empty()) {
-    out.Reason = "the backup is empty";
-    return out;
-  }
-  bool known = false;
-  try {
-    // The bytes stay in the image, where the load leaves them.
-    known = LoadObjectImage(scratch, std::move(scratch.Image));
-  } catch (const std::exception& e) {
-    out.Reason = "the backup is damaged (" + std::string(e.what()) + ")";
-    return out;
-  }
-  if (!known) {
-    out.Reason = "the backup is no known game file";
-    return out;
-  }
-  if (knownIndex >= 0 && scratch.Cur.KnownIndex != knownIndex) {
-    out.Reason = "the backup is " + GameNameOf(scratch.Cur.KnownIndex) + ", not " + GameNameOf(knownIndex);
-    return out;
-  }
-  out.State = TBackupState::Kept;
-  out.KnownIndex = scratch.Cur.KnownIndex;
-  return out;
-}
 
 // One entry of the search.
 struct TFound {
@@ -366,17 +283,6 @@ bool PiecesEqual(const TSavePieces& pieces, std::span<const std::uint8_t> bytes)
   return at == bytes.size();
 }
 
-// A file that failed before it took its new bytes keeps no second name of
-// itself as its backup: that name would change with it.
-void DropSecondName(const TFolder& backups, const fs::path& backup, const TFolder& folder, const fs::path& name,
-                    const TFileId& file) {
-  try {
-    if (folder.Look(name).Id == file) backups.RemoveIf(backup, file);
-  } catch (const FileError&) {
-    // Found again by the next run, which takes it for no backup.
-  }
-}
-
 }  // namespace
 
 std::string_view StateWord(const TGameFile& file) {
@@ -408,8 +314,6 @@ std::string_view BackupWord(const TGameFile& file) {
   }
   return "no";
 }
-
-fs::path BackupPathOf(const fs::path& file) { return file.parent_path() / BackupFolderName() / file.filename(); }
 
 std::vector<TGameFile> FindObjectFiles(const fs::path& folder) {
   const TFolder root = TFolder::Open(folder);
@@ -567,37 +471,20 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
       batch.Add(i, std::move(prepared));
       return;
     }
-    if (!backup.Folder) {
-      // The new folder's name lies in the file's folder.
-      if (folder.MakeSub(BackupFolderName())) batch.FlushFirst(prepared, folder);
-      const TNode made = folder.Look(BackupFolderName());
-      if (made.Type != TNodeType::Folder || folder.PlantedByAnother(made, true)) {
-        throw FileError("Cannot keep the original of " + Quoted(file.Path) + ": " + PathText(BackupFolderName()) +
-                        " is no folder of this user's.");
-      }
-      backup.Folder.emplace(folder.Sub(BackupFolderName()));
-    }
+    bool madeFolder = false;
+    if (!backup.Folder) backup.Folder.emplace(MakeBackupFolder(folder, file.Path, madeFolder));
+    if (madeFolder) batch.FlushFirst(prepared, folder);  // the new folder's name lies in the file's folder
     const TFolder& backups = *backup.Folder;
-    // A second name of the file, which keeps the old bytes when the file is
-    // replaced by a new one; only of a file that has no other name (another
-    // name could change those bytes in place). Else a copy.
-    if (node.Names == 1 && backups.LinkFrom(end.Folder, end.Name, name, node.Id)) {
-      try {
-        batch.FlushFirst(prepared, backups);
-        batch.Add(i, std::move(prepared));
-      } catch (...) {
-        DropSecondName(backups, name, end.Folder, end.Name, node.Id);
-        throw;
-      }
-      secondNames.emplace(i, TSecondName{std::move(*backup.Folder), name, std::move(end.Folder), end.Name, node.Id});
-    } else {
-      TWriteRules copy;
-      copy.Replace = TReplace::Never;
-      copy.ModeOf = node;
-      TFolderFlushes later;  // flushed with the batch's first step instead
-      PrepareFileSafely(backups, name, {std::span<const std::uint8_t>(present)}, copy).Commit(&later);
+    const bool secondName = KeepOriginal(backups, name, end.Folder, end.Name, node, present);
+    try {
       batch.FlushFirst(prepared, backups);
       batch.Add(i, std::move(prepared));
+    } catch (...) {
+      if (secondName) DropSecondName(backups, name, end.Folder, end.Name, node.Id);
+      throw;
+    }
+    if (secondName) {
+      secondNames.emplace(i, TSecondName{std::move(*backup.Folder), name, std::move(end.Folder), end.Name, node.Id});
     }
     result.BackupWritten = true;
   });

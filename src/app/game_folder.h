@@ -39,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game_backups.h"
 #include "app/user_texts.h"
 #include "container/document.h"
 #include "container/file_system.h"
@@ -63,15 +64,6 @@ enum class TFileKind {
   Damaged,     // its structure is broken or it is cut short
   Unreadable,  // it (or, for a folder, its list of names) cannot be read
   Gone,        // no file has the name; only its backup is left
-};
-
-// What is known of a file's backup.
-enum class TBackupState {
-  None,     // there is none (a second name of the file itself is none)
-  Kept,     // the same known game file: the original to restore
-  Other,    // another file: another game file, an unknown, empty or damaged one
-  Refused,  // not to be trusted or read: a link, no regular file, another
-            // user's in a shared folder, or it cannot be read
 };
 
 struct TOptionValue {
@@ -101,9 +93,6 @@ struct TGameFile {
                                        // count), in the window's words
   TFileId FolderId;                    // the folder the search found it in
 };
-
-// Where the backup of a file lies: dozor-backup/<file name> in its folder.
-std::filesystem::path BackupPathOf(const std::filesystem::path& file);
 
 // Every file named *.obj (any letter case) in the folder and its subfolders,
 // at most four levels below it, in the order of their relative paths, each

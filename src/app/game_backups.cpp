@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The backup of a game file: finding, judging, making and dropping it.
+
+#include "app/game_backups.h"
+
+#include <utility>
+
+#include "base/errors.h"
+#include "container/object_file.h"
+#include "container/safe_file.h"
+
+namespace dozor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
+
+}  // namespace
+
+const fs::path& BackupFolderName() {
+  static const fs::path name(std::u8string(kBackupFolderName.begin(), kBackupFolderName.end()));
+  return name;
+}
+
+std::string GameNameOf(std::int32_t knownIndex) {
+  return std::string(kKnownFiles.at(static_cast<std::size_t>(knownIndex)).Name);
+}
+
+TBackupFound FindBackup(const TFolder& folder, const fs::path& name, const TNode& file, std::int32_t knownIndex,
+                        TState& scratch) {
+  TBackupFound out;
+  const fs::path& sub = BackupFolderName();
+  const auto refuse = [&](const std::string& reason) {
+    out.State = TBackupState::Refused;
+    out.Reason = reason;
+    return std::move(out);
+  };
+  const std::string where = PathText(sub);
+  try {
+    const TNode seen = folder.Look(sub);
+    if (seen.Type == TNodeType::None) return out;
+    if (seen.Type == TNodeType::Link) return refuse(where + " is a link, which is not followed");
+    if (seen.Type != TNodeType::Folder) return refuse(where + " is no folder");
+    if (folder.PlantedByAnother(seen, true)) {
+      return refuse(where + " belongs to another user, in a folder that others may write");
+    }
+    out.Folder.emplace(folder.Sub(sub));
+    const TFolder& backups = *out.Folder;
+    const std::string backup = where + "/" + PathText(name);
+    const TNode node = backups.Look(name);
+    if (node.Type == TNodeType::None) return out;
+    if (node.Type == TNodeType::Link) return refuse(backup + " is a link, which is not followed");
+    if (node.Type != TNodeType::File) return refuse(backup + " is no regular file");
+    if (backups.PlantedByAnother(node, true)) {
+      return refuse(backup + " belongs to another user, in a folder that others may write");
+    }
+    if (file.Type != TNodeType::None && node.Id == file.Id) {
+      out.SecondName = true;  // the file was never replaced: no backup
+      return out;
+    }
+    backups.Read(name, scratch.Image, static_cast<std::size_t>(kMaxFileSize));
+  } catch (const FileError& e) {
+    return refuse(e.what());
+  }
+  out.State = TBackupState::Other;
+  if (scratch.Image.empty()) {
+    out.Reason = "the backup is empty";
+    return out;
+  }
+  bool known = false;
+  try {
+    // The bytes stay in the image, where the load leaves them.
+    known = LoadObjectImage(scratch, std::move(scratch.Image));
+  } catch (const std::exception& e) {
+    out.Reason = "the backup is damaged (" + std::string(e.what()) + ")";
+    return out;
+  }
+  if (!known) {
+    out.Reason = "the backup is no known game file";
+    return out;
+  }
+  if (knownIndex >= 0 && scratch.Cur.KnownIndex != knownIndex) {
+    out.Reason = "the backup is " + GameNameOf(scratch.Cur.KnownIndex) + ", not " + GameNameOf(knownIndex);
+    return out;
+  }
+  out.State = TBackupState::Kept;
+  out.KnownIndex = scratch.Cur.KnownIndex;
+  return out;
+}
+
+TFolder MakeBackupFolder(const TFolder& folder, const fs::path& file, bool& made) {
+  made = folder.MakeSub(BackupFolderName());
+  const TNode node = folder.Look(BackupFolderName());
+  if (node.Type != TNodeType::Folder || folder.PlantedByAnother(node, true)) {
+    throw FileError("Cannot keep the original of " + Quoted(file) + ": " + PathText(BackupFolderName()) +
+                    " is no folder of this user's.");
+  }
+  return folder.Sub(BackupFolderName());
+}
+
+bool KeepOriginal(const TFolder& backups, const fs::path& name, const TFolder& from, const fs::path& fromName,
+                  const TNode& node, std::span<const std::uint8_t> bytes) {
+  // A second name keeps the old bytes when the file is replaced by a new
+  // one; only of a file that has no other name (another name could change
+  // those bytes in place).
+  if (node.Names == 1 && backups.LinkFrom(from, fromName, name, node.Id)) return true;
+  TWriteRules copy;
+  copy.Replace = TReplace::Never;
+  copy.ModeOf = node;
+  TFolderFlushes later;  // the caller flushes the backup folder with its files
+  PrepareFileSafely(backups, name, {bytes}, copy).Commit(&later);
+  return false;
+}
+
+void DropSecondName(const TFolder& backups, const fs::path& backup, const TFolder& folder, const fs::path& name,
+                    const TFileId& file) {
+  try {
+    if (folder.Look(name).Id == file) backups.RemoveIf(backup, file);
+  } catch (const FileError&) {
+    // Found again by the next run, which takes it for no backup.
+  }
+}
+
+
+fs::path BackupPathOf(const fs::path& file) { return file.parent_path() / BackupFolderName() / file.filename(); }
+
+}  // namespace dozor
