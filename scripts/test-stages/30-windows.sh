@@ -442,7 +442,9 @@ step "the game folder: --list, --apply, --restore, --help side by side"
 # deep to be searched and one in a backup folder. Both builds must give the
 # same table, the same report, the same patched files (each what batch mode
 # gave above), backups holding the originals, and after --restore the
-# originals again.
+# originals again. The file in the backup folder is the original of a file
+# that is gone: listed as such, left alone by --apply, and named by
+# --restore, which then ends with 5.
 game="$work/game"
 rm -rf "$game"
 for i in "${!known[@]}"; do
@@ -466,7 +468,9 @@ no_output=1 setup='cp -r "$game" game' run_case "--list of the game folder" 0 no
 grep -q $'^File\tGame file\tState\tBackup\tCount\t' "$work/run-windows/stdout" || fail "--list: no header on Windows"
 [[ "$(grep -c $'\toriginal\t' "$work/run-windows/stdout")" == 12 ]] || fail "--list: not twelve original files on Windows"
 grep -q $'^other/notes.obj\t\tunknown\t' "$work/run-windows/stdout" || fail "--list: the unknown file is not listed"
-! grep -q 'deep.obj\|stale.obj' "$work/run-windows/stdout" || fail "--list: searched too deep or in a backup folder"
+! grep -q 'deep.obj\|dozor-backup' "$work/run-windows/stdout" || fail "--list: searched too deep or in a backup folder"
+grep -q $'^missions/stale.obj\t'"${known[1]}"$'\tgone\tyes\t' "$work/run-windows/stdout" ||
+  fail "--list: the original of a file that is gone is not listed"
 
 no_output=1 setup='cp -r "$game" game' run_case "--apply to the game folder" 0 full.ini --apply game
 for side in linux windows; do
@@ -505,7 +509,10 @@ no_output=1 says='wrong arguments' setup='cp -r "$game" game' \
 no_output=1 setup='cp -r "$work/applied-$side" game' run_case "--apply again: nothing to write" 0 full.ini --apply game
 [[ "$(game_state "$work/run-windows/game")" == "$(game_state "$work/applied-windows")" ]] ||
   fail "--apply again changed the game folder"
-no_output=1 setup='cp -r "$work/applied-$side" game' run_case "--restore of the game folder" 0 none --restore game
+no_output=1 says='stale.obj" is gone' setup='cp -r "$work/applied-$side" game' \
+  run_case "--restore of the game folder" 5 none --restore game
+grep -q $'^missions/stale.obj\tfailed$' <(tr -d '\r' <"$work/run-windows/stdout") ||
+  fail "--restore: the file that is gone is not reported as failed"
 for side in linux windows; do
   [[ "$(cd "$work/run-$side/game" && find . -type f -path '*/dozor-backup/*' ! -name stale.obj -exec rm {} + &&
     game_state .)" == "$originals" ]] || fail "--restore on $side: not every original came back"
