@@ -26,7 +26,7 @@ for tool in Xvfb openbox xdotool import convert; do
 done
 
 configure --if-missing test "$build"
-cmake --build "$build" --target dozor dozor_write_cases -j "$jobs" >/dev/null
+cmake --build "$build" --target dozor dozor_write_cases dozor_example_ini -j "$jobs" >/dev/null
 
 work="$build/xvfb-window"
 rm -rf "$work"
@@ -57,44 +57,46 @@ shot() {
   shots=$((shots + 1))
   import -window root "$work/shots/$(printf '%02d' "$shots")-$1.png"
 }
-settle() { sleep "${1:-0.4}"; }
+source "$root/scripts/window-lib.sh"
+main_title="^Hullforge Tarv, V[0-9.]*"
+box_title="^Zevi "
 
-# find_window SECONDS XDOTOOL-SEARCH-ARGUMENTS: prints the first window that
-# the search finds, waiting up to SECONDS for one; nothing when none comes.
-find_window() {
-  local limit="$1" found=""
-  shift
-  local end=$((SECONDS + limit))
-  while ((SECONDS < end)); do
-    found="$(xdotool search "$@" 2>/dev/null | head -n 1)" || true
-    [[ -n "$found" ]] && break
-    sleep 0.1
-  done
-  echo "$found"
-}
-# The number of visible windows of dozor (the main window, and a dialog or a
-# drop-down list while one is open).
+# A drop-down list or a context menu is a window of its own that takes no
+# focus: it is seen by the number of visible windows of dozor (the main
+# window, and a dialog or a list while one is open). Keys go on to it
+# through the main window, which keeps the focus.
 visible_windows() { xdotool search --onlyvisible --pid "$dozor_pid" 2>/dev/null | wc -l; }
 more_windows_than() { (($(visible_windows) > $1)); }
 no_more_windows_than() { (($(visible_windows) <= $1)); }
 # activate: gives the main window the focus, as a click on it would.
-activate() { timeout 20 xdotool windowactivate --sync "$win" || fail "the window could not be activated"; }
+activate() { focus "$win"; }
+dozor_ended() { ! kill -0 "$dozor_pid" 2>/dev/null; }
 
 win=""
+main=""
 dozor_pid=""
-start_dozor() {
+# start_window NAME: dozor started from the work folder with its window; sets
+# dozor_pid and win (also main) once the window has the focus. NAME is for
+# the other stage's logs; here they all go to one log.
+start_window() {
   (cd "$work" && QT_QPA_PLATFORM=xcb exec ./dozor >"$work/stdout.log" 2>>"$work/stderr.log") &
   dozor_pid=$!
   pids+=("$dozor_pid")
-  win="$(find_window 30 --onlyvisible --pid "$dozor_pid" --name '^Hullforge Tarv')"
-  [[ -n "$win" ]] || fail "no window within 30 s"
+  win="$(wait_window "$main_title" 30)"
+  main="$win"
   activate
-  settle
+}
+start_dozor() { start_window main; }
+# close_window NAME: Alt+F4 with nothing unsaved: dozor must end, with 0.
+close_window() {
+  press "$win" alt+F4
+  wait_until 10 dozor_ended || fail "dozor did not close although nothing was unsaved"
+  wait "$dozor_pid" || fail "dozor ended with code $?"
 }
 
 # Positions inside the window (its client area), for the fonts that the
 # install script provides.
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; settle 0.25; }
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
 btn_open=(16 15)
 btn_gen=(98 15)
 tab_ships=(28 44)
@@ -108,26 +110,25 @@ row_y() { echo $((116 + 22 * $1)); }  # the middle of a grid row
 class_x=263
 number_x=5  # left of the row number, clear of its digits
 
-key() { xdotool key --clearmodifiers "$@"; settle 0.25; }
-type_text() { xdotool type --delay 30 "$1"; settle 0.25; }
+# Keys and text go to the window that has the focus; X delivers them, and
+# the clicks, to dozor in order, so a key after a click meets what the click
+# did. Only a new window (a dialog) must first take the focus.
+key() { xdotool key --clearmodifiers "$@"; }
+type_text() { xdotool type --delay 30 "$1"; }
 
 # through_file_dialog KEY PATH SHOWN KIND: KEY, PATH typed into the file
 # dialog once it is there, Enter, and back when the dialog has gone; a
 # failure names the key as SHOWN and the dialog as the KIND dialog.
 through_file_dialog() {
-  key "$1"
-  wait_until 20 more_windows_than 1 || fail "no file dialog after $3"
-  settle
-  type_text "$2"
-  key Return
+  press "$win" "$1"
+  wait_until 20 other_focused "$win" || fail "no file dialog after $3"
+  choose_file "$win" "$2"
   wait_until 20 no_more_windows_than 1 || fail "the $4 dialog stayed open"
+  activate
 }
 
 # open_file PATH: the file opened through Ctrl+O.
-open_file() {
-  through_file_dialog ctrl+o "$1" Ctrl+O file
-  settle
-}
+open_file() { through_file_dialog ctrl+o "$1" Ctrl+O file; }
 
 # The colour on screen at a place of the window, as six hex digits.
 colour_at() {
@@ -147,7 +148,6 @@ generate() {
   rm -f "$ini"
   if (($#)); then key "$1"; else click "${btn_gen[@]}"; fi
   wait_until 10 test -f "$ini" || fail "Generate ini-file${1:+ ($1)} wrote no settings file"
-  settle 0.2
 }
 
 # save_file PATH: saved through Ctrl+S, back when the file is there.
@@ -155,7 +155,6 @@ save_file() {
   rm -f "$1"
   through_file_dialog ctrl+s "$1" Ctrl+S save
   wait_until 20 test -s "$1" || fail "Ctrl+S wrote no $(basename "$1")"
-  settle
 }
 
 # same_file A B: A is B byte for byte.
@@ -205,7 +204,6 @@ for row in 1 2 3 4 5; do
   key alt+Down
   # Down, Down, Enter go to the list once it is open (a window of its own).
   wait_until 10 more_windows_than 1 || fail "no list after Alt+Down in row $row"
-  settle 0.2
   key Down Down Return
 done
 click "$class_x" "$(row_y 11)"
@@ -263,13 +261,10 @@ click "${tab_ships[@]}"
 # --- Unsaved changes: the window manager's close asks first -----------------
 step "closing with unsaved changes asks, Cancel keeps the window"
 key alt+F4
-prompt="$(find_window 20 --onlyvisible --name '^Zevi ')"
-[[ -n "$prompt" ]] || fail "no question before closing with unsaved changes"
-settle
+prompt="$(wait_window "$box_title" 20)"
 shot save-changes-question
-key Escape
-question_gone() { [[ -z "$(xdotool search --onlyvisible --name '^Zevi ' 2>/dev/null || true)" ]]; }
-wait_until 10 question_gone || fail "the question is still open after Cancel"
+press "$prompt" Escape
+no_window "$box_title" 10
 kill -0 "$dozor_pid" 2>/dev/null || fail "dozor ended although the question was cancelled"
 
 # --- Undo -------------------------------------------------------------------
@@ -297,17 +292,14 @@ shot undo
 step "undoing everything leaves nothing unsaved: the window closes without a question"
 click "${tab_ships[@]}"
 xdotool key --clearmodifiers --delay 40 --repeat 40 ctrl+z
-settle
 generate
 expect_ini "Count = 114"
 expect_ini "Missiles = 8"
 expect_ini '\$0001 = TS ; SS_SH_A_TS (1)'
 timeout 20 xdotool windowsize --sync "$win" 420 520 || fail "the window could not be resized"
-settle
-key alt+F4
-dozor_ended() { ! kill -0 "$dozor_pid" 2>/dev/null; }
-wait_until 10 dozor_ended || fail "dozor did not close although nothing was unsaved"
-wait "$dozor_pid" || fail "dozor ended with code $?"
+# The new size has reached dozor once it answers a key pressed after it.
+generate ctrl+g
+close_window main
 
 step "the window comes back with its size, remembered in the user's settings"
 [[ -f "$XDG_CONFIG_HOME/dozor/dozor.conf" ]] || fail "no settings in $XDG_CONFIG_HOME/dozor"
@@ -317,84 +309,60 @@ start_dozor
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [[ "$WIDTH" == 420 && "$HEIGHT" == 520 ]] || fail "the window came back ${WIDTH}x$HEIGHT, not 420x520"
 shot restarted
-key alt+F4
+close_window main
 
 # --- The game folder: the loaded file's settings applied to every file -------
 step "Game folder, Apply to all: every file as batch mode writes it"
-for _ in $(seq 50); do
-  kill -0 "$dozor_pid" 2>/dev/null || break
-  sleep 0.1
-done
 # A game folder with subfolders, made of the cases: known files, and files
 # that are unknown or damaged and must stay as they are.
 game="$work/game"
-rm -rf "$game" "$work/game-orig"
-mkdir -p "$game/story" "$game/missions/late"
+rm -rf "$game" "$work/game-orig" "$work/expect"
+mkdir -p "$game/story" "$game/missions/late" "$work/expect"
 cp "$work"/in/*.obj "$game/"
 for f in "$game"/tarvmission1*.obj; do mv "$f" "$game/missions/late/"; done
 for f in "$game"/tarvmission*.obj; do mv "$f" "$game/missions/"; done
 cp -a "$game" "$work/game-orig"
-start_dozor
-open_file "$game/tarvgaledit.obj"
-click "${tab_weapon[@]}"
-click "${ed_missiles[@]}"
-key ctrl+a
-type_text 23
-key Tab
-# The folder dialog starts in the loaded file's folder: Enter takes it.
-key ctrl+f
-settle 1
-shot folder-choice
-key Return
-table="$(timeout 20 xdotool search --sync --onlyvisible --name '^Game folder$' | head -n 1 || true)"
-[[ -n "$table" ]] || fail "no game-folder dialog"
-settle
-shot game-folder
-# The keyboard alone: Alt+A presses "Apply to all", Enter confirms.
-key alt+a
-question="$(timeout 20 xdotool search --sync --onlyvisible --name '^Zevi ' | head -n 1 || true)"
-[[ -n "$question" ]] || fail "no confirmation before Apply to all"
-shot apply-question
-key Return
-settle 1
-shot applied
-# The two damaged cases are named together at the end; OK closes the box.
-errors="$(timeout 20 xdotool search --sync --onlyvisible --name '^Zevi ' | head -n 1 || true)"
-[[ -n "$errors" ]] || fail "no error naming the damaged files"
-key Return
-settle
-[[ -z "$(xdotool search --onlyvisible --name '^Zevi ' || true)" ]] || fail "the error box is still open"
-shot applied-table
-key Escape
-settle
-[[ -z "$(xdotool search --onlyvisible --name '^Game folder$' || true)" ]] || fail "the game-folder dialog is still open"
-generate
-expect_ini "Missiles = 23"
-known=0
-while IFS= read -r -d '' orig; do
-  rel="${orig#"$work/game-orig/"}"
-  rm -f "$work/batch-out.obj"
-  code=0
-  "$work/dozor" "$orig" "$work/batch-out.obj" 2>/dev/null || code=$?
-  if [[ $code == 0 ]]; then
-    cmp -s "$work/batch-out.obj" "$game/$rel" || fail "$rel differs from batch mode's output"
-    cmp -s "$orig" "$(dirname "$game/$rel")/dozor-backup/$(basename "$rel")" || fail "$rel: the original is not kept"
-    known=$((known + 1))
-  else
-    cmp -s "$orig" "$game/$rel" || fail "$rel was changed although batch mode refuses it (exit $code)"
-  fi
-done < <(find "$work/game-orig" -name '*.obj' -print0)
-((known >= 12)) || fail "only $known files were compared"
-rm -f "$work/batch-out.obj"
-rm -rf "$work/game-orig"
-# The missile count goes back, so the window closes without a question.
-key ctrl+z
-key alt+F4
-for _ in $(seq 50); do
-  kill -0 "$dozor_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$dozor_pid" 2>/dev/null && fail "dozor did not close"
+# What Apply to all must write: the settings of the opened file with only
+# the missile count changed, applied in batch mode by a dozor of its own.
+missiles=23
+mkdir -p "$work/expect/dozor"
+cp "$work/dozor" "$work/expect/dozor/"
+"$build/packaging/dozor_example_ini" "$work/expect/generated.ini" "$game/tarvgaledit.obj"
+grep -q $'^Missiles = 8\r$' "$work/expect/generated.ini" || fail "the settings of tarvgaledit.obj lack 'Missiles = 8'"
+sed "s/^Missiles = 8\r\$/Missiles = $missiles\r/" "$work/expect/generated.ini" >"$work/expect/dozor/dozor.ini"
+# applied: every file that batch mode takes holds batch mode's output, its
+# original in dozor-backup/ beside it; every other file is as it was. Else it
+# names the first file that is not, and fails.
+applied() {
+  local orig rel code known=0
+  while IFS= read -r -d '' orig; do
+    rel="${orig#"$work/game-orig/"}"
+    rm -f "$work/expect/out.obj"
+    code=0
+    "$work/expect/dozor/dozor" "$orig" "$work/expect/out.obj" 2>/dev/null || code=$?
+    if [[ $code == 0 ]]; then
+      cmp -s "$work/expect/out.obj" "$game/$rel" || { echo "$rel differs from batch mode's output"; return 1; }
+      cmp -s "$orig" "$(dirname "$game/$rel")/dozor-backup/$(basename "$rel")" ||
+        { echo "$rel: the original is not kept"; return 1; }
+      known=$((known + 1))
+    else
+      cmp -s "$orig" "$game/$rel" || { echo "$rel was changed although batch mode refuses it (exit $code)"; return 1; }
+    fi
+  done < <(find "$work/game-orig" -name '*.obj' -print0)
+  ((known >= 12)) || { echo "only $known files were compared"; return 1; }
+}
+# The chooser starts in the loaded file's folder, the game's: Enter takes it.
+choose_folder() {
+  local chooser
+  chooser="$(wait_dialog "$1")"
+  shot folder-choice
+  press "$chooser" Return
+  wait_gone "$chooser"
+}
+# The damaged cases are named together at the end of the run.
+apply_to_all_in_window "$game" "$game/tarvgaledit.obj" "$missiles" 1
+problem="$(applied)" || fail "after the window closed: $problem"
+rm -rf "$work/expect" "$work/game-orig"
 
 # --- The keyboard alone: saves, undo in a box, the Misc page, every key -------
 step "a save after opening again is the save right after start"
@@ -464,28 +432,24 @@ expect_ini "OL_S_N = 1"
 expect_ini "M2 = 0"
 # About: its box comes, Escape closes it.
 key F1
-about="$(find_window 20 --onlyvisible --name '^About$')"
-[[ -n "$about" ]] || fail "no about box after F1"
+about="$(wait_window '^About$' 20)"
 shot about-by-key
-key Escape
-about_gone() { [[ -z "$(xdotool search --onlyvisible --name '^About$' 2>/dev/null || true)" ]]; }
-wait_until 10 about_gone || fail "the about box is still open after Escape"
+press "$about" Escape
+no_window '^About$' 10
 # Game folder: the folder choice comes, Escape cancels it.
-activate
-key ctrl+f
-wait_until 20 more_windows_than 1 || fail "no folder choice after Ctrl+F"
+press "$win" ctrl+f
+chooser="$(wait_dialog "$win")"
 shot folder-by-key
-key Escape
-wait_until 20 no_more_windows_than 1 || fail "the folder choice stayed open"
+press "$chooser" Escape
+wait_gone "$chooser"
 # Back to the file as opened: the window closes without a question.
+activate
 xdotool key --clearmodifiers --delay 40 --repeat 20 ctrl+z
-settle
 generate ctrl+g
 expect_ini "OL_S_N = 1"
 expect_ini "M2 = 0"
 expect_ini "Missiles = 8"
-key alt+F4
-wait_until 10 dozor_ended || fail "dozor did not close although nothing was unsaved"
+close_window main
 
 # --- Settings files: loaded, marked, restored -------------------------------
 step "Ctrl+L, a settings file typed into its dialog, Enter, Ctrl+S: what batch mode writes with it"
@@ -501,7 +465,6 @@ friend="$shared/friend.ini"
 start_dozor
 open_file "$work/in/tarvmission11.obj"
 through_file_dialog ctrl+l "$friend" Ctrl+L "settings file"
-settle
 save_file "$work/settings-saves/window.obj"
 code=0
 "$work/dozor" --settings "$friend" "$work/in/tarvmission11.obj" "$work/settings-saves/batch.obj" || code=$?
@@ -520,7 +483,6 @@ click "${tab_weapon[@]}"
 click "${ed_missiles[@]}"
 key shift+F10
 wait_until 10 more_windows_than 1 || fail "no context menu after Shift+F10"
-settle
 shot option-menu
 key Return
 wait_until 10 no_more_windows_than 1 || fail "the context menu stayed open"
@@ -538,24 +500,18 @@ expect_ini "Missiles = 20"
 
 step "a settings file that batch mode refuses changes nothing and says why"
 printf '[PATCH]\r\nMissiles = 12\r\nST_S_N = 300\r\n' >"$shared/refused.ini"
-key ctrl+l
-wait_until 20 more_windows_than 1 || fail "no file dialog after Ctrl+L"
-settle
-type_text "$shared/refused.ini"
-key Return
-refusal="$(find_window 20 --onlyvisible --name '^Zevi ')"
-[[ -n "$refusal" ]] || fail "no message about the refused settings file"
-settle
+press "$win" ctrl+l
+choose_file "$win" "$shared/refused.ini"
+refusal="$(wait_window "$box_title" 20)"
 shot refused-settings
-key Return
-message_gone() { [[ -z "$(xdotool search --onlyvisible --name '^Zevi ' 2>/dev/null || true)" ]]; }
-wait_until 10 message_gone || fail "the message is still open after Enter"
+press "$refusal" Return
+wait_gone "$refusal"
+activate
 generate ctrl+g
 expect_ini "Missiles = 20"
 expect_ini "ST_S_N = 12"
 # Saved as it was loaded: the window closes without a question.
-key alt+F4
-wait_until 10 dozor_ended || fail "dozor did not close although nothing was unsaved"
+close_window main
 
 # --- Nothing on standard error -----------------------------------------------
 step "nothing on standard error"
