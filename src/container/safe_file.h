@@ -57,10 +57,9 @@
 
 #include "container/file_system.h"
 #include "container/folder_flushes.h"
+#include "container/write_rules.h"
 
 namespace dozor {
-
-enum class TReplace { Allowed, Never };
 
 void WriteFileSafely(const std::filesystem::path& target,
                      std::initializer_list<std::span<const std::uint8_t>> pieces,
@@ -74,7 +73,6 @@ void WriteFileSafely(const std::filesystem::path& target,
 // still to do. Dropped without Commit, it leaves nothing behind and the
 // target as it was. Each prepared file keeps its folder and itself open until
 // then.
-enum class TDataFlush { Now, Later };
 
 class TPreparedFile {
  public:
@@ -103,20 +101,6 @@ class TPreparedFile {
 TPreparedFile PrepareFileSafely(const std::filesystem::path& target,
                                 std::initializer_list<std::span<const std::uint8_t>> pieces,
                                 TReplace replace = TReplace::Allowed, TDataFlush flush = TDataFlush::Now);
-
-// What a write in an open folder may do besides the above.
-struct TWriteRules {
-  TReplace Replace = TReplace::Allowed;
-  TDataFlush Flush = TDataFlush::Now;
-  // Replace only this very file: when the target (at the end of its links)
-  // is anything else by now, or nothing, the write is refused ("it changed
-  // since it was read") and leaves it as it is.
-  std::optional<TFileId> Only;
-  // A new file that replaces nothing takes the permission bits, the owner
-  // and the group of this file, as far as a replacing write keeps those of
-  // the file it replaces.
-  std::optional<TNode> ModeOf;
-};
 
 // The same for the name `name` in an open folder (links in it followed as
 // in a path). Messages name the folder's path joined with `name`.

@@ -23,28 +23,21 @@
 
 #include "base/errors.h"
 #include "container/file_system_posix.h"
-#include "container/safe_file.h"
+#include "container/safe_file_system.h"
 
-namespace dozor {
-
-namespace {
+namespace dozor::writer {
 
 namespace fs = std::filesystem;
 
+void Refuse(const fs::path& target, const std::string& reason) { TRefuse{"Cannot write file", target}(reason); }
+
+namespace {
+
 std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
 
-[[noreturn]] void Refuse(const fs::path& target, const std::string& reason) {
-  TRefuse{"Cannot write file", target}(reason);
-}
-
-// A name in an open folder: where the file is written.
-struct TPlace {
-  std::optional<TFolder> Folder;
-  std::string Leaf;
-
-  int Fd() const { return Folder->Impl().Fd.Get(); }
-  bool Readable() const { return Folder->Impl().Readable; }
-};
+// The open folder the file goes into.
+int FolderFd(const TTarget& place) { return place.Folder->Impl().Fd.Get(); }
+bool FolderReadable(const TTarget& place) { return place.Folder->Impl().Readable; }
 
 // The folder part and the last name of a path ("a/b" gives "a/", "b").
 void SplitPath(const std::string& path, std::string& folder, std::string& leaf) {
@@ -58,12 +51,15 @@ void SplitPath(const std::string& path, std::string& folder, std::string& leaf) 
   }
 }
 
+}  // namespace
+
 // The place that `name` (relative to `base`, or to the working folder)
 // names: the name itself, or, when it is a symbolic link and links are
-// followed, the place at the end of its chain of links (where no file may
-// exist yet). `st` gets what is there; false when nothing is.
-bool ResolveTarget(const TFolder* base, const fs::path& name, const fs::path& target, bool followLinks,
-                   TPlace& place, struct stat& st) {
+// followed (the target may be replaced), the place at the end of its chain
+// of links (where no file may exist yet).
+void LookAt(TTarget& place, const TFolder* base, const fs::path& name, const fs::path& target,
+            const TWriteRules& rules) {
+  const bool followLinks = rules.Replace == TReplace::Allowed;
   const TRefuse refuse{"Cannot write file", target};
   int linksLeft = kMaxLinkLevels;
   std::string along;
@@ -73,29 +69,39 @@ bool ResolveTarget(const TFolder* base, const fs::path& name, const fs::path& ta
   place.Folder = OpenAlong(base ? base->Impl().Fd.Get() : AT_FDCWD, base ? base->Path() : fs::path(), along, refuse,
                            linksLeft);
   place.Leaf = followLinks ? FollowLinks(*place.Folder, leaf, refuse, linksLeft) : leaf;
-  if (::fstatat(place.Fd(), place.Leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
-  if (errno == ENOENT) return false;
-  refuse(SystemErrorText(errno));  // not "no file": nothing can be checked
+  place.Exists = ::fstatat(FolderFd(place), place.Leaf.c_str(), &place.Stat, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!place.Exists && errno != ENOENT) refuse(SystemErrorText(errno));  // not "no file": nothing can be checked
 }
+
+std::optional<TFileId> IdOf(const TTarget& where) { return NodeOf(where.Stat).Id; }
+
+bool IsDevice(const TTarget& where) { return where.Exists && S_ISCHR(where.Stat.st_mode); }
+
+namespace {
 
 bool IsRunningProgram(const struct stat& st) {
   struct stat self {};
   return ::stat("/proc/self/exe", &self) == 0 && self.st_dev == st.st_dev && self.st_ino == st.st_ino;
 }
 
-// Refuses an existing file that may not be replaced. A character device (the
-// null device, a terminal) is no file to replace: it is written into.
-void CheckExisting(const TPlace& place, const struct stat& st, const fs::path& target) {
+}  // namespace
+
+// A character device (the null device, a terminal) is no file to replace:
+// it is written into.
+void CheckExisting(const TTarget& place, const fs::path& target) {
+  const struct stat& st = place.Stat;
   if (S_ISCHR(st.st_mode)) return;
   if (!S_ISREG(st.st_mode)) Refuse(target, NotAFileText(NodeOf(st).Type));
   if (IsRunningProgram(st)) Refuse(target, "it is the running program");
   if (place.Folder->PlantedByAnother(NodeOf(st), true)) Refuse(target, SystemErrorText(EACCES));
   // The rights of the user who runs dozor, as cp and a plain create see
   // them: root may write a read-only file, no one may on a read-only disk.
-  if (::faccessat(place.Fd(), place.Leaf.c_str(), W_OK, 0) != 0) {
+  if (::faccessat(FolderFd(place), place.Leaf.c_str(), W_OK, 0) != 0) {
     Refuse(target, errno == EACCES ? "it is read-only for this user" : SystemErrorText(errno));
   }
 }
+
+namespace {
 
 // Writes every byte; false (errno set) on a short write that makes no
 // progress (a full disk) or any error.
@@ -116,11 +122,14 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
+}  // namespace
+
 // A device is written into as it is: opened without creating or following
 // anything, checked to be the device that was looked at, never replaced.
-void WriteIntoDevice(const TPlace& place, const struct stat& st, const fs::path& target,
+void WriteIntoDevice(const TTarget& place, const fs::path& target,
                      std::initializer_list<std::span<const std::uint8_t>> pieces) {
-  TFd fd(::openat(place.Fd(), place.Leaf.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  const struct stat& st = place.Stat;
+  TFd fd(::openat(FolderFd(place), place.Leaf.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.Valid()) Refuse(target, SystemErrorText(errno));
   struct stat now {};
   if (::fstat(fd.Get(), &now) != 0) Refuse(target, SystemErrorText(errno));
@@ -130,6 +139,8 @@ void WriteIntoDevice(const TPlace& place, const struct stat& st, const fs::path&
   }
   if (!fd.Close()) Refuse(target, SystemErrorText(errno));
 }
+
+namespace {
 
 std::string RandomTempName(const std::string& leaf) {
   static std::mt19937_64 gen((std::uint64_t{std::random_device{}()} << 32) ^
@@ -144,14 +155,14 @@ std::string RandomTempName(const std::string& leaf) {
 // temporary name. Until Commit, the object removes whatever it created.
 class TTempFile {
  public:
-  TTempFile(const TPlace& place, mode_t mode, const fs::path& target) : place_(place), target_(target) {
-    fd_ = TFd(::openat(place.Fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  TTempFile(const TTarget& place, mode_t mode, const fs::path& target) : place_(place), target_(target) {
+    fd_ = TFd(::openat(FolderFd(place), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (fd_.Valid()) return;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) Fail(kCreate, errno);
     for (int attempt = 0; attempt < 64; ++attempt) {
       const std::string name = RandomTempName(place.Leaf);
       // Never a file or a link that someone else put at that name.
-      fd_ = TFd(::openat(place.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+      fd_ = TFd(::openat(FolderFd(place), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
       if (fd_.Valid()) {
         name_ = name;
         return;
@@ -162,12 +173,18 @@ class TTempFile {
   }
   ~TTempFile() {
     fd_.Close();
-    if (!committed_ && !name_.empty()) ::unlinkat(place_.Fd(), name_.c_str(), 0);
+    if (!committed_ && !name_.empty()) ::unlinkat(FolderFd(place_), name_.c_str(), 0);
   }
   TTempFile(const TTempFile&) = delete;
   TTempFile& operator=(const TTempFile&) = delete;
 
   int Fd() const { return fd_.Get(); }
+
+  void Write(std::span<const std::uint8_t> bytes) {
+    if (!WriteAll(fd_.Get(), bytes)) {
+      throw FileError("Cannot write file " + Quoted(target_) + ": " + SystemErrorText(errno) + ".");
+    }
+  }
 
   // Flushes the bytes to the disk.
   void FlushData() {
@@ -182,7 +199,7 @@ class TTempFile {
     // In a folder that cannot be flushed by itself, the file's own
     // descriptor flushes its whole file system once it is in place.
     TFd whole;
-    if (!place_.Readable()) {
+    if (!FolderReadable(place_)) {
       whole = TFd(::fcntl(fd_.Get(), F_DUPFD_CLOEXEC, 0));
       if (!whole.Valid()) Fail(kReplace, errno);
     }
@@ -211,7 +228,7 @@ class TTempFile {
         if (name_.empty()) Fail(kReplace, EEXIST);
       }
       Close();
-      const int folder = place_.Fd();
+      const int folder = FolderFd(place_);
       if (replace) {
         if (::renameat(folder, name_.c_str(), folder, place_.Leaf.c_str()) != 0) Fail(kReplace, errno);
       } else if (::renameat2(folder, name_.c_str(), folder, place_.Leaf.c_str(), RENAME_NOREPLACE) != 0) {
@@ -227,7 +244,7 @@ class TTempFile {
       if (::syncfs(whole.Get()) != 0) Refuse(target_, SystemErrorText(errno));
     } else if (flushes != nullptr) {
       flushes->Add(target_, *place_.Folder);
-    } else if (!FlushOpenFolder(place_.Fd())) {
+    } else if (!FlushOpenFolder(FolderFd(place_))) {
       // So that the new name stays after a power cut.
       Refuse(target_, SystemErrorText(errno));
     }
@@ -245,17 +262,17 @@ class TTempFile {
   // Gives the nameless file a name in the folder.
   bool LinkNameless(const std::string& name) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
-    if (::linkat(AT_FDCWD, self.c_str(), place_.Fd(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (::linkat(AT_FDCWD, self.c_str(), FolderFd(place_), name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
     if (errno != ENOENT) return false;
     // No /proc: by the descriptor itself (allowed to root only).
-    return ::linkat(fd_.Get(), "", place_.Fd(), name.c_str(), AT_EMPTY_PATH) == 0;
+    return ::linkat(fd_.Get(), "", FolderFd(place_), name.c_str(), AT_EMPTY_PATH) == 0;
   }
 
   void Close() {
     if (!fd_.Close()) Refuse(target_, SystemErrorText(errno));
   }
 
-  const TPlace& place_;
+  const TTarget& place_;
   const fs::path& target_;
   TFd fd_;
   std::string name_;  // the temporary name, when the file has one
@@ -283,90 +300,26 @@ void KeepOwnerAndMode(int fd, const TNode& old, const fs::path& target) {
 
 }  // namespace
 
-struct TPreparedFile::TImpl {
-  fs::path Target;
-  TPlace Place;
-  bool Replacing = false;
-  bool Existed = false;
-  bool DataFlushed = false;
-  std::optional<TTempFile> Temp;  // none for a device, written into at once
+class TNewFile::TImpl : public TTempFile {
+ public:
+  using TTempFile::TTempFile;
 };
 
-namespace {
-
-std::unique_ptr<TPreparedFile::TImpl> Prepare(const TFolder* base, const fs::path& name, const fs::path& target,
-                                              std::initializer_list<std::span<const std::uint8_t>> pieces,
-                                              const TWriteRules& rules) {
-  auto out = std::make_unique<TPreparedFile::TImpl>();
-  out->Target = target;
-  out->Replacing = rules.Replace == TReplace::Allowed;
-  TPlace& place = out->Place;
-  struct stat st {};
-  const bool exists = ResolveTarget(base, name, out->Target, out->Replacing, place, st);
-  out->Existed = exists;
-  if (exists && !out->Replacing) Refuse(target, "it exists already");
-  if (rules.Only) {
-    if (!exists) Refuse(target, "it is gone since it was read");
-    if (!(NodeOf(st).Id == *rules.Only)) Refuse(target, "it changed since it was read");
-  }
-  if (exists) {
-    CheckExisting(place, st, target);
-    if (S_ISCHR(st.st_mode)) {
-      WriteIntoDevice(place, st, target, pieces);
-      return out;
-    }
-  }
-
+TNewFile::TNewFile(const TTarget& where, const fs::path& target, const std::optional<TNode>& modeOf) {
   // Private until it has the mode it takes from another file.
-  const std::optional<TNode> modeOf = exists ? std::optional<TNode>(NodeOf(st)) : rules.ModeOf;
-  TTempFile& temp = out->Temp.emplace(place, modeOf ? 0600 : 0666, out->Target);
-  if (modeOf) KeepOwnerAndMode(temp.Fd(), *modeOf, target);
-  for (const auto& piece : pieces) {
-    if (!WriteAll(temp.Fd(), piece)) {
-      throw FileError("Cannot write file " + Quoted(target) + ": " + SystemErrorText(errno) + ".");
-    }
-  }
-  if (rules.Flush == TDataFlush::Now) {
-    temp.FlushData();
-    out->DataFlushed = true;
-  }
-  return out;
+  const std::optional<TNode> from = where.Exists ? std::optional<TNode>(NodeOf(where.Stat)) : modeOf;
+  impl_ = std::make_unique<TImpl>(where, from ? 0600 : 0666, target);
+  if (from) KeepOwnerAndMode(impl_->Fd(), *from, target);
 }
 
-}  // namespace
+TNewFile::~TNewFile() = default;
 
-TPreparedFile::TPreparedFile(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}
-TPreparedFile::TPreparedFile(TPreparedFile&&) noexcept = default;
-TPreparedFile& TPreparedFile::operator=(TPreparedFile&&) noexcept = default;
-TPreparedFile::~TPreparedFile() = default;
+void TNewFile::Write(std::span<const std::uint8_t> bytes) { impl_->Write(bytes); }
 
-void TPreparedFile::FlushData() {
-  if (!impl_) throw DozorError("The file was put in place already.");
-  if (!impl_->Temp || impl_->DataFlushed) return;
-  impl_->Temp->FlushData();
-  impl_->DataFlushed = true;
+void TNewFile::FlushData() { impl_->FlushData(); }
+
+void TNewFile::Commit(const TTarget& where, bool replace, TFolderFlushes* flushes) {
+  impl_->Commit(replace, where.Exists, flushes);
 }
 
-std::filesystem::path TPreparedFile::Target() const { return impl_ ? impl_->Target : std::filesystem::path(); }
-
-void TPreparedFile::Commit(TFolderFlushes* flushes) {
-  if (!impl_) throw DozorError("The file was put in place already.");
-  // Whatever happens, the prepared file is used up: a second commit of a
-  // failed one must not try again.
-  FlushData();
-  const std::unique_ptr<TImpl> impl = std::move(impl_);
-  if (impl->Temp) impl->Temp->Commit(impl->Replacing, impl->Existed, flushes);
-}
-
-TPreparedFile PrepareFileSafely(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces,
-                                TReplace replace, TDataFlush flush) {
-  return TPreparedFile(Prepare(nullptr, target, target, pieces, TWriteRules{replace, flush, std::nullopt, std::nullopt}));
-}
-
-TPreparedFile PrepareFileSafely(const TFolder& folder, const fs::path& name,
-                                std::initializer_list<std::span<const std::uint8_t>> pieces,
-                                const TWriteRules& rules) {
-  return TPreparedFile(Prepare(&folder, name, folder.Path() / name, pieces, rules));
-}
-
-}  // namespace dozor
+}  // namespace dozor::writer

@@ -13,19 +13,23 @@
 
 #include "base/errors.h"
 #include "container/file_system_win32.h"
-#include "container/safe_file.h"
+#include "container/safe_file_system.h"
 
-namespace dozor {
-
-namespace {
+namespace dozor::writer {
 
 namespace fs = std::filesystem;
 
+namespace {
+
 std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
 
-[[noreturn]] void Refuse(const fs::path& target, const std::string& reason) {
+}  // namespace
+
+void Refuse(const fs::path& target, const std::string& reason) {
   throw FileError("Cannot write file " + Quoted(target) + ": " + reason + ".");
 }
+
+namespace {
 
 
 constexpr const char* kInUse = "it is in use by another program";
@@ -55,7 +59,7 @@ std::optional<TFileId> RunningProgramId() {
     buffer.resize(buffer.size() * 2);
   }
   const THandle self(fs::path(buffer.c_str()));
-  return IdOf(self.Get());
+  return dozor::IdOf(self.Get());
 }
 
 // The file that a link leads to, by the system's own resolution. A link to
@@ -74,7 +78,7 @@ fs::path ResolveLink(const fs::path& target) {
 
 // What is at the path: false when nothing is. Any other failure to look is
 // refused: nothing could be checked.
-bool LookAt(const fs::path& file, const fs::path& target, DWORD& attributes) {
+bool LookAtFile(const fs::path& file, const fs::path& target, DWORD& attributes) {
   attributes = GetFileAttributesW(file.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) return true;
   const DWORD error = GetLastError();
@@ -83,8 +87,38 @@ bool LookAt(const fs::path& file, const fs::path& target, DWORD& attributes) {
   Refuse(target, WinErrorText(error));
 }
 
-// Refuses an existing file that may not be replaced.
-void CheckExisting(const fs::path& file, const fs::path& target) {
+}  // namespace
+
+// A device name (NUL) is taken as it is, and only where it may be replaced
+// and no particular file is asked for. A link (or another kind of reparse
+// point) is followed where the target may be replaced: the file it leads to
+// is replaced, the link stays.
+void LookAt(TTarget& where, const TFolder*, const fs::path&, const fs::path& target, const TWriteRules& rules) {
+  const bool replacing = rules.Replace == TReplace::Allowed;
+  if (IsDeviceName(target)) {
+    if (!replacing || rules.Only) Refuse(target, "it is the name of a device");
+    where.Device = true;
+    return;
+  }
+  where.File = target;
+  DWORD attributes = 0;
+  where.Exists = LookAtFile(where.File, target, attributes);
+  if (where.Exists && replacing && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    where.File = ResolveLink(target);
+    where.Exists = LookAtFile(where.File, target, attributes);
+  }
+}
+
+std::optional<TFileId> IdOf(const TTarget& where) {
+  const THandle h(where.File);
+  return dozor::IdOf(h.Get());
+}
+
+bool IsDevice(const TTarget& where) { return where.Device; }
+
+void CheckExisting(const TTarget& where, const fs::path& target) {
+  if (where.Device) return;
+  const fs::path& file = where.File;
   const THandle h(file);
   if (!h.Valid()) {
     const DWORD error = GetLastError();
@@ -92,7 +126,7 @@ void CheckExisting(const fs::path& file, const fs::path& target) {
   }
   if (GetFileType(h.Get()) != FILE_TYPE_DISK) Refuse(target, "it is a device, not a regular file");
   DWORD attributes = 0;
-  const auto id = IdOf(h.Get(), &attributes);
+  const auto id = dozor::IdOf(h.Get(), &attributes);
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) Refuse(target, "it is a folder");
   if (attributes & FILE_ATTRIBUTE_READONLY) Refuse(target, "it is read-only");
   if (id && id == RunningProgramId()) Refuse(target, "it is the running program");
@@ -104,6 +138,8 @@ void CheckExisting(const fs::path& file, const fs::path& target) {
     Refuse(target, IsInUseError(error) ? kInUse : WinErrorText(error));
   }
 }
+
+namespace {
 
 bool WriteAll(HANDLE h, std::span<const std::uint8_t> bytes) {
   const std::uint8_t* data = bytes.data();
@@ -122,8 +158,11 @@ bool WriteAll(HANDLE h, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
+}  // namespace
+
 // A device name (NUL) is written into as it is, never replaced.
-void WriteIntoDevice(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces) {
+void WriteIntoDevice(const TTarget&, const fs::path& target,
+                     std::initializer_list<std::span<const std::uint8_t>> pieces) {
   THandle h(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.Valid()) Refuse(target, WinErrorText(GetLastError()));
@@ -132,6 +171,8 @@ void WriteIntoDevice(const fs::path& target, std::initializer_list<std::span<con
   }
   if (!h.Close()) Refuse(target, WinErrorText(GetLastError()));
 }
+
+namespace {
 
 // Marks an open file for removal when its last handle closes, or takes the
 // mark back.
@@ -181,6 +222,12 @@ class TTempFile {
 
   HANDLE Handle() const { return h_.Get(); }
 
+  void Write(std::span<const std::uint8_t> bytes) {
+    if (!WriteAll(h_.Get(), bytes)) {
+      throw FileError("Cannot write file " + Quoted(target_) + ": " + WinErrorText(GetLastError()) + ".");
+    }
+  }
+
   // Flushes the file, takes back its removal mark, and moves it to `file`
   // with the move written through to the disk: replacing what is there, or,
   // without `replace`, refusing an existing name.
@@ -219,89 +266,24 @@ class TTempFile {
 
 }  // namespace
 
-// Each replace is written through to the disk: no folder is left to flush,
-// and the new file's own flush comes with its move.
-struct TPreparedFile::TImpl {
-  fs::path Target;
-  fs::path File;  // where it goes: the target, or the file its link leads to
-  bool Replacing = false;
-  std::optional<TTempFile> Temp;  // none for a device, written into at once
+class TNewFile::TImpl : public TTempFile {
+ public:
+  using TTempFile::TTempFile;
 };
-
-namespace {
-
-std::unique_ptr<TPreparedFile::TImpl> Prepare(const fs::path& target,
-                                              std::initializer_list<std::span<const std::uint8_t>> pieces,
-                                              const TWriteRules& rules) {
-  auto out = std::make_unique<TPreparedFile::TImpl>();
-  out->Target = target;
-  out->Replacing = rules.Replace == TReplace::Allowed;
-  const bool replacing = out->Replacing;
-  if (IsDeviceName(target)) {
-    if (!replacing || rules.Only) Refuse(target, "it is the name of a device");
-    WriteIntoDevice(target, pieces);
-    return out;
-  }
-  fs::path& file = out->File;
-  file = target;
-  DWORD attributes = 0;
-  bool exists = LookAt(file, target, attributes);
-  if (exists && !replacing) Refuse(target, "it exists already");
-  if (exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    // A link (or another kind of reparse point): the file it leads to is
-    // replaced, the link stays.
-    file = ResolveLink(target);
-    exists = LookAt(file, target, attributes);
-  }
-  if (rules.Only) {
-    if (!exists) Refuse(target, "it is gone since it was read");
-    const THandle h(file);
-    if (IdOf(h.Get()) != rules.Only) Refuse(target, "it changed since it was read");
-  }
-  if (exists) CheckExisting(file, target);
-
-  TTempFile& temp = out->Temp.emplace(file, out->Target);
-  for (const auto& piece : pieces) {
-    if (!WriteAll(temp.Handle(), piece)) {
-      throw FileError("Cannot write file " + Quoted(target) + ": " + WinErrorText(GetLastError()) + ".");
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
-TPreparedFile::TPreparedFile(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}
-TPreparedFile::TPreparedFile(TPreparedFile&&) noexcept = default;
-TPreparedFile& TPreparedFile::operator=(TPreparedFile&&) noexcept = default;
-TPreparedFile::~TPreparedFile() = default;
-
-// The flush comes with the move.
-void TPreparedFile::FlushData() {
-  if (!impl_) throw DozorError("The file was put in place already.");
-}
-
-std::filesystem::path TPreparedFile::Target() const { return impl_ ? impl_->Target : std::filesystem::path(); }
-
-void TPreparedFile::Commit(TFolderFlushes*) {
-  if (!impl_) throw DozorError("The file was put in place already.");
-  // Whatever happens, the prepared file is used up: a second commit of a
-  // failed one must not try again.
-  const std::unique_ptr<TImpl> impl = std::move(impl_);
-  if (impl->Temp) impl->Temp->Commit(impl->File, impl->Replacing);
-}
-
-TPreparedFile PrepareFileSafely(const fs::path& target, std::initializer_list<std::span<const std::uint8_t>> pieces,
-                                TReplace replace, TDataFlush flush) {
-  return TPreparedFile(Prepare(target, pieces, TWriteRules{replace, flush, std::nullopt, std::nullopt}));
-}
 
 // The permission bits of another file mean nothing here: a new file is
 // made as any other.
-TPreparedFile PrepareFileSafely(const TFolder& folder, const fs::path& name,
-                                std::initializer_list<std::span<const std::uint8_t>> pieces,
-                                const TWriteRules& rules) {
-  return TPreparedFile(Prepare(folder.Path() / name, pieces, rules));
-}
+TNewFile::TNewFile(const TTarget& where, const fs::path& target, const std::optional<TNode>&)
+    : impl_(std::make_unique<TImpl>(where.File, target)) {}
 
-}  // namespace dozor
+TNewFile::~TNewFile() = default;
+
+void TNewFile::Write(std::span<const std::uint8_t> bytes) { impl_->Write(bytes); }
+
+// The flush comes with the move: each replace is written through to the
+// disk, and no folder is left to flush.
+void TNewFile::FlushData() {}
+
+void TNewFile::Commit(const TTarget& where, bool replace, TFolderFlushes*) { impl_->Commit(where.File, replace); }
+
+}  // namespace dozor::writer

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The writer's steps as one system does them. The writer's portable unit
+// (safe_file.cpp) says which steps there are and in which order; each
+// system's unit (safe_file_posix.cpp, safe_file_win32.cpp) does each step
+// its own way. Every function here raises the writer's FileError naming
+// `target`, the path as the caller gave it.
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "container/file_system.h"
+#include "container/folder_flushes.h"
+#include "container/write_rules.h"
+
+namespace dozor::writer {
+
+// What lies at the target, looked at once, and where the new file goes.
+#ifdef _WIN32
+struct TTarget {
+  std::filesystem::path File;  // the target, or the file its link leads to
+  bool Exists = false;
+  bool Device = false;  // a device name (NUL, CON ...), written into
+};
+#else
+struct TTarget {
+  std::optional<TFolder> Folder;  // the open folder the file goes into
+  std::string Leaf;               // its name there, at the end of its links
+  struct stat Stat {};            // what is there (Exists), not followed
+  bool Exists = false;
+};
+#endif
+
+// "Cannot write file "<target>": <reason>."
+[[noreturn]] void Refuse(const std::filesystem::path& target, const std::string& reason);
+
+// Looks at the target once: `name` in `base` (or, without a base, the path
+// itself), followed through its links when the rules allow replacing.
+void LookAt(TTarget& where, const TFolder* base, const std::filesystem::path& name,
+            const std::filesystem::path& target, const TWriteRules& rules);
+
+// The identity of the file that is there (Exists); none when it cannot be
+// told.
+std::optional<TFileId> IdOf(const TTarget& where);
+
+// Refuses what is there (Exists) when it may not be replaced: no regular
+// file, the running program, read-only, another user's in a shared folder,
+// held open by another program. A device passes: it is written into.
+void CheckExisting(const TTarget& where, const std::filesystem::path& target);
+
+bool IsDevice(const TTarget& where);
+
+// Writes the bytes into the device that is there, as it is.
+void WriteIntoDevice(const TTarget& where, const std::filesystem::path& target,
+                     std::initializer_list<std::span<const std::uint8_t>> pieces);
+
+// The new file while it is written, beside the target and out of sight (no
+// name, or a hidden temporary one) until Commit puts it in place. Dropped
+// before, it leaves nothing behind.
+class TNewFile {
+ public:
+  // The new file takes the mode of what it replaces, else that of `modeOf`
+  // where the system has such modes.
+  TNewFile(const TTarget& where, const std::filesystem::path& target, const std::optional<TNode>& modeOf);
+  ~TNewFile();
+  TNewFile(const TNewFile&) = delete;
+  TNewFile& operator=(const TNewFile&) = delete;
+
+  void Write(std::span<const std::uint8_t> bytes);
+  // Flushes its bytes to the disk (where the system does that apart from
+  // the move).
+  void FlushData();
+  // Puts it in place of the target (`replace`), or under the target's name
+  // where nothing is; then the folder's names are flushed, now or through
+  // `flushes`.
+  void Commit(const TTarget& where, bool replace, TFolderFlushes* flushes);
+
+  class TImpl;
+
+ private:
+  std::unique_ptr<TImpl> impl_;
+};
+
+}  // namespace dozor::writer
