@@ -117,33 +117,34 @@ type_missile_count() {
 # (`close_window folder`). The stage defines start_window, choose_folder,
 # applied, close_window, main_title and box_title.
 apply_to_all_in_window() {
-  local game="$1" file="$2" missiles="$3" failed="$4" table question box
+  # Its names begin with aa_: a function of the stage that it calls sees them.
+  local aa_game="$1" aa_file="$2" aa_missiles="$3" aa_failed="$4" aa_table aa_question aa_box
   start_window folder
   press "$main" ctrl+o
-  choose_file "$main" "$file"
+  choose_file "$main" "$aa_file"
   wait_window "$main_title\$" >/dev/null
-  type_missile_count "$missiles"
+  type_missile_count "$aa_missiles"
   press "$main" ctrl+f
-  choose_folder "$main" "$game"
-  table="$(wait_window '^Game folder$')"
+  choose_folder "$main" "$aa_game"
+  aa_table="$(wait_window '^Game folder$')"
   shot game-folder
-  press "$table" alt+a
-  question="$(wait_window "$box_title")"
+  press "$aa_table" alt+a
+  aa_question="$(wait_window "$box_title")"
   shot apply-question
-  press "$question" Return
-  wait_gone "$question"
-  if [[ "$failed" == 1 ]]; then
-    box="$(wait_window "$box_title")"
+  press "$aa_question" Return
+  wait_gone "$aa_question"
+  if [[ "$aa_failed" == 1 ]]; then
+    aa_box="$(wait_window "$box_title")"
     shot apply-failures
-    press "$box" Return
-    wait_gone "$box"
+    press "$aa_box" Return
+    wait_gone "$aa_box"
   fi
   wait_until 60 applied || fail "Apply to all in the window: $(applied)"
   shot game-folder-applied
   # Escape closes the dialog (an error box, were one open, would take it
   # instead and the dialog would stay).
-  press "$table" Escape
-  wait_gone "$table"
+  press "$aa_table" Escape
+  wait_gone "$aa_table"
   # Undo takes the count back: the window closes without asking to save.
   press "$main" ctrl+z
   wait_window "$main_title\$" >/dev/null

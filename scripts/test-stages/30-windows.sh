@@ -566,67 +566,9 @@ trap 'wineserver -k 2>/dev/null || true; stop_x_display' EXIT
 start_x_display "$screens" 1280x1024
 on_fail() { import -window root "$screens/failed.png"; echo "the screen at the failure: $screens/failed.png" >&2; }
 
-# Every wait below is bounded and ends the stage with what did not come
-# (and a screenshot, failed.png): a window by its title, a dialog by the
-# focus it takes, a file, the end of a program.
-visible_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep .; }
-# wait_window PATTERN: the id of the first visible window whose title
-# matches PATTERN, waiting up to 60 s for it.
-wait_window() {
-  wait_until 60 visible_named "$1" || fail "no window '$1' within 60 s"
-  visible_named "$1"
-}
-# has_focus ID: the window ID is the active one and holds the keyboard
-# focus. Wine takes the focus itself some time after the window manager
-# made a window active: keys sent before that are lost.
-has_focus() {
-  [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" && "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]
-}
-# focus ID: makes the window ID active, as a click on it would, and waits
-# until it has the keyboard focus; again while Wine hands the focus around
-# (after a dialog has closed, say), up to 30 s.
-focus() {
-  local end=$((SECONDS + 30))
-  until has_focus "$1"; do
-    ((SECONDS < end)) || fail "the window $1 did not get the keyboard focus within 30 s" \
-      "(active: $(xdotool getactivewindow 2>&1), focus: $(xdotool getwindowfocus 2>&1))"
-    timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-    wait_until 2 has_focus "$1" && break
-  done
-}
-# wait_dialog OWNER: the id of the window that took the focus from the
-# window OWNER, waiting up to 60 s (Wine's file dialogs have no title).
-other_focused() { local id; id="$(xdotool getactivewindow 2>/dev/null)" && [[ "$id" != "$1" ]] && has_focus "$id"; }
-wait_dialog() {
-  wait_until 60 other_focused "$1" || fail "no dialog took the focus within 60 s"
-  xdotool getactivewindow
-}
-# wait_gone ID: waits up to 30 s until the window ID is gone or hidden.
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-wait_gone() { wait_until 30 eval "! viewable $1" || fail "window $1 stayed open for 30 s"; }
-# wait_exit PID: the exit code of the program PID, waiting up to 30 s.
-wait_exit() {
-  wait_until 30 eval "! kill -0 $1" || { kill "$1" 2>/dev/null || true; fail "dozor.exe did not end within 30 s"; }
-  wait "$1"
-}
+source "$root/scripts/window-lib.sh"
 shot() { import -window root "$screens/$1.png"; echo "screenshot $screens/$1.png"; }
-# press ID KEYS...: the keys pressed in the window ID once it has the focus.
-press() {
-  focus "$1"
-  shift
-  xdotool key --clearmodifiers "$@"
-}
-# choose_file OWNER PATH [SHOT]: in the file (or folder) dialog that the
-# last key opened over the window OWNER, the path typed and taken with Enter
-# (with a screenshot SHOT of the dialog first).
-choose_file() {
-  local dialog
-  dialog="$(wait_dialog "$1")"
-  [[ -z "${3:-}" ]] || shot "$3"
-  xdotool type --delay 20 "$(winepath -w "$2")"
-  xdotool key Return
-  wait_gone "$dialog"
-}
+native_path() { winepath -w "$1"; }
 wine="$(command -v wine || command -v wine64)"
 gui_dir="$work/gui"
 mkdir -p "$gui_dir"
@@ -684,15 +626,6 @@ start_window() {
   pid=$!
   main="$(wait_window "$main_title\$")"
 }
-# type_missiles: Ctrl+Tab goes to the Weapon page, Tab into its first box,
-# the missile count, whose text is then selected: the typed count replaces
-# it. The unsaved marker in the title shows that the window took it.
-type_missiles() {
-  press "$main" ctrl+Tab
-  xdotool key Tab
-  xdotool type --delay 50 "$missiles"
-  wait_window "$main_title\\*\$" >/dev/null
-}
 # close_window NAME: Alt+F4, then the window must be gone, dozor.exe ended
 # with 0 and nothing written on standard error. Wine's own complaints are
 # not dozor's: now and then, as a program that used the shell's dialogs
@@ -719,7 +652,7 @@ shot window-started
 press "$main" ctrl+o
 choose_file "$main" "$session_in" open-dialog
 shot file-opened
-type_missiles
+type_missile_count "$missiles"
 shot weapon-page
 # Ctrl+S follows the typing at once, without Enter.
 press "$main" ctrl+s
@@ -738,37 +671,16 @@ identical=$((identical + 1))
 echo "ok   window session: ${known[0]} opened, missiles $missiles, saved; same bytes as on Linux"
 
 step "the game folder through the window: open, change, Game folder, Apply to all"
-# A person's path: a file of a copy of the game folder above opened, the
-# missile count typed, Game folder (Ctrl+F), the folder chosen in the folder
-# dialog, Apply to all (Alt+A) confirmed with Enter, the dialog closed with
-# Escape. Every known file must then hold what batch mode writes with the
-# same settings, with its original in dozor-backup/ beside it.
+# A person's path, as on Linux: a file of a copy of the game folder above
+# opened, the missile count typed, the folder typed into Wine's folder
+# dialog, Apply to all. Every known file must then hold what batch mode
+# writes with the same settings, with its original in dozor-backup/ beside it.
 wgame="$gui_dir/game"
 rm -rf "$wgame"
 cp -r "$game" "$wgame"
-start_window folder
-press "$main" ctrl+o
-choose_file "$main" "$wgame/${known[0]}"
-type_missiles
-press "$main" ctrl+f
-choose_file "$main" "$wgame" folder-choice
-table="$(wait_window '^Game folder$')"
-shot game-folder
-press "$table" alt+a
-question="$(wait_window "$box_title")"
-shot apply-question
-press "$question" Return
-wait_gone "$question"
-wait_until 60 applied_as "$wgame" window || fail "Apply to all in the window: $(applied_as "$wgame" window)"
-shot game-folder-applied
-# Escape closes the dialog (an error box, were one open, would take it
-# instead and the dialog would stay).
-press "$table" Escape
-wait_gone "$table"
-# Undo takes the count back: the window closes without asking to save.
-press "$main" ctrl+z
-wait_window "$main_title\$" >/dev/null
-close_window folder
+choose_folder() { choose_file "$1" "$2" folder-choice; }
+applied() { applied_as "$wgame" window; }
+apply_to_all_in_window "$wgame" "$wgame/${known[0]}" "$missiles" 0
 problem="$(applied_as "$wgame" window)" || fail "after the window closed: $problem"
 cases=$((cases + 1))
 identical=$((identical + ${#known[@]}))
