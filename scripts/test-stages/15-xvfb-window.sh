@@ -396,6 +396,67 @@ for _ in $(seq 50); do
 done
 kill -0 "$dozor_pid" 2>/dev/null && fail "dozor did not close"
 
+# --- The folder chosen is the folder typed ----------------------------------
+step "Game folder: the folder typed into the chooser is the one chosen, however soon it is typed"
+# A folder with a copy of the game below it, another copy beside that one
+# and the loaded file on top. The typing starts while the chooser may still
+# be filling its list; Return and the chooser's Choose button (Alt+C) take
+# turns. Only the copy typed may change: the other copy and the loaded file
+# stay as they were.
+nest="$work/nest"
+rm -rf "$nest" "$work/nest-orig"
+mkdir -p "$nest/loaded/missions" "$nest/copy/missions"
+for f in "$work"/in/tarv*.obj; do
+  case "$(basename "$f")" in
+    tarvmission*) cp "$f" "$nest/loaded/missions/"; cp "$f" "$nest/copy/missions/" ;;
+    *) cp "$f" "$nest/loaded/"; cp "$f" "$nest/copy/" ;;
+  esac
+done
+cp "$work/in/tarvgaledit.obj" "$nest/top.obj"
+cp -a "$nest" "$work/nest-orig"
+start_dozor
+open_file "$nest/top.obj"
+click "${tab_weapon[@]}"
+click "${ed_missiles[@]}"
+key ctrl+a
+type_text 23
+key Tab
+for try in 1 2 3 4 5 6; do
+  key ctrl+f
+  wait_until 20 more_windows_than 1 || fail "try $try: no folder chooser after Ctrl+F"
+  sleep 1.5
+  xdotool type --delay 100 "$nest/loaded"
+  if ((try % 2)); then key Return; else key alt+c; fi
+  table="$(find_window 20 --onlyvisible --name '^Game folder$')"
+  [[ -n "$table" ]] || fail "try $try: no game-folder dialog"
+  settle
+  ((try == 1)) && shot typed-folder
+  key alt+a
+  question="$(find_window 20 --onlyvisible --name '^Zevi ')"
+  [[ -n "$question" ]] || fail "try $try: no confirmation before Apply to all"
+  key Return
+  wait_until 20 eval '[[ -z "$(xdotool search --onlyvisible --name "^Zevi " 2>/dev/null)" ]]' ||
+    fail "try $try: a message stayed open after the confirmation"
+  key Escape
+  wait_until 10 eval '[[ -z "$(xdotool search --onlyvisible --name "^Game folder\$" 2>/dev/null)" ]]' ||
+    fail "try $try: the game-folder dialog is still open"
+  while IFS= read -r -d '' orig; do
+    rel="${orig#"$work/nest-orig/"}"
+    if [[ "$rel" == loaded/* ]]; then
+      cmp -s "$orig" "$nest/$rel" && fail "try $try: $rel in the folder typed was not written"
+    else
+      cmp -s "$orig" "$nest/$rel" || fail "try $try: $rel outside the folder typed was written"
+    fi
+  done < <(find "$work/nest-orig" -name '*.obj' -print0)
+  rm -rf "$nest"
+  cp -a "$work/nest-orig" "$nest"
+done
+# The missile count goes back: the window closes without a question.
+key ctrl+z
+key alt+F4
+wait_until 10 dozor_ended || fail "dozor did not close although nothing was unsaved"
+rm -rf "$nest" "$work/nest-orig"
+
 # --- The keyboard alone: saves, undo in a box, the Misc page, every key -------
 step "a save after opening again is the save right after start"
 start_dozor

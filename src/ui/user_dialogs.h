@@ -4,6 +4,7 @@
 // interface: choosing a file and reading a message. The desktop version shows
 // dialogs; tests put in their own answers.
 
+#include <QFileDialog>
 #include <QString>
 
 class QMessageBox;
@@ -62,6 +63,32 @@ class TDesktopDialogs : public TUserDialogs {
   QString ChooseSettingsFile(QWidget* parent, const QString& startFolder) override;
   QString ChooseSettingsSaveFile(QWidget* parent, const QString& startFolder) override;
 };
+
+// The folder chooser of the game folder, titled "Choose the game's folder":
+// a folder typed into its name field is always the one chosen, whatever the
+// list beside it has selected meanwhile.
+class TFolderChooser : public QFileDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFolderChooser(QWidget* parent = nullptr);
+  // The folder chosen once the dialog was accepted.
+  QString Chosen() const;
+  // The existing folder the person typed into the name field (relative to
+  // the folder shown then), else the one the field names now; an empty text
+  // when neither is a folder.
+  QString TypedFolder() const;
+
+ public slots:
+  void accept() override;
+
+ private:
+  QString Resolved(const QString& text) const;
+
+  QString typed_;
+  QString chosen_;
+};
+QString FolderChooserTitle();
 
 // The width a window needs so that the window manager can show `title`
 // whole; and a message box made at least that wide.

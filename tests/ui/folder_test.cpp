@@ -6,7 +6,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -375,6 +379,71 @@ class FolderTest : public QObject {
     for (int row = 0; row < dialog.Model().rowCount(); ++row) {
       QCOMPARE(MarkedColumns(dialog.Model(), row), std::set<int>{});
     }
+  }
+
+  // The folder chooser takes the folder typed into its name field, also
+  // when its list selected another one while the name was typed: the list
+  // selects each folder the text names on the way, and keeps it (writing
+  // the names of what it selected into the field) when the field has lost
+  // the focus meanwhile, to its completer's list, say.
+  void chooserTakesTheTypedFolder_data() {
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("Return") << false;
+    QTest::newRow("Choose") << true;
+  }
+  void chooserTakesTheTypedFolder() {
+    QFETCH(bool, byButton);
+    TempDir dir;
+    const fs::path parent = dir / "n";
+    fs::create_directories(parent / "loaded");
+    fs::create_directories(parent / "copy");
+    const QString typed = ToQString(parent / "loaded");
+    QStringList failures;
+    QString title;
+    QTimer::singleShot(0, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (chooser == nullptr) {
+        failures << "no folder chooser";
+        return;
+      }
+      title = chooser->windowTitle();
+      auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      auto* list = chooser->findChild<QListView*>(QStringLiteral("listView"));
+      if (field == nullptr || list == nullptr) {
+        failures << "no name field or no list";
+        chooser->reject();
+        return;
+      }
+      QApplication::setActiveWindow(chooser);
+      if (!QTest::qWaitForWindowActive(chooser)) failures << "the chooser is not active";
+      // The folder above is typed with the name field in the focus; the rest
+      // after the field has lost it.
+      field->setFocus();
+      QTest::keyClicks(field, ToQString(parent));
+      list->setFocus();
+      QTest::keyClicks(field, QStringLiteral("/loaded"));
+      if (list->selectionModel()->selectedRows().isEmpty()) failures << "the list selected nothing on the way";
+      if (byButton) {
+        auto* box = chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (box == nullptr || box->button(QDialogButtonBox::Open) == nullptr) {
+          failures << "no Choose button";
+          chooser->reject();
+          return;
+        }
+        box->button(QDialogButtonBox::Open)->click();
+      } else {
+        QTest::keyClick(field, Qt::Key_Return);
+      }
+      if (chooser->isVisible()) {
+        failures << "the chooser stayed open";
+        chooser->reject();
+      }
+    });
+    TDesktopDialogs dialogs;
+    const QString chosen = dialogs.ChooseFolder(nullptr, ToQString(parent));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+    QCOMPARE(QDir::cleanPath(chosen), QDir::cleanPath(typed));
+    QCOMPARE(title, QStringLiteral("Choose the game's folder"));
   }
 
   // The toolbar button after Redo, its hint and shortcut; the dialog used by
