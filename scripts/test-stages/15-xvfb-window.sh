@@ -387,8 +387,8 @@ done < <(find "$work/game-orig" -name '*.obj' -print0)
 ((known >= 12)) || fail "only $known files were compared"
 rm -f "$work/batch-out.obj"
 rm -rf "$work/game-orig"
-# The missile count goes back, so the window closes without a question.
-key ctrl+z
+# The loaded file was written with the rest: the window holds what it holds
+# and closes without a question.
 key alt+F4
 for _ in $(seq 50); do
   kill -0 "$dozor_pid" 2>/dev/null || break
@@ -456,6 +456,71 @@ key ctrl+z
 key alt+F4
 wait_until 10 dozor_ended || fail "dozor did not close although nothing was unsaved"
 rm -rf "$nest" "$work/nest-orig"
+
+# --- The window and the disk agree -----------------------------------------
+caption_marked() { [[ "$(xdotool getwindowname "$win")" == *'*' ]]; }
+# choose_game_folder FOLDER: Ctrl+F, the folder typed into the chooser,
+# Enter; back when the game-folder dialog is there (its id in $table).
+choose_game_folder() {
+  key ctrl+f
+  wait_until 20 more_windows_than 1 || fail "no folder chooser after Ctrl+F"
+  settle 1
+  type_text "$1"
+  key Return
+  table="$(find_window 20 --onlyvisible --name '^Game folder$')"
+  [[ -n "$table" ]] || fail "no game-folder dialog for $1"
+  settle
+}
+no_box_open() { [[ -z "$(xdotool search --onlyvisible --name '^Zevi ' 2>/dev/null || true)" ]]; }
+
+step "Game folder: Apply to all that writes the loaded file leaves it saved; Ctrl+Z marks it unsaved again"
+agree="$work/agree"
+rm -rf "$agree"
+mkdir -p "$agree/missions"
+for f in "$work"/in/tarv*.obj; do
+  case "$(basename "$f")" in
+    tarvmission*) cp "$f" "$agree/missions/" ;;
+    *) cp "$f" "$agree/" ;;
+  esac
+done
+start_dozor
+open_file "$agree/missions/tarvmission11.obj"
+click "${tab_weapon[@]}"
+click "${ed_missiles[@]}"
+key ctrl+a
+type_text 25
+key Tab
+wait_until 5 caption_marked || fail "the caption is not marked after the missile count was typed"
+choose_game_folder "$agree"
+key alt+a
+question="$(find_window 20 --onlyvisible --name '^Zevi ')"
+[[ -n "$question" ]] || fail "no confirmation before Apply to all"
+key Return
+wait_until 20 no_box_open || fail "a message stayed open after Apply to all"
+key Escape
+wait_until 10 eval '[[ -z "$(xdotool search --onlyvisible --name "^Game folder\$" 2>/dev/null)" ]]' ||
+  fail "the game-folder dialog is still open"
+shot applied-to-loaded
+# The loaded file holds what the window shows: nothing is unsaved.
+wait_until 5 eval '! caption_marked' || fail "the caption is marked unsaved although the file holds what the window shows"
+generate
+expect_ini "Missiles = 25"
+# Undone, the window differs from the file: marked, and closing asks.
+key ctrl+z
+wait_until 5 caption_marked || fail "after Ctrl+Z the caption is not marked although the file holds 25"
+generate
+key alt+F4
+prompt="$(find_window 20 --onlyvisible --name '^Zevi ')"
+[[ -n "$prompt" ]] || fail "closing after Ctrl+Z asked nothing although the window differs from the file"
+key Escape
+wait_until 10 no_box_open || fail "the question is still open after Cancel"
+# Redone, it is the saved state again: the window closes without a question.
+activate
+key ctrl+shift+z
+wait_until 5 eval '! caption_marked' || fail "after the redo the caption is still marked"
+key alt+F4
+wait_until 10 dozor_ended || fail "dozor did not close although the file holds what the window shows"
+rm -rf "$agree"
 
 # --- The keyboard alone: saves, undo in a box, the Misc page, every key -------
 step "a save after opening again is the save right after start"

@@ -758,8 +758,8 @@ shot game-folder-applied
 # instead and the dialog would stay).
 press "$table" Escape
 wait_gone "$table"
-# Undo takes the count back: the window closes without asking to save.
-press "$main" ctrl+z
+# The loaded file was written with the rest: the window takes it as saved
+# and closes without asking to save.
 wait_window "$main_title\$" >/dev/null
 close_window folder
 problem="$(applied_as "$wgame" window)" || fail "after the window closed: $problem"

@@ -309,7 +309,7 @@ void TGameFolderDialog::Relist() {
   }
 }
 
-void TGameFolderDialog::Run(const QString& label,
+void TGameFolderDialog::Run(const QString& what, const QString& label,
                             const std::function<std::vector<TFileResult>(const TFolderProgress&)>& run) {
   const auto count = static_cast<int>(model_->Files().size());
   std::vector<TFileResult> results;
@@ -334,7 +334,9 @@ void TGameFolderDialog::Run(const QString& label,
   } catch (const std::exception& e) {
     dialogs_.ShowError(this, QString::fromUtf8(e.what()));
   }
+  if (OnFilesWritten) OnFilesWritten(results, what);
   Relist();
+  model_->SetReference(loaded_);
   model_->SetResults(results);
   table_->resizeColumnToContents(model_->ResultColumn());
   UpdateButtons();
@@ -373,7 +375,7 @@ void TGameFolderDialog::ApplyToAll() {
     dialogs_.ShowError(this, QString::fromUtf8(e.what()));
     return;
   }
-  Run(QStringLiteral("Applying the settings…"), [&](const TFolderProgress& progress) {
+  Run(QStringLiteral("Apply to all"), QStringLiteral("Applying the settings…"), [&](const TFolderProgress& progress) {
     return ApplyToGameFiles(model_->Files(), settings, settingsSource_, progress);
   });
 }
@@ -392,7 +394,7 @@ void TGameFolderDialog::RestoreOriginals() {
                      "by the originals kept in \"%3\".")
           .arg(FilesText(kept), QDir::toNativeSeparators(FromPath(folder_)), FromUtf8(kBackupFolderName));
   if (!dialogs_.Confirm(this, question)) return;
-  Run(QStringLiteral("Restoring the originals…"),
+  Run(QStringLiteral("Restore originals"), QStringLiteral("Restoring the originals…"),
       [&](const TFolderProgress& progress) { return RestoreGameFiles(model_->Files(), progress); });
 }
 

@@ -104,6 +104,10 @@ class TGameFolderDialog : public QDialog {
   // Opens a file in the window, with its unsaved-changes prompt; false
   // when nothing was opened and the dialog stays.
   std::function<bool(const QString& path)> OnOpenFile;
+  // Runs after "Apply to all" or "Restore originals" with the result of
+  // every file and the name of what was done, before the table shows the
+  // files again: the loaded file may be among those written.
+  std::function<void(const std::vector<TFileResult>& results, const QString& what)> OnFilesWritten;
 
   void ApplyToAll();
   void RestoreOriginals();
@@ -114,7 +118,7 @@ class TGameFolderDialog : public QDialog {
  private:
   // Runs over the files with a progress dialog, lists the folder again and
   // shows the results; failures are shown together, each with its file.
-  void Run(const QString& label,
+  void Run(const QString& what, const QString& label,
            const std::function<std::vector<TFileResult>(const TFolderProgress&)>& run);
   void Relist();
   void UpdateButtons();

@@ -465,6 +465,7 @@ void TForm1::ShowDocument() {
   gvShips->CancelEdit();
   gvShips->Repaint();
   ShowChangedOptions();
+  ShowFileName();
 }
 
 QWidget* TForm1::OptionControl(std::size_t option) const {
@@ -655,13 +656,17 @@ void TForm1::OpenChosenFile(const QString& path) {
   BringIntoRange();
 }
 
+void TForm1::ShowFileName() {
+  if (!st_.Loaded) return;
+  const TRecStory& known = kKnownFiles.at(static_cast<std::size_t>(st_.Cur.KnownIndex));
+  stPanel1->setText(FromUtf8(known.Name) +
+                    (st_.Cur.Modded != 0 ? QStringLiteral(" (mod)") : QStringLiteral(" (original)")));
+}
+
 void TForm1::ShowLoadedFile() {
   // The cell editor still holds the class of the file before; moving the
   // cursor to the first line would apply it to this file.
   gvShips->CancelEdit();
-  const TRecStory& known = kKnownFiles.at(static_cast<std::size_t>(st_.Cur.KnownIndex));
-  stPanel1->setText(FromUtf8(known.Name) +
-                    (st_.Cur.Modded != 0 ? QStringLiteral(" (mod)") : QStringLiteral(" (original)")));
   // The controls show the file as it is: an open writes nothing.
   ShowDocument();
 
@@ -751,8 +756,38 @@ void TForm1::btnFolderClick() {
   if (folder.isEmpty()) return;
   TGameFolderDialog dialog(*dialogs_, st_.Loaded ? &st_ : nullptr, iniPath_, this);
   dialog.OnOpenFile = [this](const QString& path) { return OpenFromFolder(path); };
+  dialog.OnFilesWritten = [this](const std::vector<TFileResult>& results, const QString& what) {
+    TakeWrittenFile(results, what);
+  };
   if (!dialog.ShowFolder(folder)) return;
   dialog.exec();
+}
+
+void TForm1::TakeWrittenFile(const std::vector<TFileResult>& results, const QString& what) {
+  if (!st_.Loaded || lastFile_.isEmpty()) return;
+  const std::filesystem::path loaded = ToPath(lastFile_);
+  const bool unsaved = recorder_->Unsaved();
+  const bool written = std::any_of(results.begin(), results.end(), [&](const TFileResult& result) {
+    // A file that held the wanted bytes already agrees with an unsaved
+    // window as well.
+    const bool changed = result.Outcome == TOutcome::Written || result.Outcome == TOutcome::Restored ||
+                         (unsaved && result.Outcome == TOutcome::Unchanged);
+    std::error_code error;
+    return changed && std::filesystem::equivalent(result.Path, loaded, error);
+  });
+  if (!written) return;
+  Guard([&] {
+    TDocument disk;
+    {
+      TWaitCursor wait;
+      if (!LoadObjectFile(disk, loaded)) {
+        throw DozorError(
+            (QDir::toNativeSeparators(lastFile_) + QStringLiteral(": ") + FromUtf8(kUnrecognizedText)).toStdString());
+      }
+    }
+    recorder_->Replace(std::move(disk), what);
+    history_->setClean();
+  });
 }
 
 bool TForm1::OpenFromFolder(const QString& path) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/game_folder.h"
 #include "patches/options.h"
 #include "container/state.h"
 #include "ui/edit_history.h"
@@ -146,6 +147,13 @@ class TForm1 : public QMainWindow {
   // prompt; false when the person cancelled it.
   bool OpenFromFolder(const QString& path);
   void DropLoadedState();
+  // After the game folder wrote files: when the loaded file is among them,
+  // the window takes the file as it is on the disk now, as a step named
+  // `what` that is the saved state (an undo then marks the window unsaved).
+  void TakeWrittenFile(const std::vector<TFileResult>& results, const QString& what);
+  // The name of the loaded game file in the status bar, with " (mod)" or
+  // " (original)".
+  void ShowFileName();
   // Shows the loaded file after an open: its name, the enabled controls.
   void ShowLoadedFile();
   // A value that a box cannot show (outside its range) is written as the

@@ -25,6 +25,7 @@
 #include "container/object_file.h"
 #include "container/pt_const.h"
 #include "container/save.h"
+#include "patches/rules.h"
 #include "support/game_folder.h"
 #include "ui/folder_dialog.h"
 #include "window_harness.h"
@@ -300,6 +301,65 @@ class FolderTest : public QObject {
     QVERIFY2(h.script->errors[0].contains(QLatin1Char('\n') + Native(h.game.damaged) + QStringLiteral(": ")) &&
                  h.script->errors[0].contains(QStringLiteral("damaged or cut short")),
              qPrintable(h.script->errors[0]));
+  }
+
+  // When a run writes the loaded file, the window takes the file as written
+  // as its saved state, one step of the history: undone, the window is
+  // unsaved again (and asks before closing); redone, saved.
+  void runThatWritesTheLoadedFileLeavesItSaved() {
+    FolderHarness h(false);
+    const fs::path relative = h.game.known[11];
+    h.Open(ToQString(h.game / relative));
+    const auto saved = [&h] { return !ShownCaption(*h.form).contains(QLatin1Char('*')); };
+    // The dialog of the window, with the window's own link to it.
+    h.script->folderAnswers << ToQString(h.game.root);
+    h.script->confirmAnswers << true << true;
+    Type(h.ui->edNMissile, "25");
+    QVERIFY(!saved());
+    QTimer::singleShot(0, [&h] {
+      auto* folder = qobject_cast<TGameFolderDialog*>(QApplication::activeModalWidget());
+      if (folder == nullptr) return;
+      Find<QPushButton>(*folder, "btnApplyAll")->click();
+      folder->reject();
+    });
+    Find<QAction>(*h.form, "btnFolder")->trigger();
+    QCOMPARE(h.script->confirmations.size(), 1);
+    TState disk;
+    QVERIFY(LoadObjectFile(disk, h.game / relative));
+    QCOMPARE(GetMissileCount(disk), 25);
+    QVERIFY(h.st.Image == disk.Image);
+    QVERIFY(saved());
+    QCOMPARE(h.ui->edNMissile->value(), 25);
+
+    auto* undo = Find<QAction>(*h.form, "btnUndo");
+    auto* redo = Find<QAction>(*h.form, "btnRedo");
+    undo->trigger();  // back to the window before the run: 25, not on the disk
+    QVERIFY(!saved());
+    QCOMPARE(GetMissileCount(h.st), 25);
+    undo->trigger();
+    QVERIFY(!saved());
+    QCOMPARE(h.ui->edNMissile->value(), 8);
+    h.form->close();
+    QCOMPARE(h.script->questions.size(), 1);  // cancelled: the window stays
+    redo->trigger();
+    redo->trigger();
+    QVERIFY(saved());
+    QVERIFY(h.st.Image == disk.Image);
+
+    // Restore originals writes it too: saved, as the original.
+    QTimer::singleShot(0, [&h] {
+      auto* folder = qobject_cast<TGameFolderDialog*>(QApplication::activeModalWidget());
+      if (folder == nullptr) return;
+      Find<QPushButton>(*folder, "btnRestoreOriginals")->click();
+      folder->reject();
+    });
+    h.script->folderAnswers << ToQString(h.game.root);
+    Find<QAction>(*h.form, "btnFolder")->trigger();
+    QCOMPARE(h.script->confirmations.size(), 2);
+    QVERIFY(h.Bytes(relative) == h.game.originals.at(relative));
+    QVERIFY(saved());
+    QCOMPARE(h.ui->edNMissile->value(), 8);
+    QCOMPARE(GetMissileCount(h.st), 8);
   }
 
   // "Restore originals" asks first; then every file with a kept original
