@@ -522,6 +522,24 @@ key alt+F4
 wait_until 10 dozor_ended || fail "dozor did not close although the file holds what the window shows"
 rm -rf "$agree"
 
+step "a value beyond a box's range is opened at the box's bound; Ctrl+Z never brings it back"
+printf '[PATCH]\r\nOL_S_N = 20\r\n' >"$work/beyond.ini"
+"$work/dozor" --settings "$work/beyond.ini" "$work/in/tarvmission00.obj" "$work/beyond.obj" ||
+  fail "batch mode refused OL_S_N = 20"
+start_dozor
+open_file "$work/beyond.obj"
+# What the window holds (the bound) is not what the file holds: unsaved.
+wait_until 5 caption_marked || fail "the caption is not marked although the box shows 10 and the file holds 20"
+generate
+expect_ini "OL_S_N = 10"
+key ctrl+z
+generate
+expect_ini "OL_S_N = 10"
+shot beyond-range-undone
+kill "$dozor_pid"
+wait "$dozor_pid" 2>/dev/null || true
+rm -f "$work/beyond.ini" "$work/beyond.obj"
+
 # --- The keyboard alone: saves, undo in a box, the Misc page, every key -------
 step "a save after opening again is the save right after start"
 start_dozor

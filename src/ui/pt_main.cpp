@@ -688,7 +688,11 @@ void TForm1::ShowLoadedFile() {
 
 void TForm1::BringIntoRange() {
   TakeShownValues();
-  Commit(QStringLiteral("Value brought into range"));
+  // The bound belongs to the file as opened: no step leads back to a value
+  // that no box shows. The window holds what the file does not: unsaved.
+  if (!recorder_->Pending()) return;
+  history_->resetClean();
+  recorder_->Rebase();
 }
 
 void TForm1::TakeShownValues() {
@@ -787,6 +791,7 @@ void TForm1::TakeWrittenFile(const std::vector<TFileResult>& results, const QStr
     }
     recorder_->Replace(std::move(disk), what);
     history_->setClean();
+    BringIntoRange();
   });
 }
 

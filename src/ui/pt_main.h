@@ -157,7 +157,8 @@ class TForm1 : public QMainWindow {
   // Shows the loaded file after an open: its name, the enabled controls.
   void ShowLoadedFile();
   // A value that a box cannot show (outside its range) is written as the
-  // bound the box shows: a change like any other, which can be undone.
+  // bound the box shows, as part of the file as opened: no undo step leads
+  // back to it, and the window is unsaved (the file holds another value).
   void BringIntoRange();
   // Every option takes the value its control shows (the bound of a value
   // outside the control's range).
