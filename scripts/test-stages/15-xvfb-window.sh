@@ -451,10 +451,48 @@ for try in 1 2 3 4 5 6; do
   rm -rf "$nest"
   cp -a "$work/nest-orig" "$nest"
 done
-# The missile count goes back: the window closes without a question.
-key ctrl+z
+
+step "Game folder over two copies of the game: Enter on the question changes nothing, its Apply button changes both"
+key ctrl+f
+wait_until 20 more_windows_than 1 || fail "no folder chooser after Ctrl+F"
+settle 1
+type_text "$nest"
+key Return
+table="$(find_window 20 --onlyvisible --name '^Game folder$')"
+[[ -n "$table" ]] || fail "no game-folder dialog for $nest"
+settle
+key alt+a
+question="$(find_window 20 --onlyvisible --name '^Zevi ')"
+[[ -n "$question" ]] || fail "no confirmation before Apply to all over two copies"
+settle
+shot copies-question
+key Return
+wait_until 20 eval '[[ -z "$(xdotool search --onlyvisible --name "^Zevi " 2>/dev/null)" ]]' ||
+  fail "the question stayed open after Enter"
+settle
+while IFS= read -r -d '' orig; do
+  rel="${orig#"$work/nest-orig/"}"
+  cmp -s "$orig" "$nest/$rel" || fail "Enter on the question over two copies wrote $rel"
+done < <(find "$work/nest-orig" -name '*.obj' -print0)
+# The question's own button (Alt+A) applies to every copy.
+key alt+a
+question="$(find_window 20 --onlyvisible --name '^Zevi ')"
+[[ -n "$question" ]] || fail "no second confirmation"
+settle
+key alt+a
+wait_until 20 eval '[[ -z "$(xdotool search --onlyvisible --name "^Zevi " 2>/dev/null)" ]]' ||
+  fail "a message stayed open after Apply over two copies"
+while IFS= read -r -d '' orig; do
+  rel="${orig#"$work/nest-orig/"}"
+  cmp -s "$orig" "$nest/$rel" && fail "the Apply button of the question did not write $rel"
+done < <(find "$work/nest-orig" -name '*.obj' -print0)
+key Escape
+wait_until 10 eval '[[ -z "$(xdotool search --onlyvisible --name "^Game folder\$" 2>/dev/null)" ]]' ||
+  fail "the game-folder dialog is still open"
+# The loaded file was written with the rest: the window closes without a
+# question.
 key alt+F4
-wait_until 10 dozor_ended || fail "dozor did not close although nothing was unsaved"
+wait_until 10 dozor_ended || fail "dozor did not close although the file holds what the window shows"
 rm -rf "$nest" "$work/nest-orig"
 
 # --- The window and the disk agree -----------------------------------------

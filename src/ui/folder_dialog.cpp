@@ -39,6 +39,29 @@ QString FilesText(std::size_t n) {
 
 constexpr std::string_view kCountKey = "Count";
 
+// When the folder holds more than one known file of one game name (more
+// than one copy of the game): the folders of the copies, named by the game
+// file found most often; empty otherwise.
+QString CopiesText(const std::vector<TGameFile>& files, const std::filesystem::path& folder) {
+  std::map<std::string, std::vector<std::filesystem::path>> byName;
+  for (const TGameFile& file : files) {
+    if (file.Kind == TFileKind::Known) byName[file.GameName].push_back(file.Relative.parent_path());
+  }
+  const auto most = std::max_element(byName.begin(), byName.end(),
+                                     [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
+  if (most == byName.end() || most->second.size() < 2) return {};
+  constexpr std::size_t kShown = 10;
+  QStringList folders;
+  for (const std::filesystem::path& parent : most->second) {
+    if (folders.size() == static_cast<qsizetype>(kShown)) break;
+    folders << QStringLiteral("  ") + QDir::toNativeSeparators(FromPath(parent.empty() ? folder : folder / parent));
+  }
+  if (most->second.size() > kShown) folders << QStringLiteral("  and %1 more").arg(most->second.size() - kShown);
+  return QStringLiteral("This folder holds %1 copies of the game: %2 is in each of these folders:\n%3")
+      .arg(most->second.size())
+      .arg(FromUtf8(most->first), folders.join(QLatin1Char('\n')));
+}
+
 }  // namespace
 
 // --- The table ----------------------------------------------------------------
@@ -362,11 +385,21 @@ void TGameFolderDialog::ApplyToAll() {
   const auto known = static_cast<std::size_t>(
       std::count_if(files.begin(), files.end(), [](const TGameFile& f) { return f.Kind == TFileKind::Known; }));
   if (known == 0) return;
+  const QString folder = QDir::toNativeSeparators(FromPath(folder_));
+  const QString kept = QStringLiteral("Before a file is changed for the first time, its original is kept in the folder "
+                                      "\"%1\" beside it.")
+                           .arg(FromUtf8(kBackupFolderName));
+  const QString copies = CopiesText(files, folder_);
   const QString question =
-      QStringLiteral("Apply the loaded file's present settings to %1 in \"%2\"?\n\nBefore a file is changed for the "
-                     "first time, its original is kept in the folder \"%3\" beside it.")
-          .arg(FilesText(known), QDir::toNativeSeparators(FromPath(folder_)), FromUtf8(kBackupFolderName));
-  if (!dialogs_.Confirm(this, question)) return;
+      copies.isEmpty()
+          ? QStringLiteral("Apply the loaded file's present settings to %1 in \"%2\"?\n\n%3")
+                .arg(FilesText(known), folder, kept)
+          : QStringLiteral("%1\n\nApply the loaded file's present settings to all %2 of every copy in \"%3\"? To "
+                           "change one copy alone, choose its own folder instead.\n\n%4")
+                .arg(copies, FilesText(known), folder, kept);
+  if (!dialogs_.Confirm(this, question, QStringLiteral("&Apply to %1").arg(FilesText(known)), !copies.isEmpty())) {
+    return;
+  }
   // Exactly what "Generate ini-file" would write, kept in memory.
   std::string settings;
   try {
@@ -393,7 +426,7 @@ void TGameFolderDialog::RestoreOriginals() {
       QStringLiteral("Restore the originals of %1 in \"%2\"?\n\nThe present contents of those files are replaced "
                      "by the originals kept in \"%3\".")
           .arg(FilesText(kept), QDir::toNativeSeparators(FromPath(folder_)), FromUtf8(kBackupFolderName));
-  if (!dialogs_.Confirm(this, question)) return;
+  if (!dialogs_.Confirm(this, question, QStringLiteral("&Restore %1").arg(FilesText(kept)), false)) return;
   Run(QStringLiteral("Restore originals"), QStringLiteral("Restoring the originals…"),
       [&](const TFolderProgress& progress) { return RestoreGameFiles(model_->Files(), progress); });
 }

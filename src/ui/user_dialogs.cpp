@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 
 namespace dozor {
@@ -179,12 +180,16 @@ QString TDesktopDialogs::ChooseFolder(QWidget* parent, const QString& startFolde
   return dialog.Chosen();
 }
 
-bool TDesktopDialogs::Confirm(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
-  box.setDefaultButton(QMessageBox::Ok);
-  box.setEscapeButton(QMessageBox::Cancel);
+bool TDesktopDialogs::Confirm(QWidget* parent, const QString& text, const QString& accept, bool cancelByDefault) {
+  QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::NoButton, parent);
+  QPushButton* yes = box.addButton(accept, QMessageBox::AcceptRole);
+  yes->setObjectName(QStringLiteral("btnConfirm"));
+  QPushButton* no = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(cancelByDefault ? no : yes);
+  box.setEscapeButton(no);
   FitTitle(box);
-  return box.exec() == QMessageBox::Ok;
+  box.exec();
+  return box.clickedButton() == yes;
 }
 
 }  // namespace dozor

@@ -35,8 +35,10 @@ class TUserDialogs {
   virtual TSaveAnswer AskSaveChanges(QWidget* parent, const QString& fileName) = 0;
   // The folder to work on, or an empty text when cancelled.
   virtual QString ChooseFolder(QWidget* parent, const QString& startFolder) = 0;
-  // A question before files are written: true for OK, false for Cancel.
-  virtual bool Confirm(QWidget* parent, const QString& text) = 0;
+  // A question before files are written, with a button that says what it
+  // does (`accept`) and Cancel: true for the first. With `cancelByDefault`
+  // Enter takes Cancel, so that only the button itself writes.
+  virtual bool Confirm(QWidget* parent, const QString& text, const QString& accept, bool cancelByDefault) = 0;
   // The settings file to load, or an empty text when cancelled. The name of
   // a file that does not exist is accepted (loading it then says so).
   virtual QString ChooseSettingsFile(QWidget* parent, const QString& startFolder) = 0;
@@ -59,7 +61,7 @@ class TDesktopDialogs : public TUserDialogs {
   void ShowError(QWidget* parent, const QString& text) override;
   TSaveAnswer AskSaveChanges(QWidget* parent, const QString& fileName) override;
   QString ChooseFolder(QWidget* parent, const QString& startFolder) override;
-  bool Confirm(QWidget* parent, const QString& text) override;
+  bool Confirm(QWidget* parent, const QString& text, const QString& accept, bool cancelByDefault) override;
   QString ChooseSettingsFile(QWidget* parent, const QString& startFolder) override;
   QString ChooseSettingsSaveFile(QWidget* parent, const QString& startFolder) override;
 };

@@ -303,6 +303,45 @@ class FolderTest : public QObject {
              qPrintable(h.script->errors[0]));
   }
 
+  // Every confirmation names the folder and says on its button what it
+  // does. Over more than one copy of the game it names the copies' folders,
+  // and Enter takes Cancel: only the button itself writes.
+  void confirmationsNameTheFolderAndTheCopies_data() {
+    QTest::addColumn<bool>("secondCopy");
+    QTest::newRow("one copy") << false;
+    QTest::newRow("two copies") << true;
+  }
+  void confirmationsNameTheFolderAndTheCopies() {
+    QFETCH(bool, secondCopy);
+    FolderHarness h(false);
+    if (secondCopy) MakeGameFolder(h.game / "second", false);
+    Type(h.ui->edNMissile, "20");
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    const auto& found = dialog->Model().Files();
+    const auto files = std::count_if(found.begin(), found.end(), [](const TGameFile& f) { return f.Kind == TFileKind::Known; });
+    QVERIFY(files >= (secondCopy ? 13 : 12));
+    h.script->confirmAnswers << false;
+    h.Press(*dialog, "btnApplyAll");
+    QCOMPARE(h.script->confirmations.size(), 1);
+    const QString apply = h.script->confirmations[0];
+    QVERIFY2(apply.contains(QStringLiteral("\"%1\"").arg(Native(h.game.root))), qPrintable(apply));
+    QCOMPARE(WithoutMnemonic(h.script->confirmButtons[0]), QStringLiteral("Apply to %1 files").arg(files));
+    QCOMPARE(h.script->confirmCancelByDefault[0], secondCopy);
+    QCOMPARE(apply.contains(QStringLiteral("2 copies of the game")), secondCopy);
+    QCOMPARE(apply.contains(QLatin1Char('\n') + QStringLiteral("  ") + Native(h.game / "second")), secondCopy);
+    for (const auto& [relative, bytes] : h.game.originals) QVERIFY(h.Bytes(relative) == bytes);
+
+    h.script->confirmAnswers << true << false;
+    h.Press(*dialog, "btnApplyAll");
+    h.Press(*dialog, "btnRestoreOriginals");
+    QCOMPARE(h.script->confirmations.size(), 3);
+    QVERIFY2(h.script->confirmations[2].contains(QStringLiteral("\"%1\"").arg(Native(h.game.root))),
+             qPrintable(h.script->confirmations[2]));
+    QCOMPARE(WithoutMnemonic(h.script->confirmButtons[2]), QStringLiteral("Restore %1 files").arg(files));
+    QCOMPARE(h.script->confirmCancelByDefault[2], false);
+  }
+
   // When a run writes the loaded file, the window takes the file as written
   // as its saved state, one step of the history: undone, the window is
   // unsaved again (and asks before closing); redone, saved.

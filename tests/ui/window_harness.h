@@ -44,6 +44,8 @@ struct DialogScript {
   QStringList folderStarts;    // the folder each folder dialog started in
   QList<bool> confirmAnswers;  // taken one per confirmation; none = Cancel
   QStringList confirmations;   // the text of every confirmation asked
+  QStringList confirmButtons;  // the caption of each confirmation's button that writes
+  QList<bool> confirmCancelByDefault;  // whether Enter took Cancel in each
   QStringList settingsOpenAnswers;   // taken one per settings-file dialog; empty text = cancel
   QStringList settingsSaveAnswers;
   QStringList settingsStartFolders;  // the folder each settings-file dialog started in
@@ -73,8 +75,10 @@ class TScriptedDialogs : public TUserDialogs {
     script_->folderStarts << startFolder;
     return script_->folderAnswers.isEmpty() ? QString() : script_->folderAnswers.takeFirst();
   }
-  bool Confirm(QWidget*, const QString& text) override {
+  bool Confirm(QWidget*, const QString& text, const QString& accept, bool cancelByDefault) override {
     script_->confirmations << text;
+    script_->confirmButtons << accept;
+    script_->confirmCancelByDefault << cancelByDefault;
     return !script_->confirmAnswers.isEmpty() && script_->confirmAnswers.takeFirst();
   }
   QString ChooseSettingsFile(QWidget*, const QString& startFolder) override {
