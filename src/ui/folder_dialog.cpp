@@ -265,6 +265,13 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   hint->setObjectName(QStringLiteral("lbHint"));
   hint->setWordWrap(true);
   layout->addWidget(hint);
+  // What the last thing asked of the dialog came to (a file that cannot be
+  // opened, say).
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("lbStatus"));
+  status_->setWordWrap(true);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(status_);
 
   // No button is the default: Enter in the table opens a file and never
   // writes anything.
@@ -434,7 +441,16 @@ void TGameFolderDialog::RestoreOriginals() {
 void TGameFolderDialog::OpenRow(int row) {
   const auto& files = model_->Files();
   if (row < 0 || row >= static_cast<int>(files.size()) || !OnOpenFile) return;
-  if (OnOpenFile(FromPath(files[static_cast<std::size_t>(row)].Path))) accept();
+  const TGameFile& file = files[static_cast<std::size_t>(row)];
+  // The table says already that such a file cannot be opened: the loaded
+  // file stays, and the dialog says why.
+  if (file.Kind != TFileKind::Known) {
+    status_->setText(QStringLiteral("%1 cannot be opened: %2")
+                         .arg(RelativeText(file.Relative), FromUtf8(file.Reason.empty() ? StateWord(file) : file.Reason)));
+    return;
+  }
+  status_->clear();
+  if (OnOpenFile(FromPath(file.Path))) accept();
 }
 
 }  // namespace dozor

@@ -130,6 +130,7 @@ class TGameFolderDialog : public QDialog {
   TGameFolderModel* model_ = nullptr;
   TGameFolderView* table_ = nullptr;
   QLabel* folderLabel_ = nullptr;
+  QLabel* status_ = nullptr;
   QPushButton* btnApply_ = nullptr;
   QPushButton* btnRestore_ = nullptr;
   QPushButton* btnClose_ = nullptr;

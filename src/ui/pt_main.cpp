@@ -758,6 +758,11 @@ void TForm1::btnFolderClick() {
   EndEdits();
   const QString folder = dialogs_->ChooseFolder(this, StartFolder());
   if (folder.isEmpty()) return;
+  ShowGameFolder(folder);
+}
+
+void TForm1::ShowGameFolder(const QString& folder) {
+  EndEdits();
   TGameFolderDialog dialog(*dialogs_, st_.Loaded ? &st_ : nullptr, iniPath_, this);
   dialog.OnOpenFile = [this](const QString& path) { return OpenFromFolder(path); };
   dialog.OnFilesWritten = [this](const std::vector<TFileResult>& results, const QString& what) {
@@ -924,6 +929,29 @@ void TForm1::dropEvent(QDropEvent* event) {
     return;
   }
   event->acceptProposedAction();
+  // A folder is a game folder.
+  if (QFileInfo(path).isDir()) {
+    ShowGameFolder(path);
+    return;
+  }
+  // A file that cannot be opened leaves the loaded file as it is.
+  QString why;
+  {
+    TDocument probe;
+    TWaitCursor wait;
+    try {
+      if (!LoadObjectFile(probe, ToPath(path))) {
+        why = QStringLiteral("Cannot open \"%1\": %2")
+                  .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), FromUtf8(kUnrecognizedText));
+      }
+    } catch (const std::exception& e) {
+      why = OpenErrorText(path, e);
+    }
+  }
+  if (!why.isEmpty()) {
+    dialogs_->ShowError(this, why);
+    return;
+  }
   OpenFile(path);
 }
 

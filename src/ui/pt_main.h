@@ -112,6 +112,8 @@ class TForm1 : public QMainWindow {
   // An undo or redo key that reached a box or a class cell.
   void UndoRedoKey(bool redo);
   void btnFolderClick();
+  // The game-folder dialog on a folder (chosen, or dropped on the window).
+  void ShowGameFolder(const QString& folder);
 
   // Ships page handlers.
   void edLinesChange(int value);

@@ -10,7 +10,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListView>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -108,6 +112,34 @@ struct FolderHarness : WindowHarness {
   void Press(TGameFolderDialog& dialog, const char* button) { Find<QPushButton>(dialog, button)->click(); }
   std::vector<std::uint8_t> Bytes(const fs::path& relative) const { return ReadBytes(game / relative); }
 };
+
+// Opens the game-folder dialog through the window's button on `folder` and
+// runs `body` in it; the dialog is closed afterwards if still open. False
+// when no dialog came.
+bool InFolderDialog(WindowHarness& h, const fs::path& folder, const std::function<void(TGameFolderDialog&)>& body) {
+  h.script->folderAnswers << ToQString(folder);
+  bool reached = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TGameFolderDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    reached = true;
+    body(*dialog);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  Find<QAction>(*h.form, "btnFolder")->trigger();
+  return reached;
+}
+
+// Sends a drag of one local path and its drop to the window.
+void Drop(QWidget& form, const QString& path) {
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(path)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form, &enter);
+  if (!enter.isAccepted()) return;
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form, &drop);
+}
 
 }  // namespace
 
@@ -543,6 +575,76 @@ class FolderTest : public QObject {
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
     QCOMPARE(QDir::cleanPath(chosen), QDir::cleanPath(typed));
     QCOMPARE(title, QStringLiteral("Choose the game's folder"));
+  }
+
+  // A row that cannot be opened (unknown, damaged) does not open on Enter
+  // or a double click: the dialog says why and the loaded file stays.
+  void rowThatCannotOpenSaysWhy_data() {
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("unknown, Enter") << false << true;
+    QTest::newRow("unknown, double click") << false << false;
+    QTest::newRow("damaged, Enter") << true << true;
+    QTest::newRow("damaged, double click") << true << false;
+  }
+  void rowThatCannotOpenSaysWhy() {
+    QFETCH(bool, damaged);
+    QFETCH(bool, byEnter);
+    FolderHarness h;
+    QVERIFY(ShowActive(*h.form));
+    const QString loadedName = h.ui->stPanel1->text();
+    const fs::path file = damaged ? h.game.damaged : h.game.unknown;
+    QString status;
+    bool stayed = false;
+    QVERIFY(InFolderDialog(h, h.game.root, [&](TGameFolderDialog& dialog) {
+      auto* table = Find<QTableView>(dialog, "tvFiles");
+      const QModelIndex index = dialog.Model().index(RowOf(dialog.Model(), file), TGameFolderModel::kFile);
+      table->setCurrentIndex(index);
+      if (byEnter) {
+        QTest::keyClick(table, Qt::Key_Return);
+      } else {
+        emit table->doubleClicked(index);
+      }
+      stayed = dialog.isVisible();
+      status = Find<QLabel>(dialog, "lbStatus")->text();
+    }));
+    QVERIFY(stayed);
+    QVERIFY2(status.contains(Native(file)) &&
+                 status.contains(damaged ? QStringLiteral("damaged") : QStringLiteral("Unrecognized input file")),
+             qPrintable(status));
+    QVERIFY(h.st.Loaded);
+    QCOMPARE(h.ui->stPanel1->text(), loadedName);
+    QVERIFY(h.ui->edNMissile->isEnabled());
+    QVERIFY(h.script->messages.isEmpty() && h.script->errors.isEmpty());
+  }
+
+  // A folder dropped on the window opens in the game-folder dialog; a file
+  // that cannot be opened leaves the loaded file as it is and is named.
+  void droppedFolderOrUnopenableFile() {
+    FolderHarness h;
+    const QString loadedName = h.ui->stPanel1->text();
+    QString shownFolder;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<TGameFolderDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      shownFolder = Find<QLabel>(*dialog, "lbFolder")->text();
+      dialog->reject();
+    });
+    Drop(*h.form, ToQString(h.game.root));
+    QCOMPARE(shownFolder, QStringLiteral("Folder: %1").arg(Native(h.game.root)));
+    QCOMPARE(h.ui->stPanel1->text(), loadedName);
+
+    for (const fs::path& file : {h.game.unknown, h.game.damaged}) {
+      h.script->messages.clear();
+      h.script->errors.clear();
+      Drop(*h.form, ToQString(h.game / file));
+      const QStringList said = h.script->messages + h.script->errors;
+      QCOMPARE(said.size(), 1);
+      QVERIFY2(said[0].contains(Native(h.game / file)), qPrintable(said[0]));
+      QVERIFY(h.st.Loaded);
+      QCOMPARE(h.ui->stPanel1->text(), loadedName);
+      QVERIFY(h.ui->edNMissile->isEnabled());
+    }
   }
 
   // The toolbar button after Redo, its hint and shortcut; the dialog used by
