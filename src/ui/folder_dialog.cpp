@@ -274,7 +274,7 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   layout->addWidget(status_);
 
   // No button is the default: Enter in the table opens a file and never
-  // writes anything.
+  // writes anything; Enter on a focused button presses that button.
   auto* buttons = new QHBoxLayout;
   const auto add = [this, buttons](const char* name, const QString& text) {
     auto* button = new QPushButton(text, this);
@@ -288,6 +288,8 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   btnRestore_ = add("btnRestoreOriginals", QStringLiteral("&Restore originals"));
   buttons->addStretch(1);
   btnClose_ = add("btnClose", QStringLiteral("Close"));
+  // Enter on a focused button presses it, as anywhere on the desktop.
+  for (QPushButton* button : {btnApply_, btnRestore_, btnClose_}) button->installEventFilter(this);
   connect(btnApply_, &QPushButton::clicked, this, &TGameFolderDialog::ApplyToAll);
   connect(btnRestore_, &QPushButton::clicked, this, &TGameFolderDialog::RestoreOriginals);
   connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
@@ -296,6 +298,19 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   setTabOrder(btnApply_, btnRestore_);
   setTabOrder(btnRestore_, btnClose_);
   table_->setFocus();
+}
+
+bool TGameFolderDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button != nullptr && key->modifiers() == Qt::NoModifier &&
+        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      if (button->isEnabled()) button->click();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 bool TGameFolderDialog::ShowFolder(const QString& folder) {

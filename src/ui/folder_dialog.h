@@ -115,6 +115,9 @@ class TGameFolderDialog : public QDialog {
 
   const TGameFolderModel& Model() const { return *model_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // Runs over the files with a progress dialog, lists the folder again and
   // shows the results; failures are shown together, each with its file.

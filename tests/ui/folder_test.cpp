@@ -647,6 +647,38 @@ class FolderTest : public QObject {
     }
   }
 
+  // Enter on a focused button presses it, as a space does; Enter in the
+  // table never reaches a button.
+  void enterPressesTheFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Apply to all, Return") << "btnApplyAll" << int(Qt::Key_Return);
+    QTest::newRow("Apply to all, Enter") << "btnApplyAll" << int(Qt::Key_Enter);
+    QTest::newRow("Restore originals, Return") << "btnRestoreOriginals" << int(Qt::Key_Return);
+    QTest::newRow("Close, Return") << "btnClose" << int(Qt::Key_Return);
+  }
+  void enterPressesTheFocusedButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    FolderHarness h(false);
+    Type(h.ui->edNMissile, "20");
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    auto* pressed = Find<QPushButton>(*dialog, button.toLatin1().constData());
+    pressed->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pressed, static_cast<Qt::Key>(key));
+    if (button == "btnClose") {
+      QVERIFY(!dialog->isVisible());
+    } else if (button == "btnApplyAll") {
+      QCOMPARE(h.script->confirmations.size(), 1);
+    } else {
+      QCOMPARE(h.script->messages.size(), 1);  // nothing kept yet: it says so
+    }
+  }
+
   // The toolbar button after Redo, its hint and shortcut; the dialog used by
   // the keyboard alone: the rows, Tab to the buttons, Enter on a row opens
   // its file after the usual question (and never applies anything).
