@@ -39,6 +39,20 @@ QString FilesText(std::size_t n) {
 
 constexpr std::string_view kCountKey = "Count";
 
+// Why a file failed, without its name: what follows the quoted path of the
+// file in the message (most messages name it first), else the whole message.
+QString FailureReason(const TFileResult& result) {
+  const QString error = QString::fromUtf8(result.Error);
+  for (const QString& path : {QDir::toNativeSeparators(FromPath(result.Path)), FromPath(result.Path)}) {
+    const QString quoted = QLatin1Char('"') + path + QLatin1Char('"');
+    qsizetype at = error.indexOf(quoted);
+    if (at < 0) continue;
+    at = error.indexOf(QStringLiteral(": "), at + quoted.size());
+    return at < 0 ? error : error.mid(at + 2);
+  }
+  return error;
+}
+
 // When the folder holds more than one known file of one game name (more
 // than one copy of the game): the folders of the copies, named by the game
 // file found most often; empty otherwise.
@@ -387,18 +401,35 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
   UpdateButtons();
 
   QStringList failures;
+  // The reasons in the order they first came, with their number of files.
+  std::vector<std::pair<QString, std::size_t>> reasons;
   for (const TFileResult& result : results) {
+    if (result.Outcome != TOutcome::Failed) continue;
     // Each line names the file first: not every reason names it.
-    if (result.Outcome == TOutcome::Failed) {
-      failures << RelativeText(result.Relative) + QStringLiteral(": ") + QString::fromUtf8(result.Error);
+    failures << RelativeText(result.Relative) + QStringLiteral(": ") + QString::fromUtf8(result.Error);
+    const QString reason = FailureReason(result);
+    const auto found = std::find_if(reasons.begin(), reasons.end(), [&](const auto& r) { return r.first == reason; });
+    if (found == reasons.end()) {
+      reasons.emplace_back(reason, 1);
+    } else {
+      ++found->second;
     }
   }
-  if (!failures.isEmpty()) {
-    dialogs_.ShowError(this, QStringLiteral("%1 could not be done:\n\n%2")
-                                 .arg(failures.size() == 1 ? QStringLiteral("1 file")
-                                                           : QStringLiteral("%1 files").arg(failures.size()),
-                                      failures.join(QLatin1Char('\n'))));
+  if (failures.isEmpty()) return;
+  constexpr std::size_t kReasonsShown = 8;
+  QStringList lines;
+  for (std::size_t i = 0; i < reasons.size() && i < kReasonsShown; ++i) {
+    lines << QStringLiteral("%1: %2").arg(FilesText(reasons[i].second), reasons[i].first);
   }
+  if (reasons.size() > kReasonsShown) {
+    lines << QStringLiteral("%1 other reasons (see the details)").arg(reasons.size() - kReasonsShown);
+  }
+  const auto failed = static_cast<std::size_t>(failures.size());
+  dialogs_.ShowFailures(this,
+                        QStringLiteral("%1 %2 not changed:\n\n%3")
+                            .arg(FilesText(failed), failed == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                                 lines.join(QLatin1Char('\n'))),
+                        failures.join(QLatin1Char('\n')));
 }
 
 void TGameFolderDialog::ApplyToAll() {

@@ -153,6 +153,16 @@ void TDesktopDialogs::ShowError(QWidget* parent, const QString& text) {
   box.exec();
 }
 
+void TDesktopDialogs::ShowFailures(QWidget* parent, const QString& text, const QString& details) {
+  // The list of files goes into the box's details, which scroll: the box
+  // itself stays as small as its short text, whatever the number of files.
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, parent);
+  box.setObjectName(QStringLiteral("dlgFailures"));
+  box.setDetailedText(details);
+  FitTitle(box);
+  box.exec();
+}
+
 }  // namespace dozor
 
 namespace dozor {

@@ -31,6 +31,9 @@ class TUserDialogs {
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
   // The text of an error raised while the window did something.
   virtual void ShowError(QWidget* parent, const QString& text) = 0;
+  // Failures of many files: a short `text`, and `details` (one line a file)
+  // that the person may open and scroll through.
+  virtual void ShowFailures(QWidget* parent, const QString& text, const QString& details) = 0;
   // "Save changes to <file name>?" before unsaved changes would be lost.
   virtual TSaveAnswer AskSaveChanges(QWidget* parent, const QString& fileName) = 0;
   // The folder to work on, or an empty text when cancelled.
@@ -59,6 +62,7 @@ class TDesktopDialogs : public TUserDialogs {
   QString ChooseSaveFile(QWidget* parent, const QString& startFolder) override;
   void ShowMessage(QWidget* parent, const QString& text) override;
   void ShowError(QWidget* parent, const QString& text) override;
+  void ShowFailures(QWidget* parent, const QString& text, const QString& details) override;
   TSaveAnswer AskSaveChanges(QWidget* parent, const QString& fileName) override;
   QString ChooseFolder(QWidget* parent, const QString& startFolder) override;
   bool Confirm(QWidget* parent, const QString& text, const QString& accept, bool cancelByDefault) override;

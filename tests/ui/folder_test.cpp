@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
+#include <QScreen>
 #include <QMimeData>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -330,9 +332,11 @@ class FolderTest : public QObject {
     QVERIFY(Cell(model, RowOf(model, h.game.unknown), model.ResultColumn()).startsWith("not written"));
     QVERIFY(Cell(model, RowOf(model, h.game.damaged), model.ResultColumn()).startsWith("failed"));
     QCOMPARE(h.script->errors.size(), 1);
-    QVERIFY2(h.script->errors[0].contains(QLatin1Char('\n') + Native(h.game.damaged) + QStringLiteral(": ")) &&
-                 h.script->errors[0].contains(QStringLiteral("damaged or cut short")),
+    QVERIFY2(h.script->errors[0].contains(QStringLiteral("1 file: the file is damaged or cut short")),
              qPrintable(h.script->errors[0]));
+    QVERIFY2(h.script->errorDetails[0].startsWith(Native(h.game.damaged) + QStringLiteral(": ")) &&
+                 h.script->errorDetails[0].contains(QStringLiteral("damaged or cut short")),
+             qPrintable(h.script->errorDetails[0]));
   }
 
   // Every confirmation names the folder and says on its button what it
@@ -479,23 +483,94 @@ class FolderTest : public QObject {
     QVERIFY(dialog);
     h.script->confirmAnswers << true;
     h.Press(*dialog, "btnApplyAll");
+    // The box counts the files by their reason; its details name each file
+    // with its reason, one a line.
     QCOMPARE(h.script->errors.size(), 1);
     const QString error = h.script->errors[0];
+    QVERIFY2(error.startsWith(QStringLiteral("4 files were not changed:\n\n4 files: dozor-backup is no folder")),
+             qPrintable(error));
+    QVERIFY2(!error.contains(Native(h.game.root)), qPrintable(error));
+    const QStringList details = h.script->errorDetails[0].split(QLatin1Char('\n'));
     int failed = 0;
     for (const fs::path& file : h.game.known) {
       const bool blocked = file.parent_path() == "missions";
-      QVERIFY2(error.contains(QLatin1Char('\n') + Native(file) + QStringLiteral(": ")) == blocked, qPrintable(error));
+      const auto named = std::count_if(details.begin(), details.end(), [&](const QString& line) {
+        return line.startsWith(Native(file) + QStringLiteral(": ")) && line.contains("dozor-backup is no folder");
+      });
+      QCOMPARE(named, blocked ? 1 : 0);
       QCOMPARE(h.Bytes(file) == h.game.originals.at(file), blocked);
       failed += blocked ? 1 : 0;
     }
-    QVERIFY2(failed == 4, qPrintable(error));
-    QVERIFY2(error.startsWith(QStringLiteral("4 files")) && error.contains(QStringLiteral("dozor-backup is no folder")),
-             qPrintable(error));
+    QCOMPARE(failed, 4);
+    QCOMPARE(details.size(), 4);
 
     TGameFolderDialog missing(h.dialogs, &h.st, h.dir / "dozor.ini");
     QVERIFY(!missing.ShowFolder(ToQString(h.dir / "no such folder")));
     QCOMPARE(h.script->errors.size(), 2);
     QVERIFY2(h.script->errors[1].contains(QStringLiteral("no such folder")), qPrintable(h.script->errors[1]));
+  }
+
+  // Hundreds of failures: the box that tells of them stays within the
+  // screen, its details open or not, and its OK button can be reached.
+  void manyFailuresFitTheScreen() {
+    WindowHarness h;
+    h.Open(h.Write("loaded.obj", MakeKnownFile(0)));
+    Type(h.ui->edNMissile, "20");
+    const fs::path game = h.dir / "game";
+    fs::create_directories(game);
+    WriteBytes(game / "tarvgaledit.obj", MakeKnownFile(0));
+    // Empty files, each one damaged, in folders with long names.
+    for (int f = 0; f < 12; ++f) {
+      const fs::path folder = game / ("a folder with a rather long name for the game's files, number " +
+                                      std::to_string(f));
+      fs::create_directories(folder);
+      for (int i = 0; i < 30; ++i) WriteBytes(folder / ("file " + std::to_string(i) + ".obj"), {});
+    }
+    TDesktopDialogs desktop;
+    TGameFolderDialog dialog(desktop, &h.st, h.dir / "dozor.ini");
+    QVERIFY(dialog.ShowFolder(ToQString(game)));
+    QStringList failures;
+    bool shown = false;
+    QTimer poll;
+    // The confirmation first, then the box of failures.
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      if (auto* confirm = box->findChild<QPushButton*>(QStringLiteral("btnConfirm"))) {
+        confirm->click();
+        return;
+      }
+      poll.stop();
+      shown = true;
+      const QRect screen = box->screen()->availableGeometry();
+      const auto fits = [&](const char* when) {
+        QApplication::processEvents();
+        const QSize size = box->frameGeometry().size();
+        if (size.width() > screen.width() || size.height() > screen.height()) {
+          failures << QStringLiteral("%1: %2 x %3 on a screen of %4 x %5")
+                          .arg(when)
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(screen.width())
+                          .arg(screen.height());
+        }
+      };
+      fits("closed details");
+      if (!box->text().contains(QStringLiteral("360 files: the file is damaged or cut short"))) {
+        failures << QStringLiteral("the text reads: %1").arg(box->text().left(300));
+      }
+      if (box->detailedText().count(QLatin1Char('\n')) != 359) failures << "the details do not list every file";
+      for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole) button->click();  // "Show Details..."
+      }
+      fits("open details");
+      box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(20);
+    dialog.ApplyToAll();
+    poll.stop();
+    QVERIFY(shown);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
   }
 
   // Without a loaded file there is nothing to apply and nothing to compare.

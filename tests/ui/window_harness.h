@@ -36,6 +36,7 @@ struct DialogScript {
   QStringList startFolders;  // the folder each file dialog started in
   QStringList messages;
   QStringList errors;
+  QStringList errorDetails;  // the details of each list of failures, in the order of errors
   QList<TSaveAnswer> saveAnswersToAsk;  // taken one per question; none = Cancel
   QStringList questions;                // every "Save changes to ...?" asked
   int openDialogs = 0;
@@ -67,6 +68,10 @@ class TScriptedDialogs : public TUserDialogs {
   }
   void ShowMessage(QWidget*, const QString& text) override { script_->messages << text; }
   void ShowError(QWidget*, const QString& text) override { script_->errors << text; }
+  void ShowFailures(QWidget*, const QString& text, const QString& details) override {
+    script_->errors << text;
+    script_->errorDetails << details;
+  }
   TSaveAnswer AskSaveChanges(QWidget*, const QString& fileName) override {
     script_->questions << SaveChangesQuestion(fileName);
     return script_->saveAnswersToAsk.isEmpty() ? TSaveAnswer::Cancel : script_->saveAnswersToAsk.takeFirst();
