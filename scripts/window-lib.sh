@@ -112,9 +112,9 @@ type_missile_count() {
 # GAME taken in the folder chooser (`choose_folder OWNER GAME`), Apply to all
 # (Alt+A) confirmed with Enter. With FAILED set to 1 the run must end with a
 # box naming the files that could not be done, closed with Enter. Then the
-# stage's `applied` must hold within a minute; Escape closes the dialog,
-# Ctrl+Z takes the count back (the marker goes) and the window closes
-# (`close_window folder`). The stage defines start_window, choose_folder,
+# stage's `applied` must hold within a minute; Escape closes the dialog; FILE
+# was written too, so the unsaved marker has gone and the window closes
+# without a question (`close_window folder`). The stage defines start_window, choose_folder,
 # applied, close_window, main_title and box_title.
 apply_to_all_in_window() {
   # Its names begin with aa_: a function of the stage that it calls sees them.
@@ -145,8 +145,8 @@ apply_to_all_in_window() {
   # instead and the dialog would stay).
   press "$aa_table" Escape
   wait_gone "$aa_table"
-  # Undo takes the count back: the window closes without asking to save.
-  press "$main" ctrl+z
+  # FILE was written with the rest: the window takes it as saved and closes
+  # without asking to save.
   wait_window "$main_title\$" >/dev/null
   close_window folder
 }

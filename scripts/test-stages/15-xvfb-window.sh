@@ -364,6 +364,160 @@ apply_to_all_in_window "$game" "$game/tarvgaledit.obj" "$missiles" 1
 problem="$(applied)" || fail "after the window closed: $problem"
 rm -rf "$work/expect" "$work/game-orig"
 
+# --- The folder chosen is the folder typed ----------------------------------
+step "Game folder: the folder typed into the chooser is the one chosen, however soon it is typed"
+# A folder with a copy of the game below it, another copy beside that one
+# and the loaded file on top. The typing starts while the chooser may still
+# be filling its list; Return and the chooser's Choose button (Alt+C) take
+# turns. Only the copy typed may change: the other copy and the loaded file
+# stay as they were.
+nest="$work/nest"
+rm -rf "$nest" "$work/nest-orig"
+mkdir -p "$nest/loaded/missions" "$nest/copy/missions"
+for f in "$work"/in/tarv*.obj; do
+  case "$(basename "$f")" in
+    tarvmission*) cp "$f" "$nest/loaded/missions/"; cp "$f" "$nest/copy/missions/" ;;
+    *) cp "$f" "$nest/loaded/"; cp "$f" "$nest/copy/" ;;
+  esac
+done
+cp "$work/in/tarvgaledit.obj" "$nest/top.obj"
+cp -a "$nest" "$work/nest-orig"
+start_dozor
+open_file "$nest/top.obj"
+click "${tab_weapon[@]}"
+click "${ed_missiles[@]}"
+key ctrl+a
+type_text 23
+key Tab
+for try in 1 2 3 4 5 6; do
+  press "$win" ctrl+f
+  wait_until 20 more_windows_than 1 || fail "try $try: no folder chooser after Ctrl+F"
+  # A person who starts typing a moment after the chooser appears, while it
+  # may still be filling its list.
+  sleep 1.5
+  xdotool type --delay 100 "$nest/loaded"
+  if ((try % 2)); then key Return; else key alt+c; fi
+  table="$(wait_window '^Game folder$' 20)"
+  ((try == 1)) && shot typed-folder
+  press "$table" alt+a
+  question="$(wait_window "$box_title" 20)"
+  press "$question" Return
+  no_window "$box_title" 20
+  press "$table" Escape
+  wait_gone "$table"
+  while IFS= read -r -d '' orig; do
+    rel="${orig#"$work/nest-orig/"}"
+    if [[ "$rel" == loaded/* ]]; then
+      cmp -s "$orig" "$nest/$rel" && fail "try $try: $rel in the folder typed was not written"
+    else
+      cmp -s "$orig" "$nest/$rel" || fail "try $try: $rel outside the folder typed was written"
+    fi
+  done < <(find "$work/nest-orig" -name '*.obj' -print0)
+  rm -rf "$nest"
+  cp -a "$work/nest-orig" "$nest"
+done
+
+# --- The window and the disk agree -----------------------------------------
+caption_marked() { [[ "$(xdotool getwindowname "$win")" == *'*' ]]; }
+# choose_game_folder FOLDER: Ctrl+F, the folder typed into the chooser,
+# Enter; back when the game-folder dialog is there (its id in $table).
+choose_game_folder() {
+  press "$win" ctrl+f
+  choose_file "$win" "$1"
+  table="$(wait_window '^Game folder$' 20)"
+}
+
+step "Game folder over two copies of the game: Enter on the question changes nothing, its Apply button changes both"
+activate
+choose_game_folder "$nest"
+press "$table" alt+a
+question="$(wait_window "$box_title" 20)"
+shot copies-question
+press "$question" Return
+wait_gone "$question"
+while IFS= read -r -d '' orig; do
+  rel="${orig#"$work/nest-orig/"}"
+  cmp -s "$orig" "$nest/$rel" || fail "Enter on the question over two copies wrote $rel"
+done < <(find "$work/nest-orig" -name '*.obj' -print0)
+# The question's own button (Alt+A) applies to every copy.
+press "$table" alt+a
+question="$(wait_window "$box_title" 20)"
+press "$question" alt+a
+no_window "$box_title" 20
+while IFS= read -r -d '' orig; do
+  rel="${orig#"$work/nest-orig/"}"
+  cmp -s "$orig" "$nest/$rel" && fail "the Apply button of the question did not write $rel"
+done < <(find "$work/nest-orig" -name '*.obj' -print0)
+press "$table" Escape
+wait_gone "$table"
+# The loaded file was written with the rest: the window closes without a
+# question.
+close_window main
+rm -rf "$nest" "$work/nest-orig"
+
+step "Game folder: Apply to all that writes the loaded file leaves it saved; Ctrl+Z marks it unsaved again"
+agree="$work/agree"
+rm -rf "$agree"
+mkdir -p "$agree/missions"
+for f in "$work"/in/tarv*.obj; do
+  case "$(basename "$f")" in
+    tarvmission*) cp "$f" "$agree/missions/" ;;
+    *) cp "$f" "$agree/" ;;
+  esac
+done
+start_dozor
+open_file "$agree/missions/tarvmission11.obj"
+click "${tab_weapon[@]}"
+click "${ed_missiles[@]}"
+key ctrl+a
+type_text 25
+key Tab
+wait_until 5 caption_marked || fail "the caption is not marked after the missile count was typed"
+choose_game_folder "$agree"
+press "$table" alt+a
+question="$(wait_window "$box_title" 20)"
+press "$question" Return
+no_window "$box_title" 20
+press "$table" Escape
+wait_gone "$table"
+shot applied-to-loaded
+# The loaded file holds what the window shows: nothing is unsaved.
+wait_until 5 eval '! caption_marked' || fail "the caption is marked unsaved although the file holds what the window shows"
+activate
+generate
+expect_ini "Missiles = 25"
+# Undone, the window differs from the file: marked, and closing asks.
+key ctrl+z
+wait_until 5 caption_marked || fail "after Ctrl+Z the caption is not marked although the file holds 25"
+key alt+F4
+prompt="$(wait_window "$box_title" 20)"
+press "$prompt" Escape
+wait_gone "$prompt"
+# Redone, it is the saved state again: the window closes without a question.
+activate
+key ctrl+shift+z
+wait_until 5 eval '! caption_marked' || fail "after the redo the caption is still marked"
+close_window main
+rm -rf "$agree"
+
+step "a value beyond a box's range is opened at the box's bound; Ctrl+Z never brings it back"
+printf '[PATCH]\r\nOL_S_N = 20\r\n' >"$work/beyond.ini"
+"$work/dozor" --settings "$work/beyond.ini" "$work/in/tarvmission00.obj" "$work/beyond.obj" ||
+  fail "batch mode refused OL_S_N = 20"
+start_dozor
+open_file "$work/beyond.obj"
+# What the window holds (the bound) is not what the file holds: unsaved.
+wait_until 5 caption_marked || fail "the caption is not marked although the box shows 10 and the file holds 20"
+generate
+expect_ini "OL_S_N = 10"
+key ctrl+z
+generate
+expect_ini "OL_S_N = 10"
+shot beyond-range-undone
+kill "$dozor_pid"
+wait "$dozor_pid" 2>/dev/null || true
+rm -f "$work/beyond.ini" "$work/beyond.obj"
+
 # --- The keyboard alone: saves, undo in a box, the Misc page, every key -------
 step "a save after opening again is the save right after start"
 start_dozor

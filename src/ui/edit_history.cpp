@@ -2,6 +2,7 @@
 #include "ui/edit_history.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/errors.h"
 
@@ -85,6 +86,14 @@ void TEditStep::redo() {
   done_ = true;
 }
 
+TDocumentStep::TDocumentStep(TState& st, TDocument other, const QString& text, std::function<void()> shown)
+    : QUndoCommand(text), st_(st), other_(std::move(other)), shown_(std::move(shown)) {}
+
+void TDocumentStep::Swap() {
+  std::swap(static_cast<TDocument&>(st_), other_);
+  if (shown_) shown_();
+}
+
 TEditRecorder::TEditRecorder(TState& st, QUndoStack& stack, std::function<void()> shown)
     : st_(st), stack_(stack), shown_(std::move(shown)), committed_(TEditState::Of(st)) {}
 
@@ -99,6 +108,15 @@ bool TEditRecorder::Commit(const QString& what) {
   committed_ = std::move(now);
   if (changed_) changed_();
   return true;
+}
+
+void TEditRecorder::Replace(TDocument other, const QString& what) {
+  Commit(what);
+  // The stack runs the step's redo as it is pushed: that is the swap.
+  stack_.push(new TDocumentStep(st_, std::move(other), what, [this] {
+    shown_();
+    Rebase();
+  }));
 }
 
 void TEditRecorder::Reset() {

@@ -58,6 +58,25 @@ class TEditStep : public QUndoCommand {
   bool done_ = true;  // the change was made before the step was recorded
 };
 
+// A step that puts another whole document (the file as written to the disk
+// by another way than the save) in place of the loaded one; the undo swaps
+// them back whole, since the two may differ in their layout, not only in
+// their bytes.
+class TDocumentStep : public QUndoCommand {
+ public:
+  TDocumentStep(TState& st, TDocument other, const QString& text, std::function<void()> shown);
+
+  void undo() override { Swap(); }
+  void redo() override { Swap(); }
+
+ private:
+  void Swap();
+
+  TState& st_;
+  TDocument other_;
+  std::function<void()> shown_;
+};
+
 // Records the user's changes as steps of an undo stack. A change is recorded
 // as one step when it is committed (a box's edit ends, a check box or a class
 // is set, "Restore default" is done): the step runs from the state the last
@@ -73,6 +92,9 @@ class TEditRecorder {
   bool Commit(const QString& what);
   // A new file (or none): no history, nothing unsaved.
   void Reset();
+  // Records the change since the last step, then puts `other` in place of
+  // the loaded document as a step of its own.
+  void Replace(TDocument other, const QString& what);
   // The state now is where the next step starts, without a step of its own
   // (after an undo or redo).
   void Rebase();

@@ -39,6 +39,43 @@ QString FilesText(std::size_t n) {
 
 constexpr std::string_view kCountKey = "Count";
 
+// Why a file failed, without its name: what follows the quoted path of the
+// file in the message (most messages name it first), else the whole message.
+QString FailureReason(const TFileResult& result) {
+  const QString error = QString::fromUtf8(result.Error);
+  for (const QString& path : {QDir::toNativeSeparators(FromPath(result.Path)), FromPath(result.Path)}) {
+    const QString quoted = QLatin1Char('"') + path + QLatin1Char('"');
+    qsizetype at = error.indexOf(quoted);
+    if (at < 0) continue;
+    at = error.indexOf(QStringLiteral(": "), at + quoted.size());
+    return at < 0 ? error : error.mid(at + 2);
+  }
+  return error;
+}
+
+// When the folder holds more than one known file of one game name (more
+// than one copy of the game): the folders of the copies, named by the game
+// file found most often; empty otherwise.
+QString CopiesText(const std::vector<TGameFile>& files, const std::filesystem::path& folder) {
+  std::map<std::string, std::vector<std::filesystem::path>> byName;
+  for (const TGameFile& file : files) {
+    if (file.Kind == TFileKind::Known) byName[file.GameName].push_back(file.Relative.parent_path());
+  }
+  const auto most = std::max_element(byName.begin(), byName.end(),
+                                     [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
+  if (most == byName.end() || most->second.size() < 2) return {};
+  constexpr std::size_t kShown = 10;
+  QStringList folders;
+  for (const std::filesystem::path& parent : most->second) {
+    if (folders.size() == static_cast<qsizetype>(kShown)) break;
+    folders << QStringLiteral("  ") + QDir::toNativeSeparators(FromPath(parent.empty() ? folder : folder / parent));
+  }
+  if (most->second.size() > kShown) folders << QStringLiteral("  and %1 more").arg(most->second.size() - kShown);
+  return QStringLiteral("This folder holds %1 copies of the game: %2 is in each of these folders:\n%3")
+      .arg(most->second.size())
+      .arg(FromUtf8(most->first), folders.join(QLatin1Char('\n')));
+}
+
 }  // namespace
 
 // --- The table ----------------------------------------------------------------
@@ -242,9 +279,16 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   hint->setObjectName(QStringLiteral("lbHint"));
   hint->setWordWrap(true);
   layout->addWidget(hint);
+  // What the last thing asked of the dialog came to (a file that cannot be
+  // opened, say).
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("lbStatus"));
+  status_->setWordWrap(true);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(status_);
 
   // No button is the default: Enter in the table opens a file and never
-  // writes anything.
+  // writes anything; Enter on a focused button presses that button.
   auto* buttons = new QHBoxLayout;
   const auto add = [this, buttons](const char* name, const QString& text) {
     auto* button = new QPushButton(text, this);
@@ -258,6 +302,8 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   btnRestore_ = add("btnRestoreOriginals", QStringLiteral("&Restore originals"));
   buttons->addStretch(1);
   btnClose_ = add("btnClose", QStringLiteral("Close"));
+  // Enter on a focused button presses it, as anywhere on the desktop.
+  for (QPushButton* button : {btnApply_, btnRestore_, btnClose_}) button->installEventFilter(this);
   connect(btnApply_, &QPushButton::clicked, this, &TGameFolderDialog::ApplyToAll);
   connect(btnRestore_, &QPushButton::clicked, this, &TGameFolderDialog::RestoreOriginals);
   connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
@@ -266,6 +312,19 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   setTabOrder(btnApply_, btnRestore_);
   setTabOrder(btnRestore_, btnClose_);
   table_->setFocus();
+}
+
+bool TGameFolderDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button != nullptr && key->modifiers() == Qt::NoModifier &&
+        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      if (button->isEnabled()) button->click();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 bool TGameFolderDialog::ShowFolder(const QString& folder) {
@@ -309,7 +368,7 @@ void TGameFolderDialog::Relist() {
   }
 }
 
-void TGameFolderDialog::Run(const QString& label,
+void TGameFolderDialog::Run(const QString& what, const QString& label,
                             const std::function<std::vector<TFileResult>(const TFolderProgress&)>& run) {
   const auto count = static_cast<int>(model_->Files().size());
   std::vector<TFileResult> results;
@@ -334,24 +393,43 @@ void TGameFolderDialog::Run(const QString& label,
   } catch (const std::exception& e) {
     dialogs_.ShowError(this, QString::fromUtf8(e.what()));
   }
+  if (OnFilesWritten) OnFilesWritten(results, what);
   Relist();
+  model_->SetReference(loaded_);
   model_->SetResults(results);
   table_->resizeColumnToContents(model_->ResultColumn());
   UpdateButtons();
 
   QStringList failures;
+  // The reasons in the order they first came, with their number of files.
+  std::vector<std::pair<QString, std::size_t>> reasons;
   for (const TFileResult& result : results) {
+    if (result.Outcome != TOutcome::Failed) continue;
     // Each line names the file first: not every reason names it.
-    if (result.Outcome == TOutcome::Failed) {
-      failures << RelativeText(result.Relative) + QStringLiteral(": ") + QString::fromUtf8(result.Error);
+    failures << RelativeText(result.Relative) + QStringLiteral(": ") + QString::fromUtf8(result.Error);
+    const QString reason = FailureReason(result);
+    const auto found = std::find_if(reasons.begin(), reasons.end(), [&](const auto& r) { return r.first == reason; });
+    if (found == reasons.end()) {
+      reasons.emplace_back(reason, 1);
+    } else {
+      ++found->second;
     }
   }
-  if (!failures.isEmpty()) {
-    dialogs_.ShowError(this, QStringLiteral("%1 could not be done:\n\n%2")
-                                 .arg(failures.size() == 1 ? QStringLiteral("1 file")
-                                                           : QStringLiteral("%1 files").arg(failures.size()),
-                                      failures.join(QLatin1Char('\n'))));
+  if (failures.isEmpty()) return;
+  constexpr std::size_t kReasonsShown = 8;
+  QStringList lines;
+  for (std::size_t i = 0; i < reasons.size() && i < kReasonsShown; ++i) {
+    lines << QStringLiteral("%1: %2").arg(FilesText(reasons[i].second), reasons[i].first);
   }
+  if (reasons.size() > kReasonsShown) {
+    lines << QStringLiteral("%1 other reasons (see the details)").arg(reasons.size() - kReasonsShown);
+  }
+  const auto failed = static_cast<std::size_t>(failures.size());
+  dialogs_.ShowFailures(this,
+                        QStringLiteral("%1 %2 not changed:\n\n%3")
+                            .arg(FilesText(failed), failed == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                                 lines.join(QLatin1Char('\n'))),
+                        failures.join(QLatin1Char('\n')));
 }
 
 void TGameFolderDialog::ApplyToAll() {
@@ -360,11 +438,21 @@ void TGameFolderDialog::ApplyToAll() {
   const auto known = static_cast<std::size_t>(
       std::count_if(files.begin(), files.end(), [](const TGameFile& f) { return f.Kind == TFileKind::Known; }));
   if (known == 0) return;
+  const QString folder = QDir::toNativeSeparators(FromPath(folder_));
+  const QString kept = QStringLiteral("Before a file is changed for the first time, its original is kept in the folder "
+                                      "\"%1\" beside it.")
+                           .arg(FromUtf8(kBackupFolderName));
+  const QString copies = CopiesText(files, folder_);
   const QString question =
-      QStringLiteral("Apply the loaded file's present settings to %1 in \"%2\"?\n\nBefore a file is changed for the "
-                     "first time, its original is kept in the folder \"%3\" beside it.")
-          .arg(FilesText(known), QDir::toNativeSeparators(FromPath(folder_)), FromUtf8(kBackupFolderName));
-  if (!dialogs_.Confirm(this, question)) return;
+      copies.isEmpty()
+          ? QStringLiteral("Apply the loaded file's present settings to %1 in \"%2\"?\n\n%3")
+                .arg(FilesText(known), folder, kept)
+          : QStringLiteral("%1\n\nApply the loaded file's present settings to all %2 of every copy in \"%3\"? To "
+                           "change one copy alone, choose its own folder instead.\n\n%4")
+                .arg(copies, FilesText(known), folder, kept);
+  if (!dialogs_.Confirm(this, question, QStringLiteral("&Apply to %1").arg(FilesText(known)), !copies.isEmpty())) {
+    return;
+  }
   // Exactly what "Generate ini-file" would write, kept in memory.
   std::string settings;
   try {
@@ -373,7 +461,7 @@ void TGameFolderDialog::ApplyToAll() {
     dialogs_.ShowError(this, QString::fromUtf8(e.what()));
     return;
   }
-  Run(QStringLiteral("Applying the settings…"), [&](const TFolderProgress& progress) {
+  Run(QStringLiteral("Apply to all"), QStringLiteral("Applying the settings…"), [&](const TFolderProgress& progress) {
     return ApplyToGameFiles(model_->Files(), settings, settingsSource_, progress);
   });
 }
@@ -391,15 +479,24 @@ void TGameFolderDialog::RestoreOriginals() {
       QStringLiteral("Restore the originals of %1 in \"%2\"?\n\nThe present contents of those files are replaced "
                      "by the originals kept in \"%3\".")
           .arg(FilesText(kept), QDir::toNativeSeparators(FromPath(folder_)), FromUtf8(kBackupFolderName));
-  if (!dialogs_.Confirm(this, question)) return;
-  Run(QStringLiteral("Restoring the originals…"),
+  if (!dialogs_.Confirm(this, question, QStringLiteral("&Restore %1").arg(FilesText(kept)), false)) return;
+  Run(QStringLiteral("Restore originals"), QStringLiteral("Restoring the originals…"),
       [&](const TFolderProgress& progress) { return RestoreGameFiles(model_->Files(), progress); });
 }
 
 void TGameFolderDialog::OpenRow(int row) {
   const auto& files = model_->Files();
   if (row < 0 || row >= static_cast<int>(files.size()) || !OnOpenFile) return;
-  if (OnOpenFile(FromPath(files[static_cast<std::size_t>(row)].Path))) accept();
+  const TGameFile& file = files[static_cast<std::size_t>(row)];
+  // The table says already that such a file cannot be opened: the loaded
+  // file stays, and the dialog says why.
+  if (file.Kind != TFileKind::Known) {
+    status_->setText(QStringLiteral("%1 cannot be opened: %2")
+                         .arg(RelativeText(file.Relative), FromUtf8(file.Reason.empty() ? StateWord(file) : file.Reason)));
+    return;
+  }
+  status_->clear();
+  if (OnOpenFile(FromPath(file.Path))) accept();
 }
 
 }  // namespace dozor

@@ -104,6 +104,10 @@ class TGameFolderDialog : public QDialog {
   // Opens a file in the window, with its unsaved-changes prompt; false
   // when nothing was opened and the dialog stays.
   std::function<bool(const QString& path)> OnOpenFile;
+  // Runs after "Apply to all" or "Restore originals" with the result of
+  // every file and the name of what was done, before the table shows the
+  // files again: the loaded file may be among those written.
+  std::function<void(const std::vector<TFileResult>& results, const QString& what)> OnFilesWritten;
 
   void ApplyToAll();
   void RestoreOriginals();
@@ -111,10 +115,13 @@ class TGameFolderDialog : public QDialog {
 
   const TGameFolderModel& Model() const { return *model_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // Runs over the files with a progress dialog, lists the folder again and
   // shows the results; failures are shown together, each with its file.
-  void Run(const QString& label,
+  void Run(const QString& what, const QString& label,
            const std::function<std::vector<TFileResult>(const TFolderProgress&)>& run);
   void Relist();
   void UpdateButtons();
@@ -126,6 +133,7 @@ class TGameFolderDialog : public QDialog {
   TGameFolderModel* model_ = nullptr;
   TGameFolderView* table_ = nullptr;
   QLabel* folderLabel_ = nullptr;
+  QLabel* status_ = nullptr;
   QPushButton* btnApply_ = nullptr;
   QPushButton* btnRestore_ = nullptr;
   QPushButton* btnClose_ = nullptr;

@@ -465,6 +465,7 @@ void TForm1::ShowDocument() {
   gvShips->CancelEdit();
   gvShips->Repaint();
   ShowChangedOptions();
+  ShowFileName();
 }
 
 QWidget* TForm1::OptionControl(std::size_t option) const {
@@ -655,13 +656,17 @@ void TForm1::OpenChosenFile(const QString& path) {
   BringIntoRange();
 }
 
+void TForm1::ShowFileName() {
+  if (!st_.Loaded) return;
+  const TRecStory& known = kKnownFiles.at(static_cast<std::size_t>(st_.Cur.KnownIndex));
+  stPanel1->setText(FromUtf8(known.Name) +
+                    (st_.Cur.Modded != 0 ? QStringLiteral(" (mod)") : QStringLiteral(" (original)")));
+}
+
 void TForm1::ShowLoadedFile() {
   // The cell editor still holds the class of the file before; moving the
   // cursor to the first line would apply it to this file.
   gvShips->CancelEdit();
-  const TRecStory& known = kKnownFiles.at(static_cast<std::size_t>(st_.Cur.KnownIndex));
-  stPanel1->setText(FromUtf8(known.Name) +
-                    (st_.Cur.Modded != 0 ? QStringLiteral(" (mod)") : QStringLiteral(" (original)")));
   // The controls show the file as it is: an open writes nothing.
   ShowDocument();
 
@@ -683,7 +688,11 @@ void TForm1::ShowLoadedFile() {
 
 void TForm1::BringIntoRange() {
   TakeShownValues();
-  Commit(QStringLiteral("Value brought into range"));
+  // The bound belongs to the file as opened: no step leads back to a value
+  // that no box shows. The window holds what the file does not: unsaved.
+  if (!recorder_->Pending()) return;
+  history_->resetClean();
+  recorder_->Rebase();
 }
 
 void TForm1::TakeShownValues() {
@@ -749,10 +758,46 @@ void TForm1::btnFolderClick() {
   EndEdits();
   const QString folder = dialogs_->ChooseFolder(this, StartFolder());
   if (folder.isEmpty()) return;
+  ShowGameFolder(folder);
+}
+
+void TForm1::ShowGameFolder(const QString& folder) {
+  EndEdits();
   TGameFolderDialog dialog(*dialogs_, st_.Loaded ? &st_ : nullptr, iniPath_, this);
   dialog.OnOpenFile = [this](const QString& path) { return OpenFromFolder(path); };
+  dialog.OnFilesWritten = [this](const std::vector<TFileResult>& results, const QString& what) {
+    TakeWrittenFile(results, what);
+  };
   if (!dialog.ShowFolder(folder)) return;
   dialog.exec();
+}
+
+void TForm1::TakeWrittenFile(const std::vector<TFileResult>& results, const QString& what) {
+  if (!st_.Loaded || lastFile_.isEmpty()) return;
+  const std::filesystem::path loaded = ToPath(lastFile_);
+  const bool unsaved = recorder_->Unsaved();
+  const bool written = std::any_of(results.begin(), results.end(), [&](const TFileResult& result) {
+    // A file that held the wanted bytes already agrees with an unsaved
+    // window as well.
+    const bool changed = result.Outcome == TOutcome::Written || result.Outcome == TOutcome::Restored ||
+                         (unsaved && result.Outcome == TOutcome::Unchanged);
+    std::error_code error;
+    return changed && std::filesystem::equivalent(result.Path, loaded, error);
+  });
+  if (!written) return;
+  Guard([&] {
+    TDocument disk;
+    {
+      TWaitCursor wait;
+      if (!LoadObjectFile(disk, loaded)) {
+        throw DozorError(
+            (QDir::toNativeSeparators(lastFile_) + QStringLiteral(": ") + FromUtf8(kUnrecognizedText)).toStdString());
+      }
+    }
+    recorder_->Replace(std::move(disk), what);
+    history_->setClean();
+    BringIntoRange();
+  });
 }
 
 bool TForm1::OpenFromFolder(const QString& path) {
@@ -884,6 +929,29 @@ void TForm1::dropEvent(QDropEvent* event) {
     return;
   }
   event->acceptProposedAction();
+  // A folder is a game folder.
+  if (QFileInfo(path).isDir()) {
+    ShowGameFolder(path);
+    return;
+  }
+  // A file that cannot be opened leaves the loaded file as it is.
+  QString why;
+  {
+    TDocument probe;
+    TWaitCursor wait;
+    try {
+      if (!LoadObjectFile(probe, ToPath(path))) {
+        why = QStringLiteral("Cannot open \"%1\": %2")
+                  .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), FromUtf8(kUnrecognizedText));
+      }
+    } catch (const std::exception& e) {
+      why = OpenErrorText(path, e);
+    }
+  }
+  if (!why.isEmpty()) {
+    dialogs_->ShowError(this, why);
+    return;
+  }
   OpenFile(path);
 }
 

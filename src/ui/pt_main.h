@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/game_folder.h"
 #include "patches/options.h"
 #include "container/state.h"
 #include "ui/edit_history.h"
@@ -111,6 +112,8 @@ class TForm1 : public QMainWindow {
   // An undo or redo key that reached a box or a class cell.
   void UndoRedoKey(bool redo);
   void btnFolderClick();
+  // The game-folder dialog on a folder (chosen, or dropped on the window).
+  void ShowGameFolder(const QString& folder);
 
   // Ships page handlers.
   void edLinesChange(int value);
@@ -146,10 +149,18 @@ class TForm1 : public QMainWindow {
   // prompt; false when the person cancelled it.
   bool OpenFromFolder(const QString& path);
   void DropLoadedState();
+  // After the game folder wrote files: when the loaded file is among them,
+  // the window takes the file as it is on the disk now, as a step named
+  // `what` that is the saved state (an undo then marks the window unsaved).
+  void TakeWrittenFile(const std::vector<TFileResult>& results, const QString& what);
+  // The name of the loaded game file in the status bar, with " (mod)" or
+  // " (original)".
+  void ShowFileName();
   // Shows the loaded file after an open: its name, the enabled controls.
   void ShowLoadedFile();
   // A value that a box cannot show (outside its range) is written as the
-  // bound the box shows: a change like any other, which can be undone.
+  // bound the box shows, as part of the file as opened: no undo step leads
+  // back to it, and the window is unsaved (the file holds another value).
   void BringIntoRange();
   // Every option takes the value its control shows (the bound of a value
   // outside the control's range).

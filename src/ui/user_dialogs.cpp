@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/user_dialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 
 namespace dozor {
@@ -41,6 +46,64 @@ QString RunFileDialog(QWidget* parent, const QString& startFolder, QFileDialog::
 }
 
 }  // namespace
+
+TFolderChooser::TFolderChooser(QWidget* parent) : QFileDialog(parent) {
+  setObjectName(QStringLiteral("dlgChooseFolder"));
+  setWindowTitle(FolderChooserTitle());
+  setAcceptMode(QFileDialog::AcceptOpen);
+  setFileMode(QFileDialog::Directory);
+  setOption(QFileDialog::ShowDirsOnly, true);
+  // The dialog's own name field and lists (the platform's dialog has none).
+  if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    // What the person typed, read against the folder shown then.
+    connect(field, &QLineEdit::textEdited, this, [this](const QString& text) { typed_ = Resolved(text); });
+  }
+  for (auto* view : findChildren<QAbstractItemView*>()) {
+    // A folder picked in a list is chosen over what was typed before.
+    connect(view, &QAbstractItemView::pressed, this, [this] { typed_.clear(); });
+    connect(view, &QAbstractItemView::activated, this, [this] { typed_.clear(); });
+  }
+}
+
+QString TFolderChooser::Resolved(const QString& text) const {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return {};
+  return QDir::cleanPath(QDir(directory()).absoluteFilePath(QDir::fromNativeSeparators(trimmed)));
+}
+
+QString TFolderChooser::TypedFolder() const {
+  if (!typed_.isEmpty() && QFileInfo(typed_).isDir()) return typed_;
+  // A name written into the field otherwise (a folder picked in a list, or
+  // from the completer's list).
+  if (const auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    const QString named = Resolved(field->text());
+    if (!named.isEmpty() && QFileInfo(named).isDir()) return named;
+  }
+  return {};
+}
+
+void TFolderChooser::accept() {
+  // The folder named in the name field is the one chosen. The dialog itself
+  // would prefer what its list has selected, and the list selects each
+  // folder the text names on the way (the folder above the one typed, say);
+  // when the field loses the focus meanwhile (to its completer's list), the
+  // list keeps that selection and writes its names into the field.
+  const QString typed = TypedFolder();
+  if (!typed.isEmpty()) {
+    chosen_ = typed;
+    QDialog::accept();
+    return;
+  }
+  QFileDialog::accept();
+}
+
+QString TFolderChooser::Chosen() const {
+  if (!chosen_.isEmpty()) return chosen_;
+  const QStringList folders = selectedFiles();
+  return folders.isEmpty() ? QString() : folders.first();
+}
+
+QString FolderChooserTitle() { return QStringLiteral("Choose the game's folder"); }
 
 int TitleWidth(const QString& title) {
   // The window manager draws the title in its own font, mostly bold and a
@@ -90,6 +153,16 @@ void TDesktopDialogs::ShowError(QWidget* parent, const QString& text) {
   box.exec();
 }
 
+void TDesktopDialogs::ShowFailures(QWidget* parent, const QString& text, const QString& details) {
+  // The list of files goes into the box's details, which scroll: the box
+  // itself stays as small as its short text, whatever the number of files.
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, parent);
+  box.setObjectName(QStringLiteral("dlgFailures"));
+  box.setDetailedText(details);
+  FitTitle(box);
+  box.exec();
+}
+
 }  // namespace dozor
 
 namespace dozor {
@@ -111,22 +184,22 @@ TSaveAnswer TDesktopDialogs::AskSaveChanges(QWidget* parent, const QString& file
 }
 
 QString TDesktopDialogs::ChooseFolder(QWidget* parent, const QString& startFolder) {
-  QFileDialog dialog(parent);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  TFolderChooser dialog(parent);
   if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
   if (dialog.exec() != QDialog::Accepted) return {};
-  const QStringList folders = dialog.selectedFiles();
-  return folders.isEmpty() ? QString() : folders.first();
+  return dialog.Chosen();
 }
 
-bool TDesktopDialogs::Confirm(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
-  box.setDefaultButton(QMessageBox::Ok);
-  box.setEscapeButton(QMessageBox::Cancel);
+bool TDesktopDialogs::Confirm(QWidget* parent, const QString& text, const QString& accept, bool cancelByDefault) {
+  QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::NoButton, parent);
+  QPushButton* yes = box.addButton(accept, QMessageBox::AcceptRole);
+  yes->setObjectName(QStringLiteral("btnConfirm"));
+  QPushButton* no = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(cancelByDefault ? no : yes);
+  box.setEscapeButton(no);
   FitTitle(box);
-  return box.exec() == QMessageBox::Ok;
+  box.exec();
+  return box.clickedButton() == yes;
 }
 
 }  // namespace dozor

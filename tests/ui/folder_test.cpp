@@ -6,7 +6,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QScreen>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -21,6 +31,7 @@
 #include "container/object_file.h"
 #include "container/pt_const.h"
 #include "container/save.h"
+#include "patches/rules.h"
 #include "support/game_folder.h"
 #include "ui/folder_dialog.h"
 #include "window_harness.h"
@@ -103,6 +114,34 @@ struct FolderHarness : WindowHarness {
   void Press(TGameFolderDialog& dialog, const char* button) { Find<QPushButton>(dialog, button)->click(); }
   std::vector<std::uint8_t> Bytes(const fs::path& relative) const { return ReadBytes(game / relative); }
 };
+
+// Opens the game-folder dialog through the window's button on `folder` and
+// runs `body` in it; the dialog is closed afterwards if still open. False
+// when no dialog came.
+bool InFolderDialog(WindowHarness& h, const fs::path& folder, const std::function<void(TGameFolderDialog&)>& body) {
+  h.script->folderAnswers << ToQString(folder);
+  bool reached = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TGameFolderDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    reached = true;
+    body(*dialog);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  Find<QAction>(*h.form, "btnFolder")->trigger();
+  return reached;
+}
+
+// Sends a drag of one local path and its drop to the window.
+void Drop(QWidget& form, const QString& path) {
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(path)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form, &enter);
+  if (!enter.isAccepted()) return;
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form, &drop);
+}
 
 }  // namespace
 
@@ -293,9 +332,109 @@ class FolderTest : public QObject {
     QVERIFY(Cell(model, RowOf(model, h.game.unknown), model.ResultColumn()).startsWith("not written"));
     QVERIFY(Cell(model, RowOf(model, h.game.damaged), model.ResultColumn()).startsWith("failed"));
     QCOMPARE(h.script->errors.size(), 1);
-    QVERIFY2(h.script->errors[0].contains(QLatin1Char('\n') + Native(h.game.damaged) + QStringLiteral(": ")) &&
-                 h.script->errors[0].contains(QStringLiteral("damaged or cut short")),
+    QVERIFY2(h.script->errors[0].contains(QStringLiteral("1 file: the file is damaged or cut short")),
              qPrintable(h.script->errors[0]));
+    QVERIFY2(h.script->errorDetails[0].startsWith(Native(h.game.damaged) + QStringLiteral(": ")) &&
+                 h.script->errorDetails[0].contains(QStringLiteral("damaged or cut short")),
+             qPrintable(h.script->errorDetails[0]));
+  }
+
+  // Every confirmation names the folder and says on its button what it
+  // does. Over more than one copy of the game it names the copies' folders,
+  // and Enter takes Cancel: only the button itself writes.
+  void confirmationsNameTheFolderAndTheCopies_data() {
+    QTest::addColumn<bool>("secondCopy");
+    QTest::newRow("one copy") << false;
+    QTest::newRow("two copies") << true;
+  }
+  void confirmationsNameTheFolderAndTheCopies() {
+    QFETCH(bool, secondCopy);
+    FolderHarness h(false);
+    if (secondCopy) MakeGameFolder(h.game / "second", false);
+    Type(h.ui->edNMissile, "20");
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    const auto& found = dialog->Model().Files();
+    const auto files = std::count_if(found.begin(), found.end(), [](const TGameFile& f) { return f.Kind == TFileKind::Known; });
+    QVERIFY(files >= (secondCopy ? 13 : 12));
+    h.script->confirmAnswers << false;
+    h.Press(*dialog, "btnApplyAll");
+    QCOMPARE(h.script->confirmations.size(), 1);
+    const QString apply = h.script->confirmations[0];
+    QVERIFY2(apply.contains(QStringLiteral("\"%1\"").arg(Native(h.game.root))), qPrintable(apply));
+    QCOMPARE(WithoutMnemonic(h.script->confirmButtons[0]), QStringLiteral("Apply to %1 files").arg(files));
+    QCOMPARE(h.script->confirmCancelByDefault[0], secondCopy);
+    QCOMPARE(apply.contains(QStringLiteral("2 copies of the game")), secondCopy);
+    QCOMPARE(apply.contains(QLatin1Char('\n') + QStringLiteral("  ") + Native(h.game / "second")), secondCopy);
+    for (const auto& [relative, bytes] : h.game.originals) QVERIFY(h.Bytes(relative) == bytes);
+
+    h.script->confirmAnswers << true << false;
+    h.Press(*dialog, "btnApplyAll");
+    h.Press(*dialog, "btnRestoreOriginals");
+    QCOMPARE(h.script->confirmations.size(), 3);
+    QVERIFY2(h.script->confirmations[2].contains(QStringLiteral("\"%1\"").arg(Native(h.game.root))),
+             qPrintable(h.script->confirmations[2]));
+    QCOMPARE(WithoutMnemonic(h.script->confirmButtons[2]), QStringLiteral("Restore %1 files").arg(files));
+    QCOMPARE(h.script->confirmCancelByDefault[2], false);
+  }
+
+  // When a run writes the loaded file, the window takes the file as written
+  // as its saved state, one step of the history: undone, the window is
+  // unsaved again (and asks before closing); redone, saved.
+  void runThatWritesTheLoadedFileLeavesItSaved() {
+    FolderHarness h(false);
+    const fs::path relative = h.game.known[11];
+    h.Open(ToQString(h.game / relative));
+    const auto saved = [&h] { return !ShownCaption(*h.form).contains(QLatin1Char('*')); };
+    // The dialog of the window, with the window's own link to it.
+    h.script->folderAnswers << ToQString(h.game.root);
+    h.script->confirmAnswers << true << true;
+    Type(h.ui->edNMissile, "25");
+    QVERIFY(!saved());
+    QTimer::singleShot(0, [&h] {
+      auto* folder = qobject_cast<TGameFolderDialog*>(QApplication::activeModalWidget());
+      if (folder == nullptr) return;
+      Find<QPushButton>(*folder, "btnApplyAll")->click();
+      folder->reject();
+    });
+    Find<QAction>(*h.form, "btnFolder")->trigger();
+    QCOMPARE(h.script->confirmations.size(), 1);
+    TState disk;
+    QVERIFY(LoadObjectFile(disk, h.game / relative));
+    QCOMPARE(GetMissileCount(disk), 25);
+    QVERIFY(h.st.Image == disk.Image);
+    QVERIFY(saved());
+    QCOMPARE(h.ui->edNMissile->value(), 25);
+
+    auto* undo = Find<QAction>(*h.form, "btnUndo");
+    auto* redo = Find<QAction>(*h.form, "btnRedo");
+    undo->trigger();  // back to the window before the run: 25, not on the disk
+    QVERIFY(!saved());
+    QCOMPARE(GetMissileCount(h.st), 25);
+    undo->trigger();
+    QVERIFY(!saved());
+    QCOMPARE(h.ui->edNMissile->value(), 8);
+    h.form->close();
+    QCOMPARE(h.script->questions.size(), 1);  // cancelled: the window stays
+    redo->trigger();
+    redo->trigger();
+    QVERIFY(saved());
+    QVERIFY(h.st.Image == disk.Image);
+
+    // Restore originals writes it too: saved, as the original.
+    QTimer::singleShot(0, [&h] {
+      auto* folder = qobject_cast<TGameFolderDialog*>(QApplication::activeModalWidget());
+      if (folder == nullptr) return;
+      Find<QPushButton>(*folder, "btnRestoreOriginals")->click();
+      folder->reject();
+    });
+    h.script->folderAnswers << ToQString(h.game.root);
+    Find<QAction>(*h.form, "btnFolder")->trigger();
+    QCOMPARE(h.script->confirmations.size(), 2);
+    QVERIFY(h.Bytes(relative) == h.game.originals.at(relative));
+    QVERIFY(saved());
+    QCOMPARE(h.ui->edNMissile->value(), 8);
+    QCOMPARE(GetMissileCount(h.st), 8);
   }
 
   // "Restore originals" asks first; then every file with a kept original
@@ -344,23 +483,94 @@ class FolderTest : public QObject {
     QVERIFY(dialog);
     h.script->confirmAnswers << true;
     h.Press(*dialog, "btnApplyAll");
+    // The box counts the files by their reason; its details name each file
+    // with its reason, one a line.
     QCOMPARE(h.script->errors.size(), 1);
     const QString error = h.script->errors[0];
+    QVERIFY2(error.startsWith(QStringLiteral("4 files were not changed:\n\n4 files: dozor-backup is no folder")),
+             qPrintable(error));
+    QVERIFY2(!error.contains(Native(h.game.root)), qPrintable(error));
+    const QStringList details = h.script->errorDetails[0].split(QLatin1Char('\n'));
     int failed = 0;
     for (const fs::path& file : h.game.known) {
       const bool blocked = file.parent_path() == "missions";
-      QVERIFY2(error.contains(QLatin1Char('\n') + Native(file) + QStringLiteral(": ")) == blocked, qPrintable(error));
+      const auto named = std::count_if(details.begin(), details.end(), [&](const QString& line) {
+        return line.startsWith(Native(file) + QStringLiteral(": ")) && line.contains("dozor-backup is no folder");
+      });
+      QCOMPARE(named, blocked ? 1 : 0);
       QCOMPARE(h.Bytes(file) == h.game.originals.at(file), blocked);
       failed += blocked ? 1 : 0;
     }
-    QVERIFY2(failed == 4, qPrintable(error));
-    QVERIFY2(error.startsWith(QStringLiteral("4 files")) && error.contains(QStringLiteral("dozor-backup is no folder")),
-             qPrintable(error));
+    QCOMPARE(failed, 4);
+    QCOMPARE(details.size(), 4);
 
     TGameFolderDialog missing(h.dialogs, &h.st, h.dir / "dozor.ini");
     QVERIFY(!missing.ShowFolder(ToQString(h.dir / "no such folder")));
     QCOMPARE(h.script->errors.size(), 2);
     QVERIFY2(h.script->errors[1].contains(QStringLiteral("no such folder")), qPrintable(h.script->errors[1]));
+  }
+
+  // Hundreds of failures: the box that tells of them stays within the
+  // screen, its details open or not, and its OK button can be reached.
+  void manyFailuresFitTheScreen() {
+    WindowHarness h;
+    h.Open(h.Write("loaded.obj", MakeKnownFile(0)));
+    Type(h.ui->edNMissile, "20");
+    const fs::path game = h.dir / "game";
+    fs::create_directories(game);
+    WriteBytes(game / "tarvgaledit.obj", MakeKnownFile(0));
+    // Empty files, each one damaged, in folders with long names.
+    for (int f = 0; f < 12; ++f) {
+      const fs::path folder = game / ("a folder with a rather long name for the game's files, number " +
+                                      std::to_string(f));
+      fs::create_directories(folder);
+      for (int i = 0; i < 30; ++i) WriteBytes(folder / ("file " + std::to_string(i) + ".obj"), {});
+    }
+    TDesktopDialogs desktop;
+    TGameFolderDialog dialog(desktop, &h.st, h.dir / "dozor.ini");
+    QVERIFY(dialog.ShowFolder(ToQString(game)));
+    QStringList failures;
+    bool shown = false;
+    QTimer poll;
+    // The confirmation first, then the box of failures.
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      if (auto* confirm = box->findChild<QPushButton*>(QStringLiteral("btnConfirm"))) {
+        confirm->click();
+        return;
+      }
+      poll.stop();
+      shown = true;
+      const QRect screen = box->screen()->availableGeometry();
+      const auto fits = [&](const char* when) {
+        QApplication::processEvents();
+        const QSize size = box->frameGeometry().size();
+        if (size.width() > screen.width() || size.height() > screen.height()) {
+          failures << QStringLiteral("%1: %2 x %3 on a screen of %4 x %5")
+                          .arg(when)
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(screen.width())
+                          .arg(screen.height());
+        }
+      };
+      fits("closed details");
+      if (!box->text().contains(QStringLiteral("360 files: the file is damaged or cut short"))) {
+        failures << QStringLiteral("the text reads: %1").arg(box->text().left(300));
+      }
+      if (box->detailedText().count(QLatin1Char('\n')) != 359) failures << "the details do not list every file";
+      for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole) button->click();  // "Show Details..."
+      }
+      fits("open details");
+      box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(20);
+    dialog.ApplyToAll();
+    poll.stop();
+    QVERIFY(shown);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
   }
 
   // Without a loaded file there is nothing to apply and nothing to compare.
@@ -374,6 +584,173 @@ class FolderTest : public QObject {
     QVERIFY(Find<QPushButton>(dialog, "btnRestoreOriginals")->isEnabled());
     for (int row = 0; row < dialog.Model().rowCount(); ++row) {
       QCOMPARE(MarkedColumns(dialog.Model(), row), std::set<int>{});
+    }
+  }
+
+  // The folder chooser takes the folder typed into its name field, also
+  // when its list selected another one while the name was typed: the list
+  // selects each folder the text names on the way, and keeps it (writing
+  // the names of what it selected into the field) when the field has lost
+  // the focus meanwhile, to its completer's list, say.
+  void chooserTakesTheTypedFolder_data() {
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("Return") << false;
+    QTest::newRow("Choose") << true;
+  }
+  void chooserTakesTheTypedFolder() {
+    QFETCH(bool, byButton);
+    TempDir dir;
+    const fs::path parent = dir / "n";
+    fs::create_directories(parent / "loaded");
+    fs::create_directories(parent / "copy");
+    const QString typed = ToQString(parent / "loaded");
+    QStringList failures;
+    QString title;
+    QTimer::singleShot(0, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (chooser == nullptr) {
+        failures << "no folder chooser";
+        return;
+      }
+      title = chooser->windowTitle();
+      auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      auto* list = chooser->findChild<QListView*>(QStringLiteral("listView"));
+      if (field == nullptr || list == nullptr) {
+        failures << "no name field or no list";
+        chooser->reject();
+        return;
+      }
+      QApplication::setActiveWindow(chooser);
+      if (!QTest::qWaitForWindowActive(chooser)) failures << "the chooser is not active";
+      // The folder above is typed with the name field in the focus; the rest
+      // after the field has lost it.
+      field->setFocus();
+      QTest::keyClicks(field, ToQString(parent));
+      list->setFocus();
+      QTest::keyClicks(field, QStringLiteral("/loaded"));
+      if (list->selectionModel()->selectedRows().isEmpty()) failures << "the list selected nothing on the way";
+      if (byButton) {
+        auto* box = chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (box == nullptr || box->button(QDialogButtonBox::Open) == nullptr) {
+          failures << "no Choose button";
+          chooser->reject();
+          return;
+        }
+        box->button(QDialogButtonBox::Open)->click();
+      } else {
+        QTest::keyClick(field, Qt::Key_Return);
+      }
+      if (chooser->isVisible()) {
+        failures << "the chooser stayed open";
+        chooser->reject();
+      }
+    });
+    TDesktopDialogs dialogs;
+    const QString chosen = dialogs.ChooseFolder(nullptr, ToQString(parent));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+    QCOMPARE(QDir::cleanPath(chosen), QDir::cleanPath(typed));
+    QCOMPARE(title, QStringLiteral("Choose the game's folder"));
+  }
+
+  // A row that cannot be opened (unknown, damaged) does not open on Enter
+  // or a double click: the dialog says why and the loaded file stays.
+  void rowThatCannotOpenSaysWhy_data() {
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("unknown, Enter") << false << true;
+    QTest::newRow("unknown, double click") << false << false;
+    QTest::newRow("damaged, Enter") << true << true;
+    QTest::newRow("damaged, double click") << true << false;
+  }
+  void rowThatCannotOpenSaysWhy() {
+    QFETCH(bool, damaged);
+    QFETCH(bool, byEnter);
+    FolderHarness h;
+    QVERIFY(ShowActive(*h.form));
+    const QString loadedName = h.ui->stPanel1->text();
+    const fs::path file = damaged ? h.game.damaged : h.game.unknown;
+    QString status;
+    bool stayed = false;
+    QVERIFY(InFolderDialog(h, h.game.root, [&](TGameFolderDialog& dialog) {
+      auto* table = Find<QTableView>(dialog, "tvFiles");
+      const QModelIndex index = dialog.Model().index(RowOf(dialog.Model(), file), TGameFolderModel::kFile);
+      table->setCurrentIndex(index);
+      if (byEnter) {
+        QTest::keyClick(table, Qt::Key_Return);
+      } else {
+        emit table->doubleClicked(index);
+      }
+      stayed = dialog.isVisible();
+      status = Find<QLabel>(dialog, "lbStatus")->text();
+    }));
+    QVERIFY(stayed);
+    QVERIFY2(status.contains(Native(file)) &&
+                 status.contains(damaged ? QStringLiteral("damaged") : QStringLiteral("Unrecognized input file")),
+             qPrintable(status));
+    QVERIFY(h.st.Loaded);
+    QCOMPARE(h.ui->stPanel1->text(), loadedName);
+    QVERIFY(h.ui->edNMissile->isEnabled());
+    QVERIFY(h.script->messages.isEmpty() && h.script->errors.isEmpty());
+  }
+
+  // A folder dropped on the window opens in the game-folder dialog; a file
+  // that cannot be opened leaves the loaded file as it is and is named.
+  void droppedFolderOrUnopenableFile() {
+    FolderHarness h;
+    const QString loadedName = h.ui->stPanel1->text();
+    QString shownFolder;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<TGameFolderDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      shownFolder = Find<QLabel>(*dialog, "lbFolder")->text();
+      dialog->reject();
+    });
+    Drop(*h.form, ToQString(h.game.root));
+    QCOMPARE(shownFolder, QStringLiteral("Folder: %1").arg(Native(h.game.root)));
+    QCOMPARE(h.ui->stPanel1->text(), loadedName);
+
+    for (const fs::path& file : {h.game.unknown, h.game.damaged}) {
+      h.script->messages.clear();
+      h.script->errors.clear();
+      Drop(*h.form, ToQString(h.game / file));
+      const QStringList said = h.script->messages + h.script->errors;
+      QCOMPARE(said.size(), 1);
+      QVERIFY2(said[0].contains(Native(h.game / file)), qPrintable(said[0]));
+      QVERIFY(h.st.Loaded);
+      QCOMPARE(h.ui->stPanel1->text(), loadedName);
+      QVERIFY(h.ui->edNMissile->isEnabled());
+    }
+  }
+
+  // Enter on a focused button presses it, as a space does; Enter in the
+  // table never reaches a button.
+  void enterPressesTheFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Apply to all, Return") << "btnApplyAll" << int(Qt::Key_Return);
+    QTest::newRow("Apply to all, Enter") << "btnApplyAll" << int(Qt::Key_Enter);
+    QTest::newRow("Restore originals, Return") << "btnRestoreOriginals" << int(Qt::Key_Return);
+    QTest::newRow("Close, Return") << "btnClose" << int(Qt::Key_Return);
+  }
+  void enterPressesTheFocusedButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    FolderHarness h(false);
+    Type(h.ui->edNMissile, "20");
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    auto* pressed = Find<QPushButton>(*dialog, button.toLatin1().constData());
+    pressed->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pressed, static_cast<Qt::Key>(key));
+    if (button == "btnClose") {
+      QVERIFY(!dialog->isVisible());
+    } else if (button == "btnApplyAll") {
+      QCOMPARE(h.script->confirmations.size(), 1);
+    } else {
+      QCOMPARE(h.script->messages.size(), 1);  // nothing kept yet: it says so
     }
   }
 

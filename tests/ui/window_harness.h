@@ -36,6 +36,7 @@ struct DialogScript {
   QStringList startFolders;  // the folder each file dialog started in
   QStringList messages;
   QStringList errors;
+  QStringList errorDetails;  // the details of each list of failures, in the order of errors
   QList<TSaveAnswer> saveAnswersToAsk;  // taken one per question; none = Cancel
   QStringList questions;                // every "Save changes to ...?" asked
   int openDialogs = 0;
@@ -44,6 +45,8 @@ struct DialogScript {
   QStringList folderStarts;    // the folder each folder dialog started in
   QList<bool> confirmAnswers;  // taken one per confirmation; none = Cancel
   QStringList confirmations;   // the text of every confirmation asked
+  QStringList confirmButtons;  // the caption of each confirmation's button that writes
+  QList<bool> confirmCancelByDefault;  // whether Enter took Cancel in each
   QStringList settingsOpenAnswers;   // taken one per settings-file dialog; empty text = cancel
   QStringList settingsSaveAnswers;
   QStringList settingsStartFolders;  // the folder each settings-file dialog started in
@@ -65,6 +68,10 @@ class TScriptedDialogs : public TUserDialogs {
   }
   void ShowMessage(QWidget*, const QString& text) override { script_->messages << text; }
   void ShowError(QWidget*, const QString& text) override { script_->errors << text; }
+  void ShowFailures(QWidget*, const QString& text, const QString& details) override {
+    script_->errors << text;
+    script_->errorDetails << details;
+  }
   TSaveAnswer AskSaveChanges(QWidget*, const QString& fileName) override {
     script_->questions << SaveChangesQuestion(fileName);
     return script_->saveAnswersToAsk.isEmpty() ? TSaveAnswer::Cancel : script_->saveAnswersToAsk.takeFirst();
@@ -73,8 +80,10 @@ class TScriptedDialogs : public TUserDialogs {
     script_->folderStarts << startFolder;
     return script_->folderAnswers.isEmpty() ? QString() : script_->folderAnswers.takeFirst();
   }
-  bool Confirm(QWidget*, const QString& text) override {
+  bool Confirm(QWidget*, const QString& text, const QString& accept, bool cancelByDefault) override {
     script_->confirmations << text;
+    script_->confirmButtons << accept;
+    script_->confirmCancelByDefault << cancelByDefault;
     return !script_->confirmAnswers.isEmpty() && script_->confirmAnswers.takeFirst();
   }
   QString ChooseSettingsFile(QWidget*, const QString& startFolder) override {

@@ -77,7 +77,7 @@ class WindowKeysTest : public QObject {
  private slots:
   void initTestCase() { UseTestSettings(); }
   void reopeningAnUnchangedFileSavesTheSameBytes();
-  void aValueBroughtIntoRangeOnOpenIsAStepThatCanBeUndone();
+  void aValueBroughtIntoRangeOnOpenIsPartOfTheOpenedFile();
   void undoKeyWhileTypingTakesTheTypingBack_data();
   void undoKeyWhileTypingTakesTheTypingBack();
   void aRefusedSaveKeepsTheFileNameAndTheFolder();
@@ -111,7 +111,7 @@ void WindowKeysTest::reopeningAnUnchangedFileSavesTheSameBytes() {
   QVERIFY(SavedBytes(h, "again.obj") == fresh);
 }
 
-void WindowKeysTest::aValueBroughtIntoRangeOnOpenIsAStepThatCanBeUndone() {
+void WindowKeysTest::aValueBroughtIntoRangeOnOpenIsPartOfTheOpenedFile() {
   WindowHarness h;
   FormControls& f = *h.ui;
   TempDir d;
@@ -119,17 +119,26 @@ void WindowKeysTest::aValueBroughtIntoRangeOnOpenIsAStepThatCanBeUndone() {
   TState s;
   QVERIFY(LoadObjectFile(s, d / "in.obj"));
   SetMissileCount(s, 0);
-  const auto odd = s.Image;
-  h.Open(h.Write("odd.obj", odd));
+  h.Open(h.Write("odd.obj", s.Image));
 
+  // The box shows the bound and the loaded file holds it; the file on the
+  // disk does not: unsaved, with nothing to undo.
   QCOMPARE(f.edNMissile->value(), 1);
   QCOMPARE(GetMissileCount(h.st), 1);
   QVERIFY(h.form->isWindowModified());
   auto* undo = Find<QAction>(*h.form, "btnUndo");
-  QVERIFY(undo->isEnabled());
+  QVERIFY(!undo->isEnabled());
   undo->trigger();
-  QVERIFY(h.st.Image == odd);
-  QVERIFY(!h.form->isWindowModified());
+  QCOMPARE(GetMissileCount(h.st), 1);
+  // A change undone goes back to the bound, never to the value no box shows.
+  f.PgCtrl->setCurrentWidget(f.tbWapon);
+  Type(f.edNMissile, QStringLiteral("5"));
+  QCOMPARE(GetMissileCount(h.st), 5);
+  undo->trigger();
+  QCOMPARE(GetMissileCount(h.st), 1);
+  QCOMPARE(f.edNMissile->value(), 1);
+  QVERIFY(h.form->isWindowModified());
+  QVERIFY(!undo->isEnabled());
 }
 
 void WindowKeysTest::undoKeyWhileTypingTakesTheTypingBack_data() {
