@@ -110,12 +110,13 @@ type_missile_count() {
 # the text of the box is selected, so the count replaces it; the unsaved
 # marker in the title shows the window took it), Game folder (Ctrl+F) with
 # GAME taken in the folder chooser (`choose_folder OWNER GAME`), Apply to all
-# (Alt+A) confirmed with Enter. With FAILED set to 1 the run must end with a
-# box naming the files that could not be done, closed with Enter. Then the
-# stage's `applied` must hold within a minute; Escape closes the dialog; FILE
-# was written too, so the unsaved marker has gone and the window closes
-# without a question (`close_window folder`). The stage defines start_window, choose_folder,
-# applied, close_window, main_title and box_title.
+# (Alt+A) confirmed with the question's own button (Alt+A again). With FAILED
+# set to 1 the run must end with a box naming the files that were not
+# changed, closed with Enter. Then the stage's `applied` must hold within a
+# minute; Escape closes the dialog; FILE was written too, so the unsaved
+# marker has gone and the window closes without a question (`close_window
+# folder`). The stage defines start_window, choose_folder, applied,
+# close_window, main_title and box_title.
 apply_to_all_in_window() {
   # Its names begin with aa_: a function of the stage that it calls sees them.
   local aa_game="$1" aa_file="$2" aa_missiles="$3" aa_failed="$4" aa_table aa_question aa_box
@@ -131,7 +132,10 @@ apply_to_all_in_window() {
   press "$aa_table" alt+a
   aa_question="$(wait_window "$box_title")"
   shot apply-question
-  press "$aa_question" Return
+  # The question's own button, "Apply to N files" (Alt+A): it writes also
+  # where Enter would take Cancel (a folder with more than one copy of a
+  # game file).
+  press "$aa_question" alt+a
   wait_gone "$aa_question"
   if [[ "$aa_failed" == 1 ]]; then
     aa_box="$(wait_window "$box_title")"
