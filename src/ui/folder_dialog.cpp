@@ -384,6 +384,7 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoClose(true);
     progress.setAutoReset(true);
+    progress.setMinimumDuration(progressDelay_);
     results = run([&](std::size_t index, std::size_t, const TGameFile& file) {
       progress.setLabelText(label + QLatin1Char('\n') + RelativeText(file.Relative));
       progress.setValue(static_cast<int>(index));
@@ -400,6 +401,57 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
   table_->resizeColumnToContents(model_->ResultColumn());
   UpdateButtons();
 
+  // What the run came to, when it did not do every file: how many were
+  // done, not done (cancelled) and failed, and how to finish.
+  std::size_t done = 0;
+  std::size_t notDone = 0;
+  std::size_t failedCount = 0;
+  for (const TFileResult& result : results) {
+    switch (result.Outcome) {
+      case TOutcome::Written:
+      case TOutcome::Unchanged:
+      case TOutcome::Restored:
+        ++done;
+        break;
+      case TOutcome::Cancelled:
+        ++notDone;
+        break;
+      case TOutcome::Failed:
+        ++failedCount;
+        break;
+      default:
+        break;
+    }
+  }
+  const bool restore = what == QStringLiteral("Restore originals");
+  // "Apply to all again finishes the work; Restore originals gives every file
+  // its original back."
+  const QString summary =
+      QStringLiteral("%1 %2: %3 done, %4 not done, %5 failed.\n\n%6")
+          .arg(what, notDone > 0 ? QStringLiteral("was cancelled") : QStringLiteral("is not complete"),
+               FilesText(done))
+          .arg(notDone)
+          .arg(failedCount)
+          .arg(QStringLiteral("%1 again %2%3")
+                   .arg(what,
+                        notDone > 0 ? QStringLiteral("finishes the work")
+                                    : QStringLiteral("does the failed files once their reasons are dealt with"),
+                        restore ? QStringLiteral(".")
+                                : QStringLiteral("; Restore originals gives every file its original back.")));
+  if (notDone > 0) {
+    // The table shows the first file that was not done.
+    for (int row = 0; row < model_->rowCount(); ++row) {
+      const auto found = std::find_if(results.begin(), results.end(), [&](const TFileResult& r) {
+        return r.Relative == model_->Files()[static_cast<std::size_t>(row)].Relative;
+      });
+      if (found != results.end() && found->Outcome == TOutcome::Cancelled) {
+        table_->setCurrentIndex(model_->index(row, TGameFolderModel::kFile));
+        table_->scrollTo(table_->currentIndex(), QAbstractItemView::PositionAtTop);
+        break;
+      }
+    }
+  }
+
   QStringList failures;
   // The reasons in the order they first came, with their number of files.
   std::vector<std::pair<QString, std::size_t>> reasons;
@@ -415,7 +467,10 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
       ++found->second;
     }
   }
-  if (failures.isEmpty()) return;
+  if (failures.isEmpty()) {
+    if (notDone > 0) dialogs_.ShowMessage(this, summary);
+    return;
+  }
   constexpr std::size_t kReasonsShown = 8;
   QStringList lines;
   for (std::size_t i = 0; i < reasons.size() && i < kReasonsShown; ++i) {
@@ -426,9 +481,9 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
   }
   const auto failed = static_cast<std::size_t>(failures.size());
   dialogs_.ShowFailures(this,
-                        QStringLiteral("%1 %2 not changed:\n\n%3")
+                        QStringLiteral("%1 %2 not changed:\n\n%3\n\n%4")
                             .arg(FilesText(failed), failed == 1 ? QStringLiteral("was") : QStringLiteral("were"),
-                                 lines.join(QLatin1Char('\n'))),
+                                 lines.join(QLatin1Char('\n')), summary),
                         failures.join(QLatin1Char('\n')));
 }
 

@@ -114,6 +114,9 @@ class TGameFolderDialog : public QDialog {
   void OpenRow(int row);
 
   const TGameFolderModel& Model() const { return *model_; }
+  // How long a run goes before its progress (and its Cancel button) shows;
+  // Qt's usual 4 s unless set.
+  void SetProgressDelay(int milliseconds) { progressDelay_ = milliseconds; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,6 +137,7 @@ class TGameFolderDialog : public QDialog {
   TGameFolderView* table_ = nullptr;
   QLabel* folderLabel_ = nullptr;
   QLabel* status_ = nullptr;
+  int progressDelay_ = 4000;
   QPushButton* btnApply_ = nullptr;
   QPushButton* btnRestore_ = nullptr;
   QPushButton* btnClose_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QListView>
+#include <QProgressDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QMimeData>
@@ -571,6 +572,44 @@ class FolderTest : public QObject {
     poll.stop();
     QVERIFY(shown);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+  }
+
+  // A run cancelled halfway says how many files were done, not done and
+  // failed, as the disk has them, and how to finish; the table shows the
+  // first file not done.
+  void cancelledRunSaysWhatWasDone() {
+    FolderHarness h(false);
+    Type(h.ui->edNMissile, "20");
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    dialog->SetProgressDelay(0);
+    h.script->confirmAnswers << true;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* progress = dialog->findChild<QProgressDialog*>(QStringLiteral("dlgProgress"));
+      if (progress != nullptr && progress->value() >= 4) {
+        progress->cancel();
+        poll.stop();
+      }
+    });
+    poll.start(0);
+    h.Press(*dialog, "btnApplyAll");
+    poll.stop();
+    int written = 0;
+    for (const fs::path& file : h.game.known) written += h.Bytes(file) != h.game.originals.at(file) ? 1 : 0;
+    QVERIFY2(written > 0 && written < 12, qPrintable(QString::number(written)));
+    QCOMPARE(h.script->messages.size(), 1);
+    const QString said = h.script->messages[0];
+    QVERIFY2(said.contains(QStringLiteral("was cancelled")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("%1 done, %2 not done, 0 failed")
+                               .arg(written == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(written))
+                               .arg(12 - written)),
+             qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("Apply to all again")) && said.contains(QStringLiteral("Restore originals")),
+             qPrintable(said));
+    auto* table = Find<QTableView>(*dialog, "tvFiles");
+    const QString current = Cell(dialog->Model(), table->currentIndex().row(), dialog->Model().ResultColumn());
+    QCOMPARE(current, QStringLiteral("cancelled"));
   }
 
   // Without a loaded file there is nothing to apply and nothing to compare.
