@@ -270,15 +270,10 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   connect(table_, &TGameFolderView::OpenRequested, this, &TGameFolderDialog::OpenRow);
   layout->addWidget(table_, 1);
 
-  auto* hint = new QLabel(
-      loaded_ != nullptr && loaded_->Loaded
-          ? QStringLiteral("Values that differ from the loaded file's present settings are marked. "
-                           "Enter or a double click opens a file.")
-          : QStringLiteral("No file is loaded: there are no settings to apply. Enter or a double click opens a file."),
-      this);
-  hint->setObjectName(QStringLiteral("lbHint"));
-  hint->setWordWrap(true);
-  layout->addWidget(hint);
+  hint_ = new QLabel(this);
+  hint_->setObjectName(QStringLiteral("lbHint"));
+  hint_->setWordWrap(true);
+  layout->addWidget(hint_);
   // What the last thing asked of the dialog came to (a file that cannot be
   // opened, say).
   status_ = new QLabel(this);
@@ -335,6 +330,16 @@ bool TGameFolderDialog::ShowFolder(const QString& folder) {
   } catch (const std::exception& e) {
     dialogs_.ShowError(this, QString::fromUtf8(e.what()));
     return false;
+  }
+  status_->clear();
+  if (model_->rowCount() == 0) {
+    hint_->setText(QStringLiteral("No object files in %1").arg(QDir::toNativeSeparators(folder)));
+  } else if (loaded_ != nullptr && loaded_->Loaded) {
+    hint_->setText(QStringLiteral("Values that differ from the loaded file's present settings are marked. "
+                                  "Enter or a double click opens a file."));
+  } else {
+    hint_->setText(
+        QStringLiteral("No file is loaded: there are no settings to apply. Enter or a double click opens a file."));
   }
   table_->resizeColumnsToContents();
   if (model_->rowCount() > 0) table_->setCurrentIndex(model_->index(0, TGameFolderModel::kFile));

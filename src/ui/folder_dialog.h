@@ -136,6 +136,7 @@ class TGameFolderDialog : public QDialog {
   TGameFolderModel* model_ = nullptr;
   TGameFolderView* table_ = nullptr;
   QLabel* folderLabel_ = nullptr;
+  QLabel* hint_ = nullptr;
   QLabel* status_ = nullptr;
   int progressDelay_ = 4000;
   QPushButton* btnApply_ = nullptr;

@@ -612,6 +612,24 @@ class FolderTest : public QObject {
     QCOMPARE(current, QStringLiteral("cancelled"));
   }
 
+  // A folder without object files says so, in place of the hint about
+  // opening files.
+  void emptyFolderSaysSo() {
+    FolderHarness h(false);
+    const fs::path empty = h.dir / "no objects";
+    fs::create_directories(empty / "sub");
+    WriteBytes(empty / "readme.txt", {'x'});
+    TGameFolderDialog dialog(h.dialogs, &h.st, h.dir / "dozor.ini");
+    QVERIFY(dialog.ShowFolder(ToQString(empty)));
+    QCOMPARE(dialog.Model().rowCount(), 0);
+    QCOMPARE(Find<QLabel>(dialog, "lbHint")->text(), QStringLiteral("No object files in %1").arg(Native(empty)));
+    QVERIFY(!Find<QPushButton>(dialog, "btnApplyAll")->isEnabled());
+    QVERIFY(!Find<QPushButton>(dialog, "btnRestoreOriginals")->isEnabled());
+    // The same dialog on a folder with files gives the hint back.
+    QVERIFY(dialog.ShowFolder(ToQString(h.game.root)));
+    QVERIFY(Find<QLabel>(dialog, "lbHint")->text().contains(QStringLiteral("opens a file")));
+  }
+
   // Without a loaded file there is nothing to apply and nothing to compare.
   void nothingLoadedNothingToApply() {
     WindowHarness h;
