@@ -211,6 +211,14 @@ QVariant TGameFolderModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TGameFolderModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+    // A value column's key with the caption of its control on its page.
+    if (section == ChangedLinesColumn()) return QStringLiteral("Ship lines whose class differs from the game's");
+    const QString key = KeyOf(section);
+    if (key.isEmpty()) return {};
+    if (key == FromUtf8(kCountKey)) return QStringLiteral("Count — the number of ship lines");
+    return QStringLiteral("%1 — %2").arg(key, QString::fromUtf8(OptionByKey(key.toStdString()).Caption));
+  }
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
   switch (section) {
     case kFile:
@@ -341,7 +349,7 @@ bool TGameFolderDialog::ShowFolder(const QString& folder) {
     hint_->setText(
         QStringLiteral("No file is loaded: there are no settings to apply. Enter or a double click opens a file."));
   }
-  table_->resizeColumnsToContents();
+  FitColumns();
   if (model_->rowCount() > 0) table_->setCurrentIndex(model_->index(0, TGameFolderModel::kFile));
   // Wide enough for every column up to the result, within the screen.
   int width = table_->verticalScrollBar()->sizeHint().width() + 2 * table_->frameWidth() + 24;
@@ -355,6 +363,16 @@ bool TGameFolderDialog::ShowFolder(const QString& folder) {
   resize(std::max(width, 480), height);
   UpdateButtons();
   return true;
+}
+
+void TGameFolderDialog::FitColumns() {
+  table_->resizeColumnsToContents();
+  // The last column (the reason or the result) takes the rest of the width;
+  // what it cannot show is its cell's tooltip.
+  QHeaderView* header = table_->horizontalHeader();
+  const int last = model_->ResultColumn();
+  constexpr int kLeast = 120;
+  header->resizeSection(last, std::max(kLeast, table_->viewport()->width() - header->sectionPosition(last)));
 }
 
 void TGameFolderDialog::UpdateButtons() {
@@ -403,7 +421,7 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
   Relist();
   model_->SetReference(loaded_);
   model_->SetResults(results);
-  table_->resizeColumnToContents(model_->ResultColumn());
+  FitColumns();
   UpdateButtons();
 
   // What the run came to, when it did not do every file: how many were

@@ -127,6 +127,8 @@ class TGameFolderDialog : public QDialog {
   void Run(const QString& what, const QString& label,
            const std::function<std::vector<TFileResult>(const TFolderProgress&)>& run);
   void Relist();
+  // Every column as wide as its contents, the last one taking the rest.
+  void FitColumns();
   void UpdateButtons();
 
   TUserDialogs& dialogs_;

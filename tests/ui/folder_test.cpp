@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLabel>
+#include <QHeaderView>
 #include <QListView>
 #include <QProgressDialog>
 #include <QMessageBox>
@@ -628,6 +629,53 @@ class FolderTest : public QObject {
     // The same dialog on a folder with files gives the hint back.
     QVERIFY(dialog.ShowFolder(ToQString(h.game.root)));
     QVERIFY(Find<QLabel>(dialog, "lbHint")->text().contains(QStringLiteral("opens a file")));
+  }
+
+  // The columns fit their contents after the listing and after each run:
+  // no cell is cut but the last column's (its whole text is the cell's
+  // tooltip); each value column's header
+  // tooltip names its key and the caption of its control.
+  void columnsFitTheirContents() {
+    FolderHarness h(false);
+    Type(h.ui->edNMissile, "20");
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* table = Find<QTableView>(*dialog, "tvFiles");
+    const TGameFolderModel& model = dialog->Model();
+    const int last = model.ResultColumn();
+    const auto check = [&](const char* when) {
+      for (int c = 0; c < last; ++c) {
+        const int needed = std::max(static_cast<QAbstractItemView*>(table)->sizeHintForColumn(c),
+                                   table->horizontalHeader()->sectionSizeHint(c));
+        QVERIFY2(table->columnWidth(c) >= needed,
+                 qPrintable(QStringLiteral("%1: column %2 is %3 wide, needs %4")
+                                .arg(when, model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString())
+                                .arg(table->columnWidth(c))
+                                .arg(needed)));
+      }
+      for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex cell = model.index(row, last);
+        QCOMPARE(model.data(cell, Qt::ToolTipRole).toString(), model.data(cell, Qt::DisplayRole).toString());
+      }
+    };
+    check("listed");
+    h.script->confirmAnswers << true;
+    h.Press(*dialog, "btnApplyAll");
+    check("applied");
+    h.script->confirmAnswers << true;
+    h.Press(*dialog, "btnRestoreOriginals");
+    check("restored");
+
+    for (const TOption& option : kOptions) {
+      const int c = ColumnOf(model, QString::fromUtf8(option.Key));
+      QCOMPARE(model.headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(),
+               QStringLiteral("%1 — %2").arg(QString::fromUtf8(option.Key), QString::fromUtf8(option.Caption)));
+    }
+    for (const QString& header : {QStringLiteral("Count"), QStringLiteral("Changed lines")}) {
+      QVERIFY(!model.headerData(ColumnOf(model, header), Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+    }
   }
 
   // Without a loaded file there is nothing to apply and nothing to compare.
