@@ -404,6 +404,8 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
     QProgressDialog progress(label, QStringLiteral("Cancel"), 0, count, this);
     progress.setObjectName(QStringLiteral("dlgProgress"));
     progress.setWindowTitle(ApplicationTitle());
+    // As wide as the window manager needs for the whole title.
+    progress.setMinimumWidth(TitleWidth(progress.windowTitle()));
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoClose(true);
     progress.setAutoReset(true);

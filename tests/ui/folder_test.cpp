@@ -678,6 +678,31 @@ class FolderTest : public QObject {
     }
   }
 
+  // The progress of a run is wide enough for its whole title.
+  void progressShowsItsWholeTitle() {
+    FolderHarness h(false);
+    Type(h.ui->edNMissile, "20");
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    dialog->SetProgressDelay(0);
+    h.script->confirmAnswers << true;
+    QString title;
+    int width = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* progress = dialog->findChild<QProgressDialog*>(QStringLiteral("dlgProgress"));
+      if (progress == nullptr || !progress->isVisible()) return;
+      title = progress->windowTitle();
+      width = progress->width();
+      poll.stop();
+    });
+    poll.start(0);
+    h.Press(*dialog, "btnApplyAll");
+    poll.stop();
+    QVERIFY(!title.isEmpty());
+    QVERIFY2(width >= TitleWidth(title), qPrintable(QStringLiteral("%1 < %2").arg(width).arg(TitleWidth(title))));
+  }
+
   // Without a loaded file there is nothing to apply and nothing to compare.
   void nothingLoadedNothingToApply() {
     WindowHarness h;
@@ -871,7 +896,7 @@ class FolderTest : public QObject {
     const auto redo = actions.indexOf(Find<QAction>(*h.form, "btnRedo"));
     QVERIFY(actions.indexOf(folder) > redo);
     for (auto i = redo + 1; i < actions.indexOf(folder); ++i) QVERIFY(actions[i]->isSeparator());
-    QCOMPARE(folder->statusTip(), QStringLiteral("Apply to the game's folder"));
+    QCOMPARE(folder->statusTip(), QStringLiteral("Game folder"));
     QVERIFY(!folder->shortcut().isEmpty());
     QCOMPARE(folder->toolTip(), QStringLiteral("Game folder (%1)").arg(folder->shortcut().toString(QKeySequence::NativeText)));
 
