@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -75,6 +77,33 @@ QString CopiesText(const std::vector<TGameFile>& files, const std::filesystem::p
       .arg(most->second.size())
       .arg(FromUtf8(most->first), folders.join(QLatin1Char('\n')));
 }
+
+// Draws a marked cell of the selected row in its mark's colour with a
+// frame in the selection's colour, so that the selection never hides a mark.
+class TMarkDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QVariant mark = index.data(Qt::BackgroundRole);
+    if (!(option.state & QStyle::State_Selected) || !mark.isValid()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_Selected;
+    painter->fillRect(option.rect, mark.value<QColor>());
+    QStyledItemDelegate::paint(painter, plain, index);
+    painter->save();
+    QPen frame(option.palette.color(QPalette::Highlight));
+    frame.setWidth(2);
+    frame.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(frame);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+    painter->restore();
+  }
+};
 
 }  // namespace
 
@@ -265,6 +294,7 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   table_ = new TGameFolderView(this);
   table_->setObjectName(QStringLiteral("tvFiles"));
   table_->setModel(model_);
+  table_->setItemDelegate(new TMarkDelegate(table_));
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -703,6 +703,32 @@ class FolderTest : public QObject {
     QVERIFY2(width >= TitleWidth(title), qPrintable(QStringLiteral("%1 < %2").arg(width).arg(TitleWidth(title))));
   }
 
+  // The marks stay visible on the selected row.
+  void selectedRowKeepsItsMarks() {
+    FolderHarness h(false);
+    Type(h.ui->edNMissile, "20");
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* table = Find<QTableView>(*dialog, "tvFiles");
+    const TGameFolderModel& model = dialog->Model();
+    const int missiles = ColumnOf(model, "Missiles");
+    table->setFocus();
+    table->selectRow(0);
+    QVERIFY(table->selectionModel()->isRowSelected(0, {}));
+    QVERIFY(model.Marked(0, missiles));
+    table->scrollTo(model.index(0, missiles));
+    const QImage shot = table->viewport()->grab().toImage();
+    for (int row : {0, 1}) {
+      const QRect cell = table->visualRect(model.index(row, missiles));
+      // Left of the number, which is set to the right.
+      const QColor seen = shot.pixelColor(cell.left() + 4 * shot.devicePixelRatio(), cell.center().y());
+      QVERIFY2(seen == TForm1::ChangedLineColor(),
+               qPrintable(QStringLiteral("row %1: %2").arg(row).arg(seen.name())));
+    }
+  }
+
   // Without a loaded file there is nothing to apply and nothing to compare.
   void nothingLoadedNothingToApply() {
     WindowHarness h;
