@@ -350,12 +350,15 @@ table="$(timeout 20 xdotool search --sync --onlyvisible --name '^Game folder$' |
 [[ -n "$table" ]] || fail "no game-folder dialog"
 settle
 shot game-folder
-# The keyboard alone: Alt+A presses "Apply to all", Enter confirms.
+# The keyboard alone: Alt+A presses "Apply to all"; the question's own
+# button (Alt+A, "Apply to N files") confirms. The folder holds two files of
+# one game name (tail-bytes.obj is a tarvmission13.obj), two copies for the
+# question, on which Enter would take Cancel.
 key alt+a
 question="$(timeout 20 xdotool search --sync --onlyvisible --name '^Zevi ' | head -n 1 || true)"
 [[ -n "$question" ]] || fail "no confirmation before Apply to all"
 shot apply-question
-key Return
+key alt+a
 settle 1
 shot applied
 # The two damaged cases are named together at the end; OK closes the box.
