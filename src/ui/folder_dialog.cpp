@@ -41,6 +41,10 @@ QString FilesText(std::size_t n) {
 
 constexpr std::string_view kCountKey = "Count";
 
+// The names of the two runs, as the buttons and the window's history say.
+const QString kApplyName = QStringLiteral("Apply to all");
+const QString kRestoreName = QStringLiteral("Restore originals");
+
 // Why a file failed, without its name: what follows the quoted path of the
 // file in the message (most messages name it first), else the whole message.
 QString FailureReason(const TFileResult& result) {
@@ -478,9 +482,7 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
         break;
     }
   }
-  const bool restore = what == QStringLiteral("Restore originals");
-  // "Apply to all again finishes the work; Restore originals gives every file
-  // its original back."
+  const bool restore = what == kRestoreName;
   const QString summary =
       QStringLiteral("%1 %2: %3 done, %4 not done, %5 failed.\n\n%6")
           .arg(what, notDone > 0 ? QStringLiteral("was cancelled") : QStringLiteral("is not complete"),
@@ -492,7 +494,7 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
                         notDone > 0 ? QStringLiteral("finishes the work")
                                     : QStringLiteral("does the failed files once their reasons are dealt with"),
                         restore ? QStringLiteral(".")
-                                : QStringLiteral("; Restore originals gives every file its original back.")));
+                                : QStringLiteral("; %1 gives every file its original back.").arg(kRestoreName)));
   if (notDone > 0) {
     // The table shows the first file that was not done.
     for (int row = 0; row < model_->rowCount(); ++row) {
@@ -571,7 +573,7 @@ void TGameFolderDialog::ApplyToAll() {
     dialogs_.ShowError(this, QString::fromUtf8(e.what()));
     return;
   }
-  Run(QStringLiteral("Apply to all"), QStringLiteral("Applying the settings…"), [&](const TFolderProgress& progress) {
+  Run(kApplyName, QStringLiteral("Applying the settings…"), [&](const TFolderProgress& progress) {
     return ApplyToGameFiles(model_->Files(), settings, settingsSource_, progress);
   });
 }
@@ -590,7 +592,7 @@ void TGameFolderDialog::RestoreOriginals() {
                      "by the originals kept in \"%3\".")
           .arg(FilesText(kept), QDir::toNativeSeparators(FromPath(folder_)), FromUtf8(kBackupFolderName));
   if (!dialogs_.Confirm(this, question, QStringLiteral("&Restore %1").arg(FilesText(kept)), false)) return;
-  Run(QStringLiteral("Restore originals"), QStringLiteral("Restoring the originals…"),
+  Run(kRestoreName, QStringLiteral("Restoring the originals…"),
       [&](const TFolderProgress& progress) { return RestoreGameFiles(model_->Files(), progress); });
 }
 
