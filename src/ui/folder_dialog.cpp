@@ -603,8 +603,8 @@ void TGameFolderDialog::OpenRow(int row) {
   // The table says already that such a file cannot be opened: the loaded
   // file stays, and the dialog says why.
   if (file.Kind != TFileKind::Known) {
-    status_->setText(QStringLiteral("%1 cannot be opened: %2")
-                         .arg(RelativeText(file.Relative), FromUtf8(file.Reason.empty() ? StateWord(file) : file.Reason)));
+    const std::string_view why = file.Reason.empty() ? StateWord(file) : std::string_view(file.Reason);
+    status_->setText(QStringLiteral("%1 cannot be opened: %2").arg(RelativeText(file.Relative), FromUtf8(why)));
     return;
   }
   status_->clear();

@@ -357,7 +357,8 @@ class FolderTest : public QObject {
     auto dialog = h.Dialog();
     QVERIFY(dialog);
     const auto& found = dialog->Model().Files();
-    const auto files = std::count_if(found.begin(), found.end(), [](const TGameFile& f) { return f.Kind == TFileKind::Known; });
+    const auto files =
+        std::count_if(found.begin(), found.end(), [](const TGameFile& f) { return f.Kind == TFileKind::Known; });
     QVERIFY(files >= (secondCopy ? 13 : 12));
     h.script->confirmAnswers << false;
     h.Press(*dialog, "btnApplyAll");
