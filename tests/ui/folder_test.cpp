@@ -9,10 +9,12 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QLabel>
 #include <QHeaderView>
 #include <QListView>
+#include <QTreeView>
 #include <QProgressDialog>
 #include <QMessageBox>
 #include <QScreen>
@@ -132,6 +134,16 @@ bool InFolderDialog(WindowHarness& h, const fs::path& folder, const std::functio
   });
   Find<QAction>(*h.form, "btnFolder")->trigger();
   return reached;
+}
+
+// The list of the folder chooser that is shown (the detailed one or the
+// plain one).
+QAbstractItemView* ShownList(QFileDialog& chooser) {
+  for (auto* view : {static_cast<QAbstractItemView*>(chooser.findChild<QTreeView*>(QStringLiteral("treeView"))),
+                     static_cast<QAbstractItemView*>(chooser.findChild<QListView*>(QStringLiteral("listView")))}) {
+    if (view != nullptr && view->isVisible()) return view;
+  }
+  return nullptr;
 }
 
 // Sends a drag of one local path and its drop to the window.
@@ -771,7 +783,7 @@ class FolderTest : public QObject {
       }
       title = chooser->windowTitle();
       auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      auto* list = chooser->findChild<QListView*>(QStringLiteral("listView"));
+      QAbstractItemView* list = ShownList(*chooser);
       if (field == nullptr || list == nullptr) {
         failures << "no name field or no list";
         chooser->reject();
@@ -784,6 +796,7 @@ class FolderTest : public QObject {
       field->setFocus();
       QTest::keyClicks(field, ToQString(parent));
       list->setFocus();
+      if (field->hasFocus()) failures << "the name field kept the focus";
       QTest::keyClicks(field, QStringLiteral("/loaded"));
       if (list->selectionModel()->selectedRows().isEmpty()) failures << "the list selected nothing on the way";
       if (byButton) {
@@ -807,6 +820,43 @@ class FolderTest : public QObject {
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
     QCOMPARE(QDir::cleanPath(chosen), QDir::cleanPath(typed));
     QCOMPARE(title, QStringLiteral("Choose the game's folder"));
+  }
+
+  // A folder picked in the list by the keys after a name was typed is the
+  // one chosen.
+  void chooserTakesAFolderPickedAfterTyping() {
+    TempDir dir;
+    const fs::path parent = dir / "n";
+    fs::create_directories(parent / "loaded");
+    fs::create_directories(parent / "copy");
+    QStringList failures;
+    QTimer::singleShot(0, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* field = chooser ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+      QAbstractItemView* list = chooser ? ShownList(*chooser) : nullptr;
+      auto* files = list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+      if (files == nullptr || field == nullptr) {
+        failures << "no chooser with a name field and a list of folders";
+        if (chooser) chooser->reject();
+        return;
+      }
+      QApplication::setActiveWindow(chooser);
+      if (!QTest::qWaitForWindowActive(chooser)) failures << "the chooser is not active";
+      field->setFocus();
+      QTest::keyClicks(field, ToQString(parent / "loaded"));
+      list->setFocus();
+      if (!list->hasFocus()) failures << "the list did not take the focus";
+      list->setCurrentIndex(files->index(ToQString(parent / "copy")));
+      QTest::keyClick(field, Qt::Key_Return);
+      if (chooser->isVisible()) {
+        failures << "the chooser stayed open";
+        chooser->reject();
+      }
+    });
+    TDesktopDialogs dialogs;
+    const QString chosen = dialogs.ChooseFolder(nullptr, ToQString(parent));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+    QCOMPARE(QDir::cleanPath(chosen), QDir::cleanPath(ToQString(parent / "copy")));
   }
 
   // A row that cannot be opened (unknown, damaged) does not open on Enter
