@@ -518,6 +518,34 @@ kill "$dozor_pid"
 wait "$dozor_pid" 2>/dev/null || true
 rm -f "$work/beyond.ini" "$work/beyond.obj"
 
+step "a number box entered by Tab, Shift+Tab or its mnemonic: a digit typed replaces the number"
+start_dozor
+open_file "$work/in/tarvmission00.obj"
+click "${tab_weapon[@]}"
+click "${ed_missiles[@]}"
+key ctrl+a
+type_text 31
+# Tab to the check box below, Shift+Tab back.
+key Tab
+key shift+Tab
+type_text 7
+generate
+expect_ini "Missiles = 7"
+# The label's mnemonic (Alt+N) from the check box.
+key Tab
+key alt+n
+type_text 5
+generate
+expect_ini "Missiles = 5"
+# Tab from the check box into the laser count.
+key Tab
+key Tab
+type_text 3
+generate
+expect_ini "Lasers = 3"
+kill "$dozor_pid"
+wait "$dozor_pid" 2>/dev/null || true
+
 # --- The keyboard alone: saves, undo in a box, the Misc page, every key -------
 step "a save after opening again is the save right after start"
 start_dozor

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -38,6 +40,10 @@ QString FilesText(std::size_t n) {
 }
 
 constexpr std::string_view kCountKey = "Count";
+
+// The names of the two runs, as the buttons and the window's history say.
+const QString kApplyName = QStringLiteral("Apply to all");
+const QString kRestoreName = QStringLiteral("Restore originals");
 
 // Why a file failed, without its name: what follows the quoted path of the
 // file in the message (most messages name it first), else the whole message.
@@ -75,6 +81,33 @@ QString CopiesText(const std::vector<TGameFile>& files, const std::filesystem::p
       .arg(most->second.size())
       .arg(FromUtf8(most->first), folders.join(QLatin1Char('\n')));
 }
+
+// Draws a marked cell of the selected row in its mark's colour with a
+// frame in the selection's colour, so that the selection never hides a mark.
+class TMarkDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QVariant mark = index.data(Qt::BackgroundRole);
+    if (!(option.state & QStyle::State_Selected) || !mark.isValid()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_Selected;
+    painter->fillRect(option.rect, mark.value<QColor>());
+    QStyledItemDelegate::paint(painter, plain, index);
+    painter->save();
+    QPen frame(option.palette.color(QPalette::Highlight));
+    frame.setWidth(2);
+    frame.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(frame);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+    painter->restore();
+  }
+};
 
 }  // namespace
 
@@ -211,6 +244,14 @@ QVariant TGameFolderModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TGameFolderModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+    // A value column's key with the caption of its control on its page.
+    if (section == ChangedLinesColumn()) return QStringLiteral("Ship lines whose class differs from the game's");
+    const QString key = KeyOf(section);
+    if (key.isEmpty()) return {};
+    if (key == FromUtf8(kCountKey)) return QStringLiteral("Count — the number of ship lines");
+    return QStringLiteral("%1 — %2").arg(key, QString::fromUtf8(OptionByKey(key.toStdString()).Caption));
+  }
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
   switch (section) {
     case kFile:
@@ -257,6 +298,7 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   table_ = new TGameFolderView(this);
   table_->setObjectName(QStringLiteral("tvFiles"));
   table_->setModel(model_);
+  table_->setItemDelegate(new TMarkDelegate(table_));
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -270,15 +312,10 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   connect(table_, &TGameFolderView::OpenRequested, this, &TGameFolderDialog::OpenRow);
   layout->addWidget(table_, 1);
 
-  auto* hint = new QLabel(
-      loaded_ != nullptr && loaded_->Loaded
-          ? QStringLiteral("Values that differ from the loaded file's present settings are marked. "
-                           "Enter or a double click opens a file.")
-          : QStringLiteral("No file is loaded: there are no settings to apply. Enter or a double click opens a file."),
-      this);
-  hint->setObjectName(QStringLiteral("lbHint"));
-  hint->setWordWrap(true);
-  layout->addWidget(hint);
+  hint_ = new QLabel(this);
+  hint_->setObjectName(QStringLiteral("lbHint"));
+  hint_->setWordWrap(true);
+  layout->addWidget(hint_);
   // What the last thing asked of the dialog came to (a file that cannot be
   // opened, say).
   status_ = new QLabel(this);
@@ -336,7 +373,17 @@ bool TGameFolderDialog::ShowFolder(const QString& folder) {
     dialogs_.ShowError(this, QString::fromUtf8(e.what()));
     return false;
   }
-  table_->resizeColumnsToContents();
+  status_->clear();
+  if (model_->rowCount() == 0) {
+    hint_->setText(QStringLiteral("No object files in %1").arg(QDir::toNativeSeparators(folder)));
+  } else if (loaded_ != nullptr && loaded_->Loaded) {
+    hint_->setText(QStringLiteral("Values that differ from the loaded file's present settings are marked. "
+                                  "Enter or a double click opens a file."));
+  } else {
+    hint_->setText(
+        QStringLiteral("No file is loaded: there are no settings to apply. Enter or a double click opens a file."));
+  }
+  FitColumns();
   if (model_->rowCount() > 0) table_->setCurrentIndex(model_->index(0, TGameFolderModel::kFile));
   // Wide enough for every column up to the result, within the screen.
   int width = table_->verticalScrollBar()->sizeHint().width() + 2 * table_->frameWidth() + 24;
@@ -350,6 +397,16 @@ bool TGameFolderDialog::ShowFolder(const QString& folder) {
   resize(std::max(width, 480), height);
   UpdateButtons();
   return true;
+}
+
+void TGameFolderDialog::FitColumns() {
+  table_->resizeColumnsToContents();
+  // The last column (the reason or the result) takes the rest of the width;
+  // what it cannot show is its cell's tooltip.
+  QHeaderView* header = table_->horizontalHeader();
+  const int last = model_->ResultColumn();
+  constexpr int kLeast = 120;
+  header->resizeSection(last, std::max(kLeast, table_->viewport()->width() - header->sectionPosition(last)));
 }
 
 void TGameFolderDialog::UpdateButtons() {
@@ -381,9 +438,12 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
     QProgressDialog progress(label, QStringLiteral("Cancel"), 0, count, this);
     progress.setObjectName(QStringLiteral("dlgProgress"));
     progress.setWindowTitle(ApplicationTitle());
+    // As wide as the window manager needs for the whole title.
+    progress.setMinimumWidth(TitleWidth(progress.windowTitle()));
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoClose(true);
     progress.setAutoReset(true);
+    progress.setMinimumDuration(progressDelay_);
     results = run([&](std::size_t index, std::size_t, const TGameFile& file) {
       progress.setLabelText(label + QLatin1Char('\n') + RelativeText(file.Relative));
       progress.setValue(static_cast<int>(index));
@@ -397,8 +457,57 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
   Relist();
   model_->SetReference(loaded_);
   model_->SetResults(results);
-  table_->resizeColumnToContents(model_->ResultColumn());
+  FitColumns();
   UpdateButtons();
+
+  // What the run came to, when it did not do every file: how many were
+  // done, not done (cancelled) and failed, and how to finish.
+  std::size_t done = 0;
+  std::size_t notDone = 0;
+  std::size_t failedCount = 0;
+  for (const TFileResult& result : results) {
+    switch (result.Outcome) {
+      case TOutcome::Written:
+      case TOutcome::Unchanged:
+      case TOutcome::Restored:
+        ++done;
+        break;
+      case TOutcome::Cancelled:
+        ++notDone;
+        break;
+      case TOutcome::Failed:
+        ++failedCount;
+        break;
+      default:
+        break;
+    }
+  }
+  const bool restore = what == kRestoreName;
+  const QString summary =
+      QStringLiteral("%1 %2: %3 done, %4 not done, %5 failed.\n\n%6")
+          .arg(what, notDone > 0 ? QStringLiteral("was cancelled") : QStringLiteral("is not complete"),
+               FilesText(done))
+          .arg(notDone)
+          .arg(failedCount)
+          .arg(QStringLiteral("%1 again %2%3")
+                   .arg(what,
+                        notDone > 0 ? QStringLiteral("finishes the work")
+                                    : QStringLiteral("does the failed files once their reasons are dealt with"),
+                        restore ? QStringLiteral(".")
+                                : QStringLiteral("; %1 gives every file its original back.").arg(kRestoreName)));
+  if (notDone > 0) {
+    // The table shows the first file that was not done.
+    for (int row = 0; row < model_->rowCount(); ++row) {
+      const auto found = std::find_if(results.begin(), results.end(), [&](const TFileResult& r) {
+        return r.Relative == model_->Files()[static_cast<std::size_t>(row)].Relative;
+      });
+      if (found != results.end() && found->Outcome == TOutcome::Cancelled) {
+        table_->setCurrentIndex(model_->index(row, TGameFolderModel::kFile));
+        table_->scrollTo(table_->currentIndex(), QAbstractItemView::PositionAtTop);
+        break;
+      }
+    }
+  }
 
   QStringList failures;
   // The reasons in the order they first came, with their number of files.
@@ -415,7 +524,10 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
       ++found->second;
     }
   }
-  if (failures.isEmpty()) return;
+  if (failures.isEmpty()) {
+    if (notDone > 0) dialogs_.ShowMessage(this, summary);
+    return;
+  }
   constexpr std::size_t kReasonsShown = 8;
   QStringList lines;
   for (std::size_t i = 0; i < reasons.size() && i < kReasonsShown; ++i) {
@@ -426,9 +538,9 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
   }
   const auto failed = static_cast<std::size_t>(failures.size());
   dialogs_.ShowFailures(this,
-                        QStringLiteral("%1 %2 not changed:\n\n%3")
+                        QStringLiteral("%1 %2 not changed:\n\n%3\n\n%4")
                             .arg(FilesText(failed), failed == 1 ? QStringLiteral("was") : QStringLiteral("were"),
-                                 lines.join(QLatin1Char('\n'))),
+                                 lines.join(QLatin1Char('\n')), summary),
                         failures.join(QLatin1Char('\n')));
 }
 
@@ -461,7 +573,7 @@ void TGameFolderDialog::ApplyToAll() {
     dialogs_.ShowError(this, QString::fromUtf8(e.what()));
     return;
   }
-  Run(QStringLiteral("Apply to all"), QStringLiteral("Applying the settings…"), [&](const TFolderProgress& progress) {
+  Run(kApplyName, QStringLiteral("Applying the settings…"), [&](const TFolderProgress& progress) {
     return ApplyToGameFiles(model_->Files(), settings, settingsSource_, progress);
   });
 }
@@ -480,7 +592,7 @@ void TGameFolderDialog::RestoreOriginals() {
                      "by the originals kept in \"%3\".")
           .arg(FilesText(kept), QDir::toNativeSeparators(FromPath(folder_)), FromUtf8(kBackupFolderName));
   if (!dialogs_.Confirm(this, question, QStringLiteral("&Restore %1").arg(FilesText(kept)), false)) return;
-  Run(QStringLiteral("Restore originals"), QStringLiteral("Restoring the originals…"),
+  Run(kRestoreName, QStringLiteral("Restoring the originals…"),
       [&](const TFolderProgress& progress) { return RestoreGameFiles(model_->Files(), progress); });
 }
 
@@ -491,8 +603,8 @@ void TGameFolderDialog::OpenRow(int row) {
   // The table says already that such a file cannot be opened: the loaded
   // file stays, and the dialog says why.
   if (file.Kind != TFileKind::Known) {
-    status_->setText(QStringLiteral("%1 cannot be opened: %2")
-                         .arg(RelativeText(file.Relative), FromUtf8(file.Reason.empty() ? StateWord(file) : file.Reason)));
+    const std::string_view why = file.Reason.empty() ? StateWord(file) : std::string_view(file.Reason);
+    status_->setText(QStringLiteral("%1 cannot be opened: %2").arg(RelativeText(file.Relative), FromUtf8(why)));
     return;
   }
   status_->clear();

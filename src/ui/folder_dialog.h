@@ -114,6 +114,9 @@ class TGameFolderDialog : public QDialog {
   void OpenRow(int row);
 
   const TGameFolderModel& Model() const { return *model_; }
+  // How long a run goes before its progress (and its Cancel button) shows;
+  // Qt's usual 4 s unless set.
+  void SetProgressDelay(int milliseconds) { progressDelay_ = milliseconds; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -124,6 +127,8 @@ class TGameFolderDialog : public QDialog {
   void Run(const QString& what, const QString& label,
            const std::function<std::vector<TFileResult>(const TFolderProgress&)>& run);
   void Relist();
+  // Every column as wide as its contents, the last one taking the rest.
+  void FitColumns();
   void UpdateButtons();
 
   TUserDialogs& dialogs_;
@@ -133,7 +138,9 @@ class TGameFolderDialog : public QDialog {
   TGameFolderModel* model_ = nullptr;
   TGameFolderView* table_ = nullptr;
   QLabel* folderLabel_ = nullptr;
+  QLabel* hint_ = nullptr;
   QLabel* status_ = nullptr;
+  int progressDelay_ = 4000;
   QPushButton* btnApply_ = nullptr;
   QPushButton* btnRestore_ = nullptr;
   QPushButton* btnClose_ = nullptr;

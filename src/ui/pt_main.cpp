@@ -230,7 +230,7 @@ void TForm1::BuildToolBar() {
 #endif
   btnRedo->setShortcuts(redoKeys);
   ToolBar->addSeparator();
-  btnFolder = add("btnFolder", TToolPicture::GameFolder, QStringLiteral("Game folder|Apply to the game's folder"), true,
+  btnFolder = add("btnFolder", TToolPicture::GameFolder, QStringLiteral("Game folder|Game folder"), true,
                   &TForm1::btnFolderClick);
   btnFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   // The toolbar never takes the focus: every button has its key, which its

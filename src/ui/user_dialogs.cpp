@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -59,9 +60,15 @@ TFolderChooser::TFolderChooser(QWidget* parent) : QFileDialog(parent) {
     connect(field, &QLineEdit::textEdited, this, [this](const QString& text) { typed_ = Resolved(text); });
   }
   for (auto* view : findChildren<QAbstractItemView*>()) {
-    // A folder picked in a list is chosen over what was typed before.
+    // A folder picked in a list, by the mouse or by the keys, is chosen over
+    // what was typed before.
     connect(view, &QAbstractItemView::pressed, this, [this] { typed_.clear(); });
     connect(view, &QAbstractItemView::activated, this, [this] { typed_.clear(); });
+    if (QItemSelectionModel* selection = view->selectionModel()) {
+      connect(selection, &QItemSelectionModel::currentChanged, this, [this, view] {
+        if (view->hasFocus()) typed_.clear();
+      });
+    }
   }
 }
 

@@ -9,9 +9,13 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QLabel>
+#include <QHeaderView>
 #include <QListView>
+#include <QTreeView>
+#include <QProgressDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QMimeData>
@@ -130,6 +134,16 @@ bool InFolderDialog(WindowHarness& h, const fs::path& folder, const std::functio
   });
   Find<QAction>(*h.form, "btnFolder")->trigger();
   return reached;
+}
+
+// The list of the folder chooser that is shown (the detailed one or the
+// plain one).
+QAbstractItemView* ShownList(QFileDialog& chooser) {
+  for (auto* view : {static_cast<QAbstractItemView*>(chooser.findChild<QTreeView*>(QStringLiteral("treeView"))),
+                     static_cast<QAbstractItemView*>(chooser.findChild<QListView*>(QStringLiteral("listView")))}) {
+    if (view != nullptr && view->isVisible()) return view;
+  }
+  return nullptr;
 }
 
 // Sends a drag of one local path and its drop to the window.
@@ -355,7 +369,8 @@ class FolderTest : public QObject {
     auto dialog = h.Dialog();
     QVERIFY(dialog);
     const auto& found = dialog->Model().Files();
-    const auto files = std::count_if(found.begin(), found.end(), [](const TGameFile& f) { return f.Kind == TFileKind::Known; });
+    const auto files =
+        std::count_if(found.begin(), found.end(), [](const TGameFile& f) { return f.Kind == TFileKind::Known; });
     QVERIFY(files >= (secondCopy ? 13 : 12));
     h.script->confirmAnswers << false;
     h.Press(*dialog, "btnApplyAll");
@@ -573,6 +588,160 @@ class FolderTest : public QObject {
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
   }
 
+  // A run cancelled halfway says how many files were done, not done and
+  // failed, as the disk has them, and how to finish; the table shows the
+  // first file not done.
+  void cancelledRunSaysWhatWasDone() {
+    FolderHarness h(false);
+    Type(h.ui->edNMissile, "20");
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    dialog->SetProgressDelay(0);
+    h.script->confirmAnswers << true;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* progress = dialog->findChild<QProgressDialog*>(QStringLiteral("dlgProgress"));
+      if (progress != nullptr && progress->value() >= 4) {
+        progress->cancel();
+        poll.stop();
+      }
+    });
+    poll.start(0);
+    h.Press(*dialog, "btnApplyAll");
+    poll.stop();
+    int written = 0;
+    for (const fs::path& file : h.game.known) written += h.Bytes(file) != h.game.originals.at(file) ? 1 : 0;
+    QVERIFY2(written > 0 && written < 12, qPrintable(QString::number(written)));
+    QCOMPARE(h.script->messages.size(), 1);
+    const QString said = h.script->messages[0];
+    QVERIFY2(said.contains(QStringLiteral("was cancelled")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("%1 done, %2 not done, 0 failed")
+                               .arg(written == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(written))
+                               .arg(12 - written)),
+             qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("Apply to all again")) && said.contains(QStringLiteral("Restore originals")),
+             qPrintable(said));
+    auto* table = Find<QTableView>(*dialog, "tvFiles");
+    const QString current = Cell(dialog->Model(), table->currentIndex().row(), dialog->Model().ResultColumn());
+    QCOMPARE(current, QStringLiteral("cancelled"));
+  }
+
+  // A folder without object files says so, in place of the hint about
+  // opening files.
+  void emptyFolderSaysSo() {
+    FolderHarness h(false);
+    const fs::path empty = h.dir / "no objects";
+    fs::create_directories(empty / "sub");
+    WriteBytes(empty / "readme.txt", {'x'});
+    TGameFolderDialog dialog(h.dialogs, &h.st, h.dir / "dozor.ini");
+    QVERIFY(dialog.ShowFolder(ToQString(empty)));
+    QCOMPARE(dialog.Model().rowCount(), 0);
+    QCOMPARE(Find<QLabel>(dialog, "lbHint")->text(), QStringLiteral("No object files in %1").arg(Native(empty)));
+    QVERIFY(!Find<QPushButton>(dialog, "btnApplyAll")->isEnabled());
+    QVERIFY(!Find<QPushButton>(dialog, "btnRestoreOriginals")->isEnabled());
+    // The same dialog on a folder with files gives the hint back.
+    QVERIFY(dialog.ShowFolder(ToQString(h.game.root)));
+    QVERIFY(Find<QLabel>(dialog, "lbHint")->text().contains(QStringLiteral("opens a file")));
+  }
+
+  // The columns fit their contents after the listing and after each run:
+  // no cell is cut but the last column's (its whole text is the cell's
+  // tooltip); each value column's header
+  // tooltip names its key and the caption of its control.
+  void columnsFitTheirContents() {
+    FolderHarness h(false);
+    Type(h.ui->edNMissile, "20");
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* table = Find<QTableView>(*dialog, "tvFiles");
+    const TGameFolderModel& model = dialog->Model();
+    const int last = model.ResultColumn();
+    const auto check = [&](const char* when) {
+      for (int c = 0; c < last; ++c) {
+        const int needed = std::max(static_cast<QAbstractItemView*>(table)->sizeHintForColumn(c),
+                                   table->horizontalHeader()->sectionSizeHint(c));
+        QVERIFY2(table->columnWidth(c) >= needed,
+                 qPrintable(QStringLiteral("%1: column %2 is %3 wide, needs %4")
+                                .arg(when, model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString())
+                                .arg(table->columnWidth(c))
+                                .arg(needed)));
+      }
+      for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex cell = model.index(row, last);
+        QCOMPARE(model.data(cell, Qt::ToolTipRole).toString(), model.data(cell, Qt::DisplayRole).toString());
+      }
+    };
+    check("listed");
+    h.script->confirmAnswers << true;
+    h.Press(*dialog, "btnApplyAll");
+    check("applied");
+    h.script->confirmAnswers << true;
+    h.Press(*dialog, "btnRestoreOriginals");
+    check("restored");
+
+    for (const TOption& option : kOptions) {
+      const int c = ColumnOf(model, QString::fromUtf8(option.Key));
+      QCOMPARE(model.headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(),
+               QStringLiteral("%1 — %2").arg(QString::fromUtf8(option.Key), QString::fromUtf8(option.Caption)));
+    }
+    for (const QString& header : {QStringLiteral("Count"), QStringLiteral("Changed lines")}) {
+      QVERIFY(!model.headerData(ColumnOf(model, header), Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+    }
+  }
+
+  // The progress of a run is wide enough for its whole title.
+  void progressShowsItsWholeTitle() {
+    FolderHarness h(false);
+    Type(h.ui->edNMissile, "20");
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    dialog->SetProgressDelay(0);
+    h.script->confirmAnswers << true;
+    QString title;
+    int width = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* progress = dialog->findChild<QProgressDialog*>(QStringLiteral("dlgProgress"));
+      if (progress == nullptr || !progress->isVisible()) return;
+      title = progress->windowTitle();
+      width = progress->width();
+      poll.stop();
+    });
+    poll.start(0);
+    h.Press(*dialog, "btnApplyAll");
+    poll.stop();
+    QVERIFY(!title.isEmpty());
+    QVERIFY2(width >= TitleWidth(title), qPrintable(QStringLiteral("%1 < %2").arg(width).arg(TitleWidth(title))));
+  }
+
+  // The marks stay visible on the selected row.
+  void selectedRowKeepsItsMarks() {
+    FolderHarness h(false);
+    Type(h.ui->edNMissile, "20");
+    auto dialog = h.Dialog();
+    QVERIFY(dialog);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* table = Find<QTableView>(*dialog, "tvFiles");
+    const TGameFolderModel& model = dialog->Model();
+    const int missiles = ColumnOf(model, "Missiles");
+    table->setFocus();
+    table->selectRow(0);
+    QVERIFY(table->selectionModel()->isRowSelected(0, {}));
+    QVERIFY(model.Marked(0, missiles));
+    table->scrollTo(model.index(0, missiles));
+    const QImage shot = table->viewport()->grab().toImage();
+    for (int row : {0, 1}) {
+      const QRect cell = table->visualRect(model.index(row, missiles));
+      // Left of the number, which is set to the right.
+      const QColor seen = shot.pixelColor(cell.left() + 4 * shot.devicePixelRatio(), cell.center().y());
+      QVERIFY2(seen == TForm1::ChangedLineColor(),
+               qPrintable(QStringLiteral("row %1: %2").arg(row).arg(seen.name())));
+    }
+  }
+
   // Without a loaded file there is nothing to apply and nothing to compare.
   void nothingLoadedNothingToApply() {
     WindowHarness h;
@@ -614,7 +783,7 @@ class FolderTest : public QObject {
       }
       title = chooser->windowTitle();
       auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      auto* list = chooser->findChild<QListView*>(QStringLiteral("listView"));
+      QAbstractItemView* list = ShownList(*chooser);
       if (field == nullptr || list == nullptr) {
         failures << "no name field or no list";
         chooser->reject();
@@ -627,6 +796,7 @@ class FolderTest : public QObject {
       field->setFocus();
       QTest::keyClicks(field, ToQString(parent));
       list->setFocus();
+      if (field->hasFocus()) failures << "the name field kept the focus";
       QTest::keyClicks(field, QStringLiteral("/loaded"));
       if (list->selectionModel()->selectedRows().isEmpty()) failures << "the list selected nothing on the way";
       if (byButton) {
@@ -650,6 +820,43 @@ class FolderTest : public QObject {
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
     QCOMPARE(QDir::cleanPath(chosen), QDir::cleanPath(typed));
     QCOMPARE(title, QStringLiteral("Choose the game's folder"));
+  }
+
+  // A folder picked in the list by the keys after a name was typed is the
+  // one chosen.
+  void chooserTakesAFolderPickedAfterTyping() {
+    TempDir dir;
+    const fs::path parent = dir / "n";
+    fs::create_directories(parent / "loaded");
+    fs::create_directories(parent / "copy");
+    QStringList failures;
+    QTimer::singleShot(0, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* field = chooser ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+      QAbstractItemView* list = chooser ? ShownList(*chooser) : nullptr;
+      auto* files = list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+      if (files == nullptr || field == nullptr) {
+        failures << "no chooser with a name field and a list of folders";
+        if (chooser) chooser->reject();
+        return;
+      }
+      QApplication::setActiveWindow(chooser);
+      if (!QTest::qWaitForWindowActive(chooser)) failures << "the chooser is not active";
+      field->setFocus();
+      QTest::keyClicks(field, ToQString(parent / "loaded"));
+      list->setFocus();
+      if (!list->hasFocus()) failures << "the list did not take the focus";
+      list->setCurrentIndex(files->index(ToQString(parent / "copy")));
+      QTest::keyClick(field, Qt::Key_Return);
+      if (chooser->isVisible()) {
+        failures << "the chooser stayed open";
+        chooser->reject();
+      }
+    });
+    TDesktopDialogs dialogs;
+    const QString chosen = dialogs.ChooseFolder(nullptr, ToQString(parent));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+    QCOMPARE(QDir::cleanPath(chosen), QDir::cleanPath(ToQString(parent / "copy")));
   }
 
   // A row that cannot be opened (unknown, damaged) does not open on Enter
@@ -766,7 +973,7 @@ class FolderTest : public QObject {
     const auto redo = actions.indexOf(Find<QAction>(*h.form, "btnRedo"));
     QVERIFY(actions.indexOf(folder) > redo);
     for (auto i = redo + 1; i < actions.indexOf(folder); ++i) QVERIFY(actions[i]->isSeparator());
-    QCOMPARE(folder->statusTip(), QStringLiteral("Apply to the game's folder"));
+    QCOMPARE(folder->statusTip(), QStringLiteral("Game folder"));
     QVERIFY(!folder->shortcut().isEmpty());
     QCOMPARE(folder->toolTip(), QStringLiteral("Game folder (%1)").arg(folder->shortcut().toString(QKeySequence::NativeText)));
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the window's three pages (also with the marks of changed values and
-// the context menu of a control), the about box and the game-folder dialog to
-// PNG files, so that the look can be reviewed without a display:
+// the context menu of a control), the about box and the game-folder dialog
+// (before and after a run, with its question, its list of failures, a run
+// cancelled halfway and a folder without object files) to PNG files, so that
+// the look can be reviewed without a display:
 //   dozor_ui_screens OUTPUT-FOLDER
 // Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen) or under
 // xvfb-run.
@@ -11,6 +13,8 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -134,19 +138,86 @@ int main(int argc, char** argv) {
     }
     ApplyToGameFiles(some, "[PATCH]\r\nMissiles = 20\r\nM6 = 1\r\n", "example.ini");
   }
-  h.script->confirmAnswers << true;
-  TScriptedDialogs dialogs(h.script);
-  TGameFolderDialog folder(dialogs, &h.st, h.dir / "dozor.ini", h.form.get());
+  // The real message boxes: each one that comes is drawn, then answered (the
+  // question with its button that writes, a list of failures with its
+  // details open first).
+  TDesktopDialogs desktop;
+  QStringList boxes;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (message == nullptr || boxes.isEmpty()) return;
+    const QString name = boxes.takeFirst();
+    ok &= Save(message->grab(), out, name + QStringLiteral(".png"));
+    if (auto* confirm = message->findChild<QPushButton*>(QStringLiteral("btnConfirm"))) {
+      confirm->click();
+      return;
+    }
+    if (!message->detailedText().isEmpty()) {
+      for (QAbstractButton* button : message->buttons()) {
+        if (message->buttonRole(button) == QMessageBox::ActionRole) button->click();
+      }
+      QApplication::processEvents();
+      ok &= Save(message->grab(), out, name + QStringLiteral("-details.png"));
+    }
+    message->button(QMessageBox::Ok)->click();
+  });
+  poll.start(20);
+
+  TGameFolderDialog folder(desktop, &h.st, h.dir / "dozor.ini", h.form.get());
   if (folder.ShowFolder(QString::fromStdString(game.root.string()))) {
     folder.show();
     folder.resize(1280, folder.height());  // every column in the picture
     QApplication::processEvents();
     ok &= Save(folder.grab(), out, QStringLiteral("9-game-folder.png"));
+    boxes << QStringLiteral("9-game-folder-question") << QStringLiteral("9-game-folder-failures");
     Find<QPushButton>(folder, "btnApplyAll")->click();
     QApplication::processEvents();
     ok &= Save(folder.grab(), out, QStringLiteral("9-game-folder-applied.png"));
+    ok &= boxes.isEmpty();
   } else {
     ok = false;
+  }
+
+  // A run cancelled halfway, on a second copy of the game.
+  {
+    const GameFolder second = MakeGameFolder(h.dir / "second", false);
+    TGameFolderDialog cancelled(desktop, &h.st, h.dir / "dozor.ini", h.form.get());
+    cancelled.SetProgressDelay(0);
+    if (cancelled.ShowFolder(QString::fromStdString(second.root.string()))) {
+      cancelled.show();
+      cancelled.resize(1280, cancelled.height());
+      QTimer cancel;
+      QObject::connect(&cancel, &QTimer::timeout, [&] {
+        auto* progress = cancelled.findChild<QProgressDialog*>(QStringLiteral("dlgProgress"));
+        if (progress == nullptr || progress->value() < 5) return;
+        ok &= Save(progress->grab(), out, QStringLiteral("9-game-folder-progress.png"));
+        progress->cancel();
+        cancel.stop();
+      });
+      cancel.start(0);
+      boxes << QStringLiteral("9-game-folder-question-cancelled") << QStringLiteral("9-game-folder-cancelled-message");
+      Find<QPushButton>(cancelled, "btnApplyAll")->click();
+      QApplication::processEvents();
+      ok &= Save(cancelled.grab(), out, QStringLiteral("9-game-folder-cancelled.png"));
+      ok &= boxes.isEmpty();
+    } else {
+      ok = false;
+    }
+  }
+
+  // A folder without object files.
+  {
+    const std::filesystem::path empty = h.dir / "no objects";
+    std::filesystem::create_directories(empty);
+    TGameFolderDialog none(desktop, &h.st, h.dir / "dozor.ini", h.form.get());
+    if (none.ShowFolder(QString::fromStdString(empty.string()))) {
+      none.show();
+      QApplication::processEvents();
+      ok &= Save(none.grab(), out, QStringLiteral("9-game-folder-empty.png"));
+    } else {
+      ok = false;
+    }
   }
   return ok ? 0 : 1;
 }

@@ -89,6 +89,8 @@ class WindowKeysTest : public QObject {
   void tabRunsDownEachPage();
   void ctrlTabInAClassCellStoresTheClassAndSwitchesThePage();
   void typingShowsTheUnsavedMarkerAtOnce();
+  void typingOverANumberEnteredByKey_data();
+  void typingOverANumberEnteredByKey();
 };
 
 void WindowKeysTest::reopeningAnUnchangedFileSavesTheSameBytes() {
@@ -378,3 +380,41 @@ void WindowKeysTest::typingShowsTheUnsavedMarkerAtOnce() {
 
 QTEST_MAIN(WindowKeysTest)
 #include "window_keys_test.moc"
+
+void WindowKeysTest::typingOverANumberEnteredByKey_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<QString>("box");
+  QTest::newRow("Tab") << "Tab" << "edNLaser";
+  QTest::newRow("Shift+Tab") << "Shift+Tab" << "edNMissile";
+  QTest::newRow("mnemonic") << "mnemonic" << "edNMissile";
+}
+
+// A number box entered by Tab, Shift+Tab or its label's mnemonic has its
+// text selected: a digit typed replaces the number (7 over 31 gives 7).
+void WindowKeysTest::typingOverANumberEnteredByKey() {
+  QFETCH(QString, how);
+  QFETCH(QString, box);
+  WindowHarness h;
+  FormControls& f = *h.ui;
+  QVERIFY(ShowActive(*h.form));
+  h.Open(h.Write("f.obj", MakeKnownFile(0)));
+  f.PgCtrl->setCurrentWidget(f.tbWapon);
+  auto* target = Find<TSpinEdit>(*h.form, box.toLatin1().constData());
+  Type(target, QStringLiteral("31"));
+  QCOMPARE(target->value(), 31);
+  if (how == "mnemonic") {
+    f.PgCtrl->setFocus();
+    QLabel* label = nullptr;
+    for (QLabel* l : f.tbWapon->findChildren<QLabel*>()) {
+      if (l->buddy() == target) label = l;
+    }
+    QVERIFY(label != nullptr);
+    QTest::keyClick(h.form.get(), Mnemonic(label->text()).toLatin1(), Qt::AltModifier);
+  } else {
+    f.cbAster->setFocus();
+    QTest::keyClick(f.cbAster, Qt::Key_Tab, how == "Tab" ? Qt::NoModifier : Qt::ShiftModifier);
+  }
+  QCOMPARE(FocusedControl(), box);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+  QCOMPARE(target->text(), QStringLiteral("7"));
+}
