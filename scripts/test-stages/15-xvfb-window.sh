@@ -435,19 +435,29 @@ question="$(wait_window "$box_title" 20)"
 shot copies-question
 press "$question" Return
 wait_gone "$question"
+# The question's own button (Alt+A) applies to every copy. The dialog asks
+# again only once whatever Enter started has ended: then nothing may have
+# been written.
+press "$table" alt+a
+question="$(wait_window "$box_title" 20)"
 while IFS= read -r -d '' orig; do
   rel="${orig#"$work/nest-orig/"}"
   cmp -s "$orig" "$nest/$rel" || fail "Enter on the question over two copies wrote $rel"
 done < <(find "$work/nest-orig" -name '*.obj' -print0)
-# The question's own button (Alt+A) applies to every copy.
-press "$table" alt+a
-question="$(wait_window "$box_title" 20)"
 press "$question" alt+a
 no_window "$box_title" 20
-while IFS= read -r -d '' orig; do
-  rel="${orig#"$work/nest-orig/"}"
-  cmp -s "$orig" "$nest/$rel" && fail "the Apply button of the question did not write $rel"
-done < <(find "$work/nest-orig" -name '*.obj' -print0)
+# every_copy_written: no file of either copy, nor the loaded file, is as it
+# was; else it names the first that is, and fails.
+every_copy_written() {
+  local orig rel
+  while IFS= read -r -d '' orig; do
+    rel="${orig#"$work/nest-orig/"}"
+    cmp -s "$orig" "$nest/$rel" && { echo "$rel"; return 1; }
+  done < <(find "$work/nest-orig" -name '*.obj' -print0)
+  return 0
+}
+wait_until 30 every_copy_written ||
+  fail "the Apply button of the question did not write $(every_copy_written)"
 press "$table" Escape
 wait_gone "$table"
 # The loaded file was written with the rest: the window closes without a
