@@ -350,6 +350,13 @@ table="$(timeout 20 xdotool search --sync --onlyvisible --name '^Game folder$' |
 [[ -n "$table" ]] || fail "no game-folder dialog"
 settle
 shot game-folder
+# The first row is empty.obj, damaged: Enter does not open it, the dialog
+# stays and the loaded file with it (Generate below writes its settings).
+key Return
+settle
+[[ -n "$(xdotool search --onlyvisible --name '^Game folder$' 2>/dev/null || true)" ]] ||
+  fail "Enter on a damaged row closed the game-folder dialog"
+shot damaged-row
 # The keyboard alone: Alt+A presses "Apply to all"; the question's own
 # button (Alt+A, "Apply to N files") confirms. The folder holds two files of
 # one game name (tail-bytes.obj is a tarvmission13.obj), two copies for the
@@ -368,9 +375,11 @@ key Return
 settle
 [[ -z "$(xdotool search --onlyvisible --name '^Zevi ' || true)" ]] || fail "the error box is still open"
 shot applied-table
-key Escape
+# Tab leads from the table to the buttons; Enter on Close presses it.
+key Tab Tab Tab Return
 settle
-[[ -z "$(xdotool search --onlyvisible --name '^Game folder$' || true)" ]] || fail "the game-folder dialog is still open"
+[[ -z "$(xdotool search --onlyvisible --name '^Game folder$' || true)" ]] ||
+  fail "the game-folder dialog is still open after Enter on Close"
 generate
 expect_ini "Missiles = 23"
 known=0
