@@ -80,6 +80,18 @@ no_more_windows_than() { (($(visible_windows) <= $1)); }
 # activate: gives the main window the focus, as a click on it would.
 activate() { timeout 20 xdotool windowactivate --sync "$win" || fail "the window could not be activated"; }
 
+# is_active ID: the window ID is the active one, which the keys reach.
+is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
+# wait_box WHAT: the id of the message box (titled "Zevi ...") that has come
+# and is the active window, waiting up to 20 s for each; nothing when not.
+wait_box() {
+  local box
+  box="$(find_window 20 --onlyvisible --name '^Zevi ')"
+  [[ -n "$box" ]] && wait_until 10 is_active "$box" && echo "$box"
+}
+# box_gone ID: the message box ID is gone or hidden.
+box_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
 win=""
 dozor_pid=""
 start_dozor() {
@@ -443,12 +455,13 @@ for try in 1 2 3 4 5 6; do
   [[ -n "$table" ]] || fail "try $try: no game-folder dialog"
   settle
   ((try == 1)) && shot typed-folder
+  wait_until 10 is_active "$table" || fail "try $try: the game-folder dialog is not active"
   key alt+a
-  question="$(find_window 20 --onlyvisible --name '^Zevi ')"
+  question="$(wait_box)"
   [[ -n "$question" ]] || fail "try $try: no confirmation before Apply to all"
   key Return
-  wait_until 20 eval '[[ -z "$(xdotool search --onlyvisible --name "^Zevi " 2>/dev/null)" ]]' ||
-    fail "try $try: a message stayed open after the confirmation"
+  wait_until 20 box_gone "$question" || fail "try $try: the confirmation stayed open"
+  wait_until 20 is_active "$table" || fail "try $try: a message stayed open after the confirmation"
   key Escape
   wait_until 10 eval '[[ -z "$(xdotool search --onlyvisible --name "^Game folder\$" 2>/dev/null)" ]]' ||
     fail "try $try: the game-folder dialog is still open"
@@ -472,15 +485,15 @@ type_text "$nest"
 key Return
 table="$(find_window 20 --onlyvisible --name '^Game folder$')"
 [[ -n "$table" ]] || fail "no game-folder dialog for $nest"
-settle
+wait_until 10 is_active "$table" || fail "the game-folder dialog is not active"
 key alt+a
-question="$(find_window 20 --onlyvisible --name '^Zevi ')"
+question="$(wait_box)"
 [[ -n "$question" ]] || fail "no confirmation before Apply to all over two copies"
 settle
 shot copies-question
 key Return
-wait_until 20 eval '[[ -z "$(xdotool search --onlyvisible --name "^Zevi " 2>/dev/null)" ]]' ||
-  fail "the question stayed open after Enter"
+wait_until 20 box_gone "$question" || fail "the question stayed open after Enter"
+wait_until 20 is_active "$table" || fail "the game-folder dialog is not active after the question"
 settle
 while IFS= read -r -d '' orig; do
   rel="${orig#"$work/nest-orig/"}"
@@ -488,12 +501,11 @@ while IFS= read -r -d '' orig; do
 done < <(find "$work/nest-orig" -name '*.obj' -print0)
 # The question's own button (Alt+A) applies to every copy.
 key alt+a
-question="$(find_window 20 --onlyvisible --name '^Zevi ')"
+question="$(wait_box)"
 [[ -n "$question" ]] || fail "no second confirmation"
-settle
 key alt+a
-wait_until 20 eval '[[ -z "$(xdotool search --onlyvisible --name "^Zevi " 2>/dev/null)" ]]' ||
-  fail "a message stayed open after Apply over two copies"
+wait_until 20 box_gone "$question" || fail "the question stayed open after its Alt+A"
+wait_until 30 is_active "$table" || fail "a message stayed open after Apply over two copies"
 while IFS= read -r -d '' orig; do
   rel="${orig#"$work/nest-orig/"}"
   cmp -s "$orig" "$nest/$rel" && fail "the Apply button of the question did not write $rel"
@@ -542,11 +554,13 @@ type_text 25
 key Tab
 wait_until 5 caption_marked || fail "the caption is not marked after the missile count was typed"
 choose_game_folder "$agree"
+wait_until 10 is_active "$table" || fail "the game-folder dialog is not active"
 key alt+a
-question="$(find_window 20 --onlyvisible --name '^Zevi ')"
+question="$(wait_box)"
 [[ -n "$question" ]] || fail "no confirmation before Apply to all"
 key Return
-wait_until 20 no_box_open || fail "a message stayed open after Apply to all"
+wait_until 20 box_gone "$question" || fail "the confirmation stayed open"
+wait_until 20 is_active "$table" || fail "a message stayed open after Apply to all"
 key Escape
 wait_until 10 eval '[[ -z "$(xdotool search --onlyvisible --name "^Game folder\$" 2>/dev/null)" ]]' ||
   fail "the game-folder dialog is still open"
