@@ -364,6 +364,26 @@ apply_to_all_in_window "$game" "$game/tarvgaledit.obj" "$missiles" 1
 problem="$(applied)" || fail "after the window closed: $problem"
 rm -rf "$work/expect" "$work/game-orig"
 
+step "Game folder: Enter on a damaged row opens nothing; Tab to Close and Enter close the dialog"
+start_dozor
+open_file "$work/in/tarvmission00.obj"
+press "$win" ctrl+f
+choose_file "$win" "$game"
+table="$(wait_window '^Game folder$' 20)"
+# The first row is empty.obj, damaged: Enter does not open it, and the line
+# below the table says why. The dialog takes the next keys only once Enter
+# is done: Tab leads from the table to the buttons, Enter on Close presses it.
+press "$table" Return
+shot damaged-row
+viewable "$table" || fail "Enter on a damaged row closed the game-folder dialog"
+press "$table" Tab Tab Tab Return
+wait_gone "$table"
+# The loaded file is still the one opened: its settings, not another's.
+activate
+generate ctrl+g
+expect_ini "Missiles = 8"
+close_window main
+
 # --- The folder chosen is the folder typed ----------------------------------
 step "Game folder: the folder typed into the chooser is the one chosen, however soon it is typed"
 # A folder with a copy of the game below it, another copy beside that one

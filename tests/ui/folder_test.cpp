@@ -371,7 +371,7 @@ class FolderTest : public QObject {
     const auto& found = dialog->Model().Files();
     const auto files =
         std::count_if(found.begin(), found.end(), [](const TGameFile& f) { return f.Kind == TFileKind::Known; });
-    QVERIFY(files >= (secondCopy ? 13 : 12));
+    QCOMPARE(files > 12, secondCopy);  // the second copy is listed
     h.script->confirmAnswers << false;
     h.Press(*dialog, "btnApplyAll");
     QCOMPARE(h.script->confirmations.size(), 1);
