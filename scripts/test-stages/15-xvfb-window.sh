@@ -409,6 +409,18 @@ click "${ed_missiles[@]}"
 key ctrl+a
 type_text 23
 key Tab
+# apply_confirmed_and_closed: in the game-folder dialog ($table), Apply to all
+# (Alt+A) confirmed with Enter; back once the dialog, closed with Escape
+# after the run, has gone.
+apply_confirmed_and_closed() {
+  local question
+  press "$table" alt+a
+  question="$(wait_window "$box_title" 20)"
+  press "$question" Return
+  no_window "$box_title" 20
+  press "$table" Escape
+  wait_gone "$table"
+}
 for try in 1 2 3 4 5 6; do
   press "$win" ctrl+f
   wait_until 20 more_windows_than 1 || fail "try $try: no folder chooser after Ctrl+F"
@@ -419,12 +431,7 @@ for try in 1 2 3 4 5 6; do
   if ((try % 2)); then key Return; else key alt+c; fi
   table="$(wait_window '^Game folder$' 20)"
   ((try == 1)) && shot typed-folder
-  press "$table" alt+a
-  question="$(wait_window "$box_title" 20)"
-  press "$question" Return
-  no_window "$box_title" 20
-  press "$table" Escape
-  wait_gone "$table"
+  apply_confirmed_and_closed
   while IFS= read -r -d '' orig; do
     rel="${orig#"$work/nest-orig/"}"
     if [[ "$rel" == loaded/* ]]; then
@@ -504,12 +511,7 @@ type_text 25
 key Tab
 wait_until 5 caption_marked || fail "the caption is not marked after the missile count was typed"
 choose_game_folder "$agree"
-press "$table" alt+a
-question="$(wait_window "$box_title" 20)"
-press "$question" Return
-no_window "$box_title" 20
-press "$table" Escape
-wait_gone "$table"
+apply_confirmed_and_closed
 shot applied-to-loaded
 # The loaded file holds what the window shows: nothing is unsaved.
 wait_until 5 eval '! caption_marked' || fail "the caption is marked unsaved although the file holds what the window shows"

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "app/game_folder.h"
@@ -144,6 +145,51 @@ QAbstractItemView* ShownList(QFileDialog& chooser) {
     if (view != nullptr && view->isVisible()) return view;
   }
   return nullptr;
+}
+
+// The folder chooser that is open now, made the active window, with its name
+// field and the list it shows; what is missing is added to `failures`, and
+// then the chooser is closed and nothing is returned.
+struct TChooserParts {
+  QFileDialog* Chooser = nullptr;
+  QLineEdit* Field = nullptr;
+  QAbstractItemView* List = nullptr;
+};
+std::optional<TChooserParts> OpenChooser(QStringList& failures) {
+  TChooserParts parts;
+  parts.Chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  if (parts.Chooser == nullptr) {
+    failures << "no folder chooser";
+    return std::nullopt;
+  }
+  parts.Field = parts.Chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  parts.List = ShownList(*parts.Chooser);
+  if (parts.Field == nullptr || parts.List == nullptr) {
+    failures << "no name field or no list";
+    parts.Chooser->reject();
+    return std::nullopt;
+  }
+  QApplication::setActiveWindow(parts.Chooser);
+  if (!QTest::qWaitForWindowActive(parts.Chooser)) failures << "the chooser is not active";
+  return parts;
+}
+
+// The folder the desktop chooser returns when it starts in `start` and the
+// person does `act` in it; `act` ends by accepting it. A chooser still open
+// then is a failure, and is closed.
+QString ChooseFolderBy(const std::filesystem::path& start, QStringList& failures,
+                       const std::function<void(const TChooserParts&)>& act) {
+  QTimer::singleShot(0, [&] {
+    const std::optional<TChooserParts> parts = OpenChooser(failures);
+    if (!parts) return;
+    act(*parts);
+    if (parts->Chooser->isVisible()) {
+      failures << "the chooser stayed open";
+      parts->Chooser->reject();
+    }
+  });
+  TDesktopDialogs dialogs;
+  return dialogs.ChooseFolder(nullptr, ToQString(start));
 }
 
 // Sends a drag of one local path and its drop to the window.
@@ -772,25 +818,11 @@ class FolderTest : public QObject {
     const fs::path parent = dir / "n";
     fs::create_directories(parent / "loaded");
     fs::create_directories(parent / "copy");
-    const QString typed = ToQString(parent / "loaded");
     QStringList failures;
     QString title;
-    QTimer::singleShot(0, [&] {
-      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (chooser == nullptr) {
-        failures << "no folder chooser";
-        return;
-      }
+    const QString chosen = ChooseFolderBy(parent, failures, [&](const TChooserParts& parts) {
+      auto [chooser, field, list] = parts;
       title = chooser->windowTitle();
-      auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      QAbstractItemView* list = ShownList(*chooser);
-      if (field == nullptr || list == nullptr) {
-        failures << "no name field or no list";
-        chooser->reject();
-        return;
-      }
-      QApplication::setActiveWindow(chooser);
-      if (!QTest::qWaitForWindowActive(chooser)) failures << "the chooser is not active";
       // The folder above is typed with the name field in the focus; the rest
       // after the field has lost it.
       field->setFocus();
@@ -799,26 +831,20 @@ class FolderTest : public QObject {
       if (field->hasFocus()) failures << "the name field kept the focus";
       QTest::keyClicks(field, QStringLiteral("/loaded"));
       if (list->selectionModel()->selectedRows().isEmpty()) failures << "the list selected nothing on the way";
-      if (byButton) {
-        auto* box = chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        if (box == nullptr || box->button(QDialogButtonBox::Open) == nullptr) {
-          failures << "no Choose button";
-          chooser->reject();
-          return;
-        }
-        box->button(QDialogButtonBox::Open)->click();
-      } else {
+      if (!byButton) {
         QTest::keyClick(field, Qt::Key_Return);
+        return;
       }
-      if (chooser->isVisible()) {
-        failures << "the chooser stayed open";
+      auto* box = chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+      if (box == nullptr || box->button(QDialogButtonBox::Open) == nullptr) {
+        failures << "no Choose button";
         chooser->reject();
+        return;
       }
+      box->button(QDialogButtonBox::Open)->click();
     });
-    TDesktopDialogs dialogs;
-    const QString chosen = dialogs.ChooseFolder(nullptr, ToQString(parent));
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
-    QCOMPARE(QDir::cleanPath(chosen), QDir::cleanPath(typed));
+    QCOMPARE(QDir::cleanPath(chosen), QDir::cleanPath(ToQString(parent / "loaded")));
     QCOMPARE(title, QStringLiteral("Choose the game's folder"));
   }
 
@@ -830,31 +856,21 @@ class FolderTest : public QObject {
     fs::create_directories(parent / "loaded");
     fs::create_directories(parent / "copy");
     QStringList failures;
-    QTimer::singleShot(0, [&] {
-      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      auto* field = chooser ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-      QAbstractItemView* list = chooser ? ShownList(*chooser) : nullptr;
-      auto* files = list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
-      if (files == nullptr || field == nullptr) {
-        failures << "no chooser with a name field and a list of folders";
-        if (chooser) chooser->reject();
+    const QString chosen = ChooseFolderBy(parent, failures, [&](const TChooserParts& parts) {
+      auto [chooser, field, list] = parts;
+      auto* files = qobject_cast<QFileSystemModel*>(list->model());
+      if (files == nullptr) {
+        failures << "the list shows no folders of the file system";
+        chooser->reject();
         return;
       }
-      QApplication::setActiveWindow(chooser);
-      if (!QTest::qWaitForWindowActive(chooser)) failures << "the chooser is not active";
       field->setFocus();
       QTest::keyClicks(field, ToQString(parent / "loaded"));
       list->setFocus();
       if (!list->hasFocus()) failures << "the list did not take the focus";
       list->setCurrentIndex(files->index(ToQString(parent / "copy")));
       QTest::keyClick(field, Qt::Key_Return);
-      if (chooser->isVisible()) {
-        failures << "the chooser stayed open";
-        chooser->reject();
-      }
     });
-    TDesktopDialogs dialogs;
-    const QString chosen = dialogs.ChooseFolder(nullptr, ToQString(parent));
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
     QCOMPARE(QDir::cleanPath(chosen), QDir::cleanPath(ToQString(parent / "copy")));
   }
