@@ -73,12 +73,6 @@ press() {
   xdotool key --clearmodifiers "$@"
 }
 
-# type_into ID TEXT: TEXT typed into the window ID once it has the focus.
-type_into() {
-  focus "$1"
-  xdotool type --delay 30 "$2"
-}
-
 # choose_file OWNER PATH [SHOT]: in the file (or folder) dialog that the last
 # key opened over the window OWNER, the path typed and taken with Enter (with
 # a screenshot SHOT of the dialog first); back when the dialog has gone.

@@ -3,6 +3,8 @@
 
 #include "app/game_backups.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "base/errors.h"
@@ -16,6 +18,15 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
+
+// Why `what`, seen as `node` in `in`, may not be trusted as the `wanted`
+// kind (the backup folder, or a backup in it); nothing when it may.
+std::optional<std::string> Distrust(const TFolder& in, const TNode& node, TNodeType wanted, const std::string& what) {
+  if (node.Type == TNodeType::Link) return what + " is a link, which is not followed";
+  if (node.Type != wanted) return what + (wanted == TNodeType::Folder ? " is no folder" : " is no regular file");
+  if (in.PlantedByAnother(node, true)) return what + " belongs to another user, in a folder that others may write";
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -41,21 +52,13 @@ TBackupFound FindBackup(const TFolder& folder, const fs::path& name, const TNode
   try {
     const TNode seen = folder.Look(sub);
     if (seen.Type == TNodeType::None) return out;
-    if (seen.Type == TNodeType::Link) return refuse(where + " is a link, which is not followed");
-    if (seen.Type != TNodeType::Folder) return refuse(where + " is no folder");
-    if (folder.PlantedByAnother(seen, true)) {
-      return refuse(where + " belongs to another user, in a folder that others may write");
-    }
+    if (const auto why = Distrust(folder, seen, TNodeType::Folder, where)) return refuse(*why);
     out.Folder.emplace(folder.Sub(sub));
     const TFolder& backups = *out.Folder;
     const std::string backup = where + "/" + PathText(name);
     const TNode node = backups.Look(name);
     if (node.Type == TNodeType::None) return out;
-    if (node.Type == TNodeType::Link) return refuse(backup + " is a link, which is not followed");
-    if (node.Type != TNodeType::File) return refuse(backup + " is no regular file");
-    if (backups.PlantedByAnother(node, true)) {
-      return refuse(backup + " belongs to another user, in a folder that others may write");
-    }
+    if (const auto why = Distrust(backups, node, TNodeType::File, backup)) return refuse(*why);
     if (file.Type != TNodeType::None && node.Id == file.Id) {
       out.SecondName = true;  // the file was never replaced: no backup
       return out;

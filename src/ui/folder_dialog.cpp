@@ -82,6 +82,88 @@ QString CopiesText(const std::vector<TGameFile>& files, const std::filesystem::p
       .arg(FromUtf8(most->first), folders.join(QLatin1Char('\n')));
 }
 
+// How many files of a run were done, not done (cancelled) and failed.
+struct TRunCounts {
+  std::size_t Done = 0;
+  std::size_t NotDone = 0;
+  std::size_t Failed = 0;
+};
+
+TRunCounts CountOutcomes(const std::vector<TFileResult>& results) {
+  TRunCounts counts;
+  for (const TFileResult& result : results) {
+    switch (result.Outcome) {
+      case TOutcome::Written:
+      case TOutcome::Unchanged:
+      case TOutcome::Restored:
+        ++counts.Done;
+        break;
+      case TOutcome::Cancelled:
+        ++counts.NotDone;
+        break;
+      case TOutcome::Failed:
+        ++counts.Failed;
+        break;
+      default:
+        break;
+    }
+  }
+  return counts;
+}
+
+// What a run that did not do every file came to, and how to finish.
+QString RunSummary(const QString& what, const TRunCounts& counts) {
+  const bool restore = what == kRestoreName;
+  return QStringLiteral("%1 %2: %3 done, %4 not done, %5 failed.\n\n%6")
+      .arg(what, counts.NotDone > 0 ? QStringLiteral("was cancelled") : QStringLiteral("is not complete"),
+           FilesText(counts.Done))
+      .arg(counts.NotDone)
+      .arg(counts.Failed)
+      .arg(QStringLiteral("%1 again %2%3")
+               .arg(what,
+                    counts.NotDone > 0 ? QStringLiteral("finishes the work")
+                                       : QStringLiteral("does the failed files once their reasons are dealt with"),
+                    restore ? QStringLiteral(".")
+                            : QStringLiteral("; %1 gives every file its original back.").arg(kRestoreName)));
+}
+
+// The reasons of the failed files in the order they first came, each with
+// its number of files; the first few of them.
+QString ReasonLines(const std::vector<TFileResult>& results) {
+  std::vector<std::pair<QString, std::size_t>> reasons;
+  for (const TFileResult& result : results) {
+    if (result.Outcome != TOutcome::Failed) continue;
+    const QString reason = FailureReason(result);
+    const auto found = std::find_if(reasons.begin(), reasons.end(), [&](const auto& r) { return r.first == reason; });
+    if (found == reasons.end()) {
+      reasons.emplace_back(reason, 1);
+    } else {
+      ++found->second;
+    }
+  }
+  constexpr std::size_t kReasonsShown = 8;
+  QStringList lines;
+  for (std::size_t i = 0; i < reasons.size() && i < kReasonsShown; ++i) {
+    lines << QStringLiteral("%1: %2").arg(FilesText(reasons[i].second), reasons[i].first);
+  }
+  if (reasons.size() > kReasonsShown) {
+    lines << QStringLiteral("%1 other reasons (see the details)").arg(reasons.size() - kReasonsShown);
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+// Every failed file with its whole message, one line each. Each line names
+// the file first: not every message names it.
+QString FailureDetails(const std::vector<TFileResult>& results) {
+  QStringList failures;
+  for (const TFileResult& result : results) {
+    if (result.Outcome == TOutcome::Failed) {
+      failures << RelativeText(result.Relative) + QStringLiteral(": ") + QString::fromUtf8(result.Error);
+    }
+  }
+  return failures.join(QLatin1Char('\n'));
+}
+
 // Draws a marked cell of the selected row in its mark's colour with a
 // frame in the selection's colour, so that the selection never hides a mark.
 class TMarkDelegate : public QStyledItemDelegate {
@@ -460,88 +542,30 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
   FitColumns();
   UpdateButtons();
 
-  // What the run came to, when it did not do every file: how many were
-  // done, not done (cancelled) and failed, and how to finish.
-  std::size_t done = 0;
-  std::size_t notDone = 0;
-  std::size_t failedCount = 0;
-  for (const TFileResult& result : results) {
-    switch (result.Outcome) {
-      case TOutcome::Written:
-      case TOutcome::Unchanged:
-      case TOutcome::Restored:
-        ++done;
-        break;
-      case TOutcome::Cancelled:
-        ++notDone;
-        break;
-      case TOutcome::Failed:
-        ++failedCount;
-        break;
-      default:
-        break;
-    }
-  }
-  const bool restore = what == kRestoreName;
-  const QString summary =
-      QStringLiteral("%1 %2: %3 done, %4 not done, %5 failed.\n\n%6")
-          .arg(what, notDone > 0 ? QStringLiteral("was cancelled") : QStringLiteral("is not complete"),
-               FilesText(done))
-          .arg(notDone)
-          .arg(failedCount)
-          .arg(QStringLiteral("%1 again %2%3")
-                   .arg(what,
-                        notDone > 0 ? QStringLiteral("finishes the work")
-                                    : QStringLiteral("does the failed files once their reasons are dealt with"),
-                        restore ? QStringLiteral(".")
-                                : QStringLiteral("; %1 gives every file its original back.").arg(kRestoreName)));
-  if (notDone > 0) {
-    // The table shows the first file that was not done.
-    for (int row = 0; row < model_->rowCount(); ++row) {
-      const auto found = std::find_if(results.begin(), results.end(), [&](const TFileResult& r) {
-        return r.Relative == model_->Files()[static_cast<std::size_t>(row)].Relative;
-      });
-      if (found != results.end() && found->Outcome == TOutcome::Cancelled) {
-        table_->setCurrentIndex(model_->index(row, TGameFolderModel::kFile));
-        table_->scrollTo(table_->currentIndex(), QAbstractItemView::PositionAtTop);
-        break;
-      }
-    }
-  }
-
-  QStringList failures;
-  // The reasons in the order they first came, with their number of files.
-  std::vector<std::pair<QString, std::size_t>> reasons;
-  for (const TFileResult& result : results) {
-    if (result.Outcome != TOutcome::Failed) continue;
-    // Each line names the file first: not every reason names it.
-    failures << RelativeText(result.Relative) + QStringLiteral(": ") + QString::fromUtf8(result.Error);
-    const QString reason = FailureReason(result);
-    const auto found = std::find_if(reasons.begin(), reasons.end(), [&](const auto& r) { return r.first == reason; });
-    if (found == reasons.end()) {
-      reasons.emplace_back(reason, 1);
-    } else {
-      ++found->second;
-    }
-  }
-  if (failures.isEmpty()) {
-    if (notDone > 0) dialogs_.ShowMessage(this, summary);
+  const TRunCounts counts = CountOutcomes(results);
+  if (counts.NotDone > 0) ShowFirstNotDone(results);
+  if (counts.Failed == 0) {
+    if (counts.NotDone > 0) dialogs_.ShowMessage(this, RunSummary(what, counts));
     return;
   }
-  constexpr std::size_t kReasonsShown = 8;
-  QStringList lines;
-  for (std::size_t i = 0; i < reasons.size() && i < kReasonsShown; ++i) {
-    lines << QStringLiteral("%1: %2").arg(FilesText(reasons[i].second), reasons[i].first);
-  }
-  if (reasons.size() > kReasonsShown) {
-    lines << QStringLiteral("%1 other reasons (see the details)").arg(reasons.size() - kReasonsShown);
-  }
-  const auto failed = static_cast<std::size_t>(failures.size());
+  const QString verb = counts.Failed == 1 ? QStringLiteral("was") : QStringLiteral("were");
   dialogs_.ShowFailures(this,
                         QStringLiteral("%1 %2 not changed:\n\n%3\n\n%4")
-                            .arg(FilesText(failed), failed == 1 ? QStringLiteral("was") : QStringLiteral("were"),
-                                 lines.join(QLatin1Char('\n')), summary),
-                        failures.join(QLatin1Char('\n')));
+                            .arg(FilesText(counts.Failed), verb, ReasonLines(results), RunSummary(what, counts)),
+                        FailureDetails(results));
+}
+
+void TGameFolderDialog::ShowFirstNotDone(const std::vector<TFileResult>& results) {
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    const auto found = std::find_if(results.begin(), results.end(), [&](const TFileResult& r) {
+      return r.Relative == model_->Files()[static_cast<std::size_t>(row)].Relative;
+    });
+    if (found != results.end() && found->Outcome == TOutcome::Cancelled) {
+      table_->setCurrentIndex(model_->index(row, TGameFolderModel::kFile));
+      table_->scrollTo(table_->currentIndex(), QAbstractItemView::PositionAtTop);
+      return;
+    }
+  }
 }
 
 void TGameFolderDialog::ApplyToAll() {

@@ -127,6 +127,8 @@ class TGameFolderDialog : public QDialog {
   void Run(const QString& what, const QString& label,
            const std::function<std::vector<TFileResult>(const TFolderProgress&)>& run);
   void Relist();
+  // Puts the table's cursor on the first file that a cancelled run left.
+  void ShowFirstNotDone(const std::vector<TFileResult>& results);
   // Every column as wide as its contents, the last one taking the rest.
   void FitColumns();
   void UpdateButtons();
