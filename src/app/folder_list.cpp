@@ -88,7 +88,14 @@ const char* OutcomeText(TOutcome outcome) {
 
 std::string ResultLine(const TFileResult& r) {
   std::string line = RelativeText(r.Relative) + "\t" + OutcomeText(r.Outcome);
-  if (r.BackupWritten) line += ", original kept in " + RelativeText(BackupPathOf(r.Relative));
+  // A file that already carried changes is kept as it was: it is said to be
+  // no original of the game.
+  if (r.BackupWritten && r.BackupChanged) {
+    line += ", kept as it was in " + RelativeText(BackupPathOf(r.Relative)) + " (already a mod, not the game's original)";
+  } else if (r.BackupWritten) {
+    line += ", original kept in " + RelativeText(BackupPathOf(r.Relative));
+  }
+  if (r.Outcome == TOutcome::Restored && r.BackupChanged) line += " to the kept file, which is a mod, not the game's original";
   return line + "\n";
 }
 

@@ -90,6 +90,7 @@ TBackupFound FindBackup(const TFolder& folder, const fs::path& name, const TNode
   }
   out.State = TBackupState::Kept;
   out.KnownIndex = scratch.Cur.KnownIndex;
+  out.Changed = scratch.Cur.Modded != 0;
   return out;
 }
 

@@ -43,6 +43,9 @@ struct TBackupFound {
   std::optional<TFolder> Folder;  // the backup folder, where it could be opened
   bool SecondName = false;        // a second name of the file itself: no backup
   std::int32_t KnownIndex = -1;   // the known file it holds (Kept)
+  // Kept, but it already carries changes: the file was a mod when it was
+  // first kept, so it is no original of the game (dozor cannot make one).
+  bool Changed = false;
 };
 
 // Looks at the backup of `name` in `folder`: at what has the backup folder's

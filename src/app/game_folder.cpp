@@ -90,6 +90,40 @@ class TFolderOpener {
   fs::path along_;
 };
 
+// The folders a run works in, each locked from before its first file is
+// read until its files are put in place, so that two runs (also on nested
+// folders) never work on one file or its backup at once. A run holds the
+// game folder itself for its whole length (LockGameFolder); these are the
+// folders below it and those that links lead to.
+class TRunLocks {
+ public:
+  // A folder that another run kept past the wait fails every later file of
+  // this run in it at once, rather than after a wait of its own.
+  void Hold(const TFolder& folder) {
+    const TFileId id = folder.Node().Id;
+    if (std::find(held_.begin(), held_.end(), id) != held_.end()) return;
+    const auto busy = std::find_if(busy_.begin(), busy_.end(), [&](const auto& b) { return b.first == id; });
+    if (busy != busy_.end()) throw FileError(busy->second);
+    try {
+      locks_.push_back(TFolderLock::Take(folder, kGameFolderWait));
+    } catch (const FileError& e) {
+      busy_.emplace_back(id, e.what());
+      throw;
+    }
+    held_.push_back(id);
+  }
+
+  void LetGo() {
+    locks_.clear();
+    held_.clear();
+  }
+
+ private:
+  std::vector<TFolderLock> locks_;
+  std::vector<TFileId> held_;
+  std::vector<std::pair<TFileId, std::string>> busy_;
+};
+
 // One entry of the search.
 struct TFound {
   fs::path Relative;
@@ -140,8 +174,18 @@ void Walk(const TFolder& folder, const fs::path& relative, int level, std::vecto
     if (!IsObjectFileName(name)) continue;
     if (node.Type == TNodeType::Link) {
       entry.Link = true;
-      // A link to a folder is not followed; one to a file stands for it.
-      const TNode end = folder.LookThrough(name);
+      // A link to a folder is not followed; one to a file stands for it. A
+      // link that cannot be followed (a loop, a folder on its way that may
+      // not be searched) is one row that says why.
+      TNode end;
+      try {
+        end = folder.LookThrough(name);
+      } catch (const FileError& e) {
+        entry.Kind = TFileKind::Unreadable;
+        entry.Reason = OpenFailureText(e);
+        found.push_back(std::move(entry));
+        continue;
+      }
       if (end.Type == TNodeType::Folder) continue;
       if (end.Type != TNodeType::None) entry.End = end.Id;
     } else {
@@ -211,6 +255,7 @@ TGameFile Describe(TState& st, TState& scratch, TBytes& bytes, TFolderOpener& fo
   const TBackupFound backup = FindBackup(*folder, name, node, knownIndex, scratch);
   out.Backup = backup.State;
   out.BackupKept = backup.State == TBackupState::Kept;
+  out.BackupChanged = out.BackupKept && backup.Changed;
   if (out.Kind == TFileKind::Gone) {
     if (backup.State == TBackupState::Kept) out.GameName = GameNameOf(backup.KnownIndex);
     out.Reason = "no file has this name; only its backup is left";
@@ -306,7 +351,7 @@ std::string_view BackupWord(const TGameFile& file) {
     case TBackupState::None:
       return "no";
     case TBackupState::Kept:
-      return "yes";
+      return file.BackupChanged ? "yes (mod)" : "yes";
     case TBackupState::Other:
       return "other file";
     case TBackupState::Refused:
@@ -357,6 +402,7 @@ std::vector<TGameFile> FindGameFiles(const fs::path& folder) {
 }
 
 TFolderLock LockGameFolder(const fs::path& folder, std::chrono::milliseconds wait) {
+  // The same lock as a run takes on each folder it works in.
   return TFolderLock::Take(TFolder::Open(folder), wait);
 }
 
@@ -386,7 +432,10 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
   auto scratch = std::make_unique<TState>();
   scratch->Image.reserve(static_cast<std::size_t>(kMaxFileSize));
   TFolderOpener folders;
-  TWriteBatch batch;
+  TRunLocks locks;
+  // For each file until it is settled: the lock of its folder, and the two
+  // folders of a backup made as a second name.
+  TWriteBatch batch(3);
   std::map<std::size_t, TSecondName> secondNames;
   std::vector<TFileResult> results = ResultsFor(files);
 
@@ -405,6 +454,7 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
       }
     });
     secondNames.clear();
+    locks.LetGo();
   };
 
   ForEachFile(files, progress, results, [&](std::size_t i, const TGameFile& file, TFileResult& result) {
@@ -415,6 +465,7 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
       return;
     }
     const TFolder& folder = folders.Of(file);
+    locks.Hold(folder);
     const fs::path name = file.Relative.filename();
     // The file as it is now, loaded as the load does; its bytes stay apart
     // from the image, which the settings change.
@@ -428,6 +479,7 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
       result.Outcome = TOutcome::NotKnown;  // a link to no file or into a backup folder, a pipe, a device
       return;
     }
+    locks.Hold(end.Folder);
     TNode node;
     bool loaded = false;
     try {
@@ -443,6 +495,7 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
     result.Known = true;
     const std::int32_t knownIndex = st->Cur.KnownIndex;
     present.assign(st->Image.begin(), st->Image.end());
+    const bool wasChanged = st->Cur.Modded != 0;
     ApplyIniText(*st, settingsText, settingsSource);
     const TSavePieces p = AssembleSave(*st, *st);
     if (PiecesEqual(p, present)) {
@@ -462,7 +515,7 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
     // not be replaced.
     TWriteRules rules;
     rules.Flush = TDataFlush::Later;
-    rules.Only = node.Id;
+    rules.Only = node;
     TPreparedFile prepared = PrepareFileSafely(end.Folder, end.Name, {p[0], p[1], p[2], p[3], p[4]}, rules);
     if (backup.State == TBackupState::Kept) {
       // Kept by an earlier run: its name is flushed once more, in case that
@@ -487,6 +540,7 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
       secondNames.emplace(i, TSecondName{std::move(*backup.Folder), name, std::move(end.Folder), end.Name, node.Id});
     }
     result.BackupWritten = true;
+    result.BackupChanged = wasChanged;
   });
   settle();
   return results;
@@ -502,9 +556,13 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
   scratch->Image.reserve(static_cast<std::size_t>(kMaxFileSize));
   st->Image.reserve(static_cast<std::size_t>(kMaxFileSize));
   TFolderOpener folders;
+  TRunLocks locks;
   ForEachFile(files, progress, results, [&](std::size_t i, const TGameFile& file, TFileResult& result) {
+    // Each file is read and put back under the locks of its folders.
+    locks.LetGo();
     if (file.Folder) FailUnread(file);
     const TFolder& folder = folders.Of(file);
+    locks.Hold(folder);
     const fs::path name = file.Relative.filename();
     const std::string kept = PathText(BackupFolderName() / name);
     if (folder.Look(name).Type == TNodeType::None) {
@@ -527,6 +585,7 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
       }
       throw;
     }
+    locks.Hold(end->Folder);
     TNode node = end->Folder.Look(end->Name);
     if (node.Type != TNodeType::File ||
         (!(end->Folder.Node().Id == folder.Node().Id) && end->Folder.IsBackupFolder())) {
@@ -577,10 +636,12 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
                       "), as after an update of the game; its original stays in " + kept + ".");
     }
     TWriteRules rules;
-    rules.Only = node.Id;
+    rules.Only = node;
     PrepareFileSafely(end->Folder, end->Name, {std::span<const std::uint8_t>(original)}, rules).Commit(&flushes);
     written[i] = true;
+    result.BackupChanged = backup.Changed;
   });
+  locks.LetGo();
   flushes.FlushAll();
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!written[i]) continue;

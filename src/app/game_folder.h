@@ -51,8 +51,13 @@ namespace dozor {
 struct TGameFile;
 std::string_view StateWord(const TGameFile& file);
 
-// The word for its backup: "yes", "no", "other file" or "refused".
+// The word for its backup: "yes", "yes (mod)" for a kept file that already
+// carried changes when it was kept (so no original of the game), "no",
+// "other file" or "refused".
 std::string_view BackupWord(const TGameFile& file);
+
+// How long a run waits for another dozor to let go of a folder.
+inline constexpr std::chrono::milliseconds kGameFolderWait = std::chrono::seconds(5);
 
 // How deep the search goes: the folder itself and four levels below it.
 inline constexpr int kGameFolderLevels = 4;
@@ -81,6 +86,7 @@ struct TGameFile {
   bool Folder = false;                 // an unreadable folder, not a file
   TBackupState Backup = TBackupState::None;
   bool BackupKept = false;             // Backup is Kept
+  bool BackupChanged = false;          // a kept backup that already carries changes (a mod)
   std::string BackupReason;            // why the backup does not count
   // "Count" (the number of ship lines), then every option in the settings
   // file's order; empty unless known.
@@ -111,9 +117,12 @@ std::vector<TGameFile> FindObjectFiles(const std::filesystem::path& folder);
 
 // Only one run at a time applies or restores in a game folder: the lock is
 // held while the object lives. Another run waits up to `wait`, then
-// FileError says that the folder is in use.
-TFolderLock LockGameFolder(const std::filesystem::path& folder,
-                           std::chrono::milliseconds wait = std::chrono::seconds(5));
+// FileError says that the folder is in use. Applying and restoring also
+// lock every folder they work in (the folder of each file, where its backup
+// lies, and the folder a link leads to) from before the file is read until
+// it is put in place, so that runs on nested folders never work on one file
+// at once; a file whose folder stays in use fails.
+TFolderLock LockGameFolder(const std::filesystem::path& folder, std::chrono::milliseconds wait = kGameFolderWait);
 
 enum class TOutcome {
   Written,     // apply: the file now holds the new bytes
@@ -135,6 +144,9 @@ struct TFileResult {
   TOutcome Outcome = TOutcome::Failed;
   bool Known = false;          // apply: the file loaded as a known file
   bool BackupWritten = false;  // this run made the file's backup
+  // The file kept (made by this run, or restored from) already carried
+  // changes: no original of the game.
+  bool BackupChanged = false;
   std::string Error;           // for Failed: what went wrong, naming the file
 };
 

@@ -57,7 +57,11 @@ void ShowUsage(const TEntryHooks& hooks) {
   std::fflush(stdout);
 }
 
-int RunBatch(TState& st, const std::filesystem::path& iniPath, const std::filesystem::path& input,
+// `settings`: the settings file's bytes as they were read, once; `unread`:
+// why it could not be read, told after the input's load as any other fault
+// of the settings file.
+int RunBatch(TState& st, const std::filesystem::path& iniPath, const std::string& settings,
+             const std::exception_ptr& unread, const std::filesystem::path& input,
              const std::filesystem::path& output) {
   try {
     // Every message names the file it is about: the input's load, the
@@ -71,7 +75,8 @@ int RunBatch(TState& st, const std::filesystem::path& iniPath, const std::filesy
       throw FileError("Cannot open \"" + PathText(input) + "\": " + OpenFailureText(e) + ".");
     }
     if (!loaded) return kExitNotRecognised;
-    ApplyIni(st, iniPath);
+    if (unread) std::rethrow_exception(unread);
+    ApplyIniText(st, settings, iniPath);
     bool saved = false;
     try {
       saved = SaveObjectFile(st, output);
@@ -266,10 +271,17 @@ int RunProgram(TState& st, const std::filesystem::path& executable, const std::v
     return RunFolderForm(iniPath, args[0], PathFromArgument(args[1]));
   }
 
-  // A folder of that name is no settings file.
-  std::error_code ec;
-  const auto iniStatus = std::filesystem::status(iniPath, ec);
-  if (!std::filesystem::exists(iniStatus) || std::filesystem::is_directory(iniStatus)) {
+  // The settings file is read once, here, and what was read is applied: a
+  // file renamed or swapped after this look gives no other settings. A
+  // folder of that name is no settings file.
+  std::optional<std::string> settings;
+  std::exception_ptr unread;
+  try {
+    settings = ReadSettingsFile(iniPath);
+  } catch (const std::exception&) {
+    unread = std::current_exception();
+  }
+  if (!settings && !unread) {
     // A settings file named on the command line is said to be missing.
     if (namedSettings) Print(stderr, "dozor: there is no settings file \"" + PathText(iniPath) + "\".\n");
     return kExitNoSettings;
@@ -280,7 +292,8 @@ int RunProgram(TState& st, const std::filesystem::path& executable, const std::v
     return kExitOk;
   }
   if (args.size() != 2) return kExitBadArguments;
-  return RunBatch(st, iniPath, PathFromArgument(args[0]), PathFromArgument(args[1]));
+  return RunBatch(st, iniPath, settings.value_or(std::string()), unread, PathFromArgument(args[0]),
+                  PathFromArgument(args[1]));
 }
 
 }  // namespace dozor

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,13 +50,31 @@ std::string NotAFileText(TNodeType type);
 // The text of a system error number, for the messages.
 std::string SystemErrorText(int error);
 
+// Whether `now` is still the file that was read as `read`: the same file
+// (device and number), the same size and the same time of its last change.
+bool SameFileAsRead(const TNode& now, const TNode& read);
+
+// Reads the file at `path` (its links followed: the path is the user's own)
+// in one go: the name is opened once, what was opened is checked (a regular
+// file of at most `limit` bytes; a pipe or a device is never waited on nor
+// read) and only that is read, so that a file renamed or swapped meanwhile
+// cannot give other bytes. Nothing when nothing has that name, or a folder
+// has it. FileError "Cannot read file "<path>": <reason>." naming the
+// system's reason, "it is a named pipe, not a regular file", or "it is
+// larger than <limit> bytes".
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::size_t limit);
+
+// "it is larger than 1,048,576 bytes": the refusal of a file over a limit.
+std::string LargerThanText(std::size_t limit);
+
 class TFolder {
  public:
   struct TImpl;
 
   // The folder at `path`; links on its way are followed, as the path is the
-  // user's own. FileError ("Cannot read folder ...: <reason>.") when it
-  // cannot be opened or is no folder.
+  // user's own, except a link that another user put in a folder that others
+  // may write (the writer's rule). FileError ("Cannot read folder ...:
+  // <reason>.") when it cannot be opened or is no folder.
   static TFolder Open(const std::filesystem::path& path);
 
   TFolder(TFolder&&) noexcept;
@@ -140,10 +159,12 @@ struct TResolved {
 };
 TResolved ResolveName(const TFolder& folder, const std::filesystem::path& name);
 
-// Only one dozor at a time works on a game folder: held from Take until the
+// Only one dozor at a time works on a folder: held from Take until the
 // object goes. Take waits up to `wait` for another run to let go, then raises
 // FileError ("... is in use by another dozor ..."). Where the system cannot
-// lock the folder at all, it is used unlocked.
+// lock the folder at all, it is used unlocked. A folder that this process
+// holds already is shared (on Windows, by the same thread): it stays locked
+// until its last lock goes.
 class TFolderLock {
  public:
   struct TImpl;

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -93,9 +96,15 @@ TFolder FolderFromDescriptor(int fd, const fs::path& path) {
 }
 
 TFolder TFolder::Open(const fs::path& path) {
-  const TFd fd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!fd.Valid()) Fail("Cannot read folder", path, errno);
-  return FolderFromDescriptor(fd.Get(), path);
+  // One name at a time, with the writer's rule for links in shared folders:
+  // another user's link there is not followed, whether or not the kernel
+  // protects such links.
+  int linksLeft = kMaxLinkLevels;
+  const std::string& text = path.native();
+  if (text.empty()) Fail("Cannot read folder", path, ENOENT);
+  TFolder folder = OpenAlong(AT_FDCWD, fs::path(), text, TRefuse{"Cannot read folder", path}, linksLeft);
+  folder.impl_->Path = path;  // named as the user gave it
+  return folder;
 }
 
 const fs::path& TFolder::Path() const { return impl_->Path; }
@@ -187,6 +196,35 @@ TNode TFolder::Read(const fs::path& name, std::vector<std::uint8_t>& bytes, std:
   return node;
 }
 
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::size_t limit) {
+  const TRefuse refuse{"Cannot read file", path};
+  // Never waiting: a pipe opens at once and is refused below.
+  const TFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.Valid()) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    refuse(SystemErrorText(errno));
+  }
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) refuse(SystemErrorText(errno));
+  if (S_ISDIR(st.st_mode)) return std::nullopt;
+  if (!S_ISREG(st.st_mode)) refuse(NotAFileText(TypeOf(st.st_mode)));
+  if (static_cast<std::uint64_t>(st.st_size) > limit) refuse(LargerThanText(limit));
+  // The size is only a hint (some system files say 0): read to the end, but
+  // never past the limit.
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) refuse(SystemErrorText(errno));
+    if (n == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(n) > limit) refuse(LargerThanText(limit));
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
 bool TFolder::MakeSub(const fs::path& name) const {
   if (::mkdirat(impl_->Fd.Get(), name.c_str(), 0777) == 0) return true;
   if (errno == EEXIST) return false;
@@ -240,8 +278,47 @@ bool TFolder::IsBackupFolder() const {
   return false;
 }
 
-struct TFolderLock::TImpl {
+namespace {
+
+// The folders this process holds locked, each with one open descriptor (a
+// lock belongs to an open descriptor, and a second one of the same folder
+// would wait for the first) and how many locks share it.
+struct THeldFolder {
   TFd Fd;
+  int Count = 0;
+};
+
+std::mutex& HeldMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<std::pair<std::uint64_t, std::uint64_t>, THeldFolder>& HeldFolders() {
+  static std::map<std::pair<std::uint64_t, std::uint64_t>, THeldFolder> held;
+  return held;
+}
+
+// One more lock on a folder that this process holds already; false when it
+// holds none.
+bool ShareHeld(const std::pair<std::uint64_t, std::uint64_t>& key) {
+  const std::lock_guard<std::mutex> guard(HeldMutex());
+  const auto it = HeldFolders().find(key);
+  if (it == HeldFolders().end()) return false;
+  ++it->second.Count;
+  return true;
+}
+
+}  // namespace
+
+struct TFolderLock::TImpl {
+  std::pair<std::uint64_t, std::uint64_t> Key;
+  bool Counted = false;  // one of the locks on a held folder
+  ~TImpl() {
+    if (!Counted) return;
+    const std::lock_guard<std::mutex> guard(HeldMutex());
+    const auto it = HeldFolders().find(Key);
+    if (it != HeldFolders().end() && --it->second.Count == 0) HeldFolders().erase(it);  // closing lets go
+  }
 };
 
 TFolderLock::TFolderLock(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}
@@ -251,21 +328,42 @@ TFolderLock::~TFolderLock() = default;
 
 TFolderLock TFolderLock::Take(const TFolder& folder, std::chrono::milliseconds wait) {
   auto impl = std::make_unique<TImpl>();
+  impl->Key = {folder.Node().Id.Device, folder.Node().Id.Inode};
+  // A folder this process holds already is shared, not locked again.
+  if (ShareHeld(impl->Key)) {
+    impl->Counted = true;
+    return TFolderLock(std::move(impl));
+  }
   // The lock belongs to this open folder: closing it lets go, also when the
   // process is killed.
-  impl->Fd = TFd(::openat(folder.Impl().Fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!impl->Fd.Valid()) return TFolderLock(std::move(impl));  // not even readable: the search says so
+  TFd fd(::openat(folder.Impl().Fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.Valid()) {
+    // Not even readable (the search says so), or no descriptor left: then
+    // nothing in it can be worked on either.
+    if (errno == EMFILE || errno == ENFILE) Fail("Cannot lock folder", folder.Path(), errno);
+    return TFolderLock(std::move(impl));
+  }
   const auto until = std::chrono::steady_clock::now() + wait;
   for (;;) {
-    if (::flock(impl->Fd.Get(), LOCK_EX | LOCK_NB) == 0) break;
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0) break;
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) break;  // no locks on this file system: unlocked
+    if (errno != EWOULDBLOCK) return TFolderLock(std::move(impl));  // no locks on this file system: unlocked
+    // Another thread of this process may have taken it meanwhile.
+    if (ShareHeld(impl->Key)) {
+      impl->Counted = true;
+      return TFolderLock(std::move(impl));
+    }
     if (std::chrono::steady_clock::now() >= until) {
       throw FileError("The folder " + Quoted(folder.Path()) +
                       " is in use by another dozor; try again when that one is done.");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  const std::lock_guard<std::mutex> guard(HeldMutex());
+  THeldFolder& held = HeldFolders()[impl->Key];
+  held.Fd = std::move(fd);
+  held.Count = 1;
+  impl->Counted = true;
   return TFolderLock(std::move(impl));
 }
 

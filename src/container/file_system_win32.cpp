@@ -33,6 +33,8 @@ TNode DeviceNode() {
   return node;
 }
 
+}  // namespace
+
 // What the open handle shows.
 TNode NodeOfHandle(HANDLE h) {
   TNode node;
@@ -52,6 +54,8 @@ TNode NodeOfHandle(HANDLE h) {
   node.ChangedNs = NanosecondsOf(info.ftLastWriteTime);
   return node;
 }
+
+namespace {
 
 // What is at the path; Type None when nothing is. `follow`: through links.
 TNode LookAtPath(const fs::path& path, bool follow) {
@@ -105,6 +109,30 @@ std::optional<fs::path> FinalPathOf(const fs::path& link, DWORD& error) {
     }
     buffer.resize(n + 1);
   }
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::size_t limit) {
+  const THandle h(path, GENERIC_READ);
+  if (!h.Valid()) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+    Fail("Cannot read file", path, WinErrorText(error));
+  }
+  if (GetFileType(h.Get()) != FILE_TYPE_DISK) Fail("Cannot read file", path, NotAFileText(TNodeType::Device));
+  const TNode node = NodeOfHandle(h.Get());
+  if (node.Type == TNodeType::Folder) return std::nullopt;
+  if (static_cast<std::uint64_t>(node.Size) > limit) Fail("Cannot read file", path, LargerThanText(limit));
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(node.Size));
+  char chunk[1 << 16];
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(h.Get(), chunk, sizeof chunk, &n, nullptr)) Fail("Cannot read file", path, WinErrorText(GetLastError()));
+    if (n == 0) break;
+    if (bytes.size() + n > limit) Fail("Cannot read file", path, LargerThanText(limit));
+    bytes.append(chunk, n);
+  }
+  return bytes;
 }
 
 TFolder::TFolder(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}

@@ -53,6 +53,9 @@ class THandle {
 // disk; `attributes` gets its attributes.
 std::optional<TFileId> IdOf(HANDLE h, DWORD* attributes = nullptr);
 
+// What the open handle shows: its type, identity, size and time of change.
+TNode NodeOfHandle(HANDLE h);
+
 // The file that a link leads to, by the system's own resolution; nothing
 // for a link to no file, with the error in `error`.
 std::optional<std::filesystem::path> FinalPathOf(const std::filesystem::path& link, DWORD& error);

@@ -43,8 +43,9 @@ std::unique_ptr<TPreparedFile::TImpl> Prepare(const TFolder* base, const fs::pat
   if (where.Exists && !out->Replacing) writer::Refuse(target, "it exists already");
   if (rules.Only) {
     if (!where.Exists) writer::Refuse(target, "it is gone since it was read");
-    const std::optional<TFileId> id = writer::IdOf(where);
-    if (!id || !(*id == *rules.Only)) writer::Refuse(target, "it changed since it was read");
+    const std::optional<TNode> now = writer::NodeAt(where);
+    if (!now || !SameFileAsRead(*now, *rules.Only)) writer::Refuse(target, writer::kChangedSinceRead);
+    where.Only = rules.Only;
   }
   if (where.Exists) writer::CheckExisting(where, target);
   // A device is written into at once and never replaced.

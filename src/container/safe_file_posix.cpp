@@ -73,7 +73,7 @@ void LookAt(TTarget& place, const TFolder* base, const fs::path& name, const fs:
   if (!place.Exists && errno != ENOENT) refuse(SystemErrorText(errno));  // not "no file": nothing can be checked
 }
 
-std::optional<TFileId> IdOf(const TTarget& where) { return NodeOf(where.Stat).Id; }
+std::optional<TNode> NodeAt(const TTarget& where) { return NodeOf(where.Stat); }
 
 bool IsDevice(const TTarget& where) { return where.Exists && S_ISCHR(where.Stat.st_mode); }
 
@@ -195,7 +195,7 @@ class TTempFile {
   // there, else an existing name is refused. The folder's new list of names
   // is flushed last, or left to `flushes`.
   // `existed`: something was at the target when it was looked at.
-  void Commit(bool replace, bool existed, TFolderFlushes* flushes) {
+  void Commit(bool replace, bool existed, const std::optional<TNode>& only, TFolderFlushes* flushes) {
     // In a folder that cannot be flushed by itself, the file's own
     // descriptor flushes its whole file system once it is in place.
     TFd whole;
@@ -229,6 +229,16 @@ class TTempFile {
       }
       Close();
       const int folder = FolderFd(place_);
+      if (replace && only) {
+        // The very file that was read, or nothing is replaced: a file put
+        // in its place, or changed, since (a game update) stays.
+        struct stat now {};
+        if (::fstatat(folder, place_.Leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+          if (errno == ENOENT) Refuse(target_, "it is gone since it was read");
+          Fail(kReplace, errno);
+        }
+        if (!SameFileAsRead(NodeOf(now), *only)) Refuse(target_, kChangedSinceRead);
+      }
       if (replace) {
         if (::renameat(folder, name_.c_str(), folder, place_.Leaf.c_str()) != 0) Fail(kReplace, errno);
       } else if (::renameat2(folder, name_.c_str(), folder, place_.Leaf.c_str(), RENAME_NOREPLACE) != 0) {
@@ -319,7 +329,7 @@ void TNewFile::Write(std::span<const std::uint8_t> bytes) { impl_->Write(bytes);
 void TNewFile::FlushData() { impl_->FlushData(); }
 
 void TNewFile::Commit(const TTarget& where, bool replace, TFolderFlushes* flushes) {
-  impl_->Commit(replace, where.Exists, flushes);
+  impl_->Commit(replace, where.Exists, where.Only, flushes);
 }
 
 }  // namespace dozor::writer

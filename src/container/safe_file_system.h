@@ -30,6 +30,7 @@ struct TTarget {
   std::filesystem::path File;  // the target, or the file its link leads to
   bool Exists = false;
   bool Device = false;  // a device name (NUL, CON ...), written into
+  std::optional<TNode> Only;  // replaced only while it is still this file as read
 };
 #else
 struct TTarget {
@@ -37,8 +38,12 @@ struct TTarget {
   std::string Leaf;               // its name there, at the end of its links
   struct stat Stat {};            // what is there (Exists), not followed
   bool Exists = false;
+  std::optional<TNode> Only;  // replaced only while it is still this file as read
 };
 #endif
+
+// The refusal of a target that is no longer the file that was read.
+inline constexpr const char* kChangedSinceRead = "it changed since it was read";
 
 // "Cannot write file "<target>": <reason>."
 [[noreturn]] void Refuse(const std::filesystem::path& target, const std::string& reason);
@@ -48,9 +53,8 @@ struct TTarget {
 void LookAt(TTarget& where, const TFolder* base, const std::filesystem::path& name,
             const std::filesystem::path& target, const TWriteRules& rules);
 
-// The identity of the file that is there (Exists); none when it cannot be
-// told.
-std::optional<TFileId> IdOf(const TTarget& where);
+// What the file that is there (Exists) is now; none when it cannot be told.
+std::optional<TNode> NodeAt(const TTarget& where);
 
 // Refuses what is there (Exists) when it may not be replaced: no regular
 // file, the running program, read-only, another user's in a shared folder,
@@ -81,7 +85,9 @@ class TNewFile {
   void FlushData();
   // Puts it in place of the target (`replace`), or under the target's name
   // where nothing is; then the folder's names are flushed, now or through
-  // `flushes`.
+  // `flushes`. With `where.Only`, the target is looked at once more just
+  // before it is replaced, and a target that is no longer that file as it
+  // was read is refused ("it changed since it was read") and stays.
   void Commit(const TTarget& where, bool replace, TFolderFlushes* flushes);
 
   class TImpl;

@@ -109,9 +109,10 @@ void LookAt(TTarget& where, const TFolder*, const fs::path&, const fs::path& tar
   }
 }
 
-std::optional<TFileId> IdOf(const TTarget& where) {
+std::optional<TNode> NodeAt(const TTarget& where) {
   const THandle h(where.File);
-  return dozor::IdOf(h.Get());
+  if (!h.Valid()) return std::nullopt;
+  return NodeOfHandle(h.Get());
 }
 
 bool IsDevice(const TTarget& where) { return where.Device; }
@@ -231,11 +232,22 @@ class TTempFile {
   // Flushes the file, takes back its removal mark, and moves it to `file`
   // with the move written through to the disk: replacing what is there, or,
   // without `replace`, refusing an existing name.
-  void Commit(const fs::path& file, bool replace) {
+  void Commit(const fs::path& file, bool replace, const std::optional<TNode>& only) {
     if (!FlushFileBuffers(h_.Get())) Fail("Cannot write file", GetLastError());
     if (!MarkForRemoval(h_.Get(), false)) Fail("Cannot write file", GetLastError());
     marked_ = false;
     if (!h_.Close()) Fail("Cannot write file", GetLastError());
+    if (replace && only) {
+      // The very file that was read, or nothing is replaced: a file put in
+      // its place, or changed, since (a game update) stays.
+      const THandle now(file);
+      if (!now.Valid()) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) Refuse(target_, "it is gone since it was read");
+        Fail("Cannot replace file", error);
+      }
+      if (!SameFileAsRead(NodeOfHandle(now.Get()), *only)) Refuse(target_, kChangedSinceRead);
+    }
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (!MoveFileExW(path_.c_str(), file.c_str(), flags)) {
       DWORD error = GetLastError();
@@ -284,6 +296,8 @@ void TNewFile::Write(std::span<const std::uint8_t> bytes) { impl_->Write(bytes);
 // disk, and no folder is left to flush.
 void TNewFile::FlushData() {}
 
-void TNewFile::Commit(const TTarget& where, bool replace, TFolderFlushes*) { impl_->Commit(where.File, replace); }
+void TNewFile::Commit(const TTarget& where, bool replace, TFolderFlushes*) {
+  impl_->Commit(where.File, replace, where.Only);
+}
 
 }  // namespace dozor::writer

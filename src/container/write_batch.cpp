@@ -15,11 +15,13 @@ namespace dozor {
 
 namespace {
 
-// How many files are kept at once: each holds its new file and its folder
-// open until it is put in place.
-std::size_t FilesAtOnce() {
+// How many files are kept at once. Each holds until it is put in place its
+// new file and its folder open, and the batch up to two folders to flush
+// before and one after; `heldByCaller` more for each file are the caller's.
+std::size_t FilesAtOnce(std::size_t heldByCaller) {
   constexpr std::size_t kMost = 64;
 #ifdef _WIN32
+  (void)heldByCaller;
   return kMost;
 #else
   rlimit limit{};
@@ -27,13 +29,15 @@ std::size_t FilesAtOnce() {
   // Room for the standard streams, the caller's folders, the flushed folders
   // and whatever the libraries hold.
   const rlim_t spare = limit.rlim_cur > 32 ? limit.rlim_cur - 32 : 0;
-  return std::clamp<std::size_t>(static_cast<std::size_t>(spare / 4), 1, kMost);
+  constexpr std::size_t kOwn = 5;
+  return std::clamp<std::size_t>(static_cast<std::size_t>(spare / (kOwn + heldByCaller)), 1, kMost);
 #endif
 }
 
 }  // namespace
 
-TWriteBatch::TWriteBatch() : atOnce_(FilesAtOnce()), before_(std::make_unique<TFolderFlushes>()) {}
+TWriteBatch::TWriteBatch(std::size_t heldByCaller)
+    : atOnce_(FilesAtOnce(heldByCaller)), before_(std::make_unique<TFolderFlushes>()) {}
 
 TWriteBatch::~TWriteBatch() {
   // A batch dropped without Settle puts nothing in place; the flushes that

@@ -31,14 +31,17 @@ namespace dozor {
 
 class TWriteBatch {
  public:
-  TWriteBatch();
+  // `heldByCaller`: how many descriptors the caller keeps open for each file
+  // until it is settled (its folder's lock, the folders of its backup), so
+  // that the batch never holds more files than the process may keep open.
+  explicit TWriteBatch(std::size_t heldByCaller = 0);
   ~TWriteBatch();
   TWriteBatch(const TWriteBatch&) = delete;
   TWriteBatch& operator=(const TWriteBatch&) = delete;
 
   // Whether it holds as many files as it keeps at once: each keeps its new
-  // file and its folder open until Settle, so fewer where the process may
-  // hold only a few descriptors.
+  // file, its folder and the folders to flush open until Settle, so fewer
+  // where the process may hold only a few descriptors.
   bool Full() const;
 
   // A folder whose new names must be on the disk before `file` takes its

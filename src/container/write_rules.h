@@ -20,10 +20,12 @@ enum class TDataFlush { Now, Later };
 struct TWriteRules {
   TReplace Replace = TReplace::Allowed;
   TDataFlush Flush = TDataFlush::Now;
-  // Replace only this very file: when the target (at the end of its links)
-  // is anything else by now, or nothing, the write is refused ("it changed
-  // since it was read") and leaves it as it is.
-  std::optional<TFileId> Only;
+  // Replace only this very file, as it was read: when the target (at the
+  // end of its links) is anything else by now (another file, the same file
+  // with another size or time of change), or nothing, the write is refused
+  // ("it changed since it was read") and leaves it as it is. Checked when
+  // the target is looked at and again at the moment of the replace.
+  std::optional<TNode> Only;
   // A new file that replaces nothing takes the permission bits, the owner
   // and the group of this file, as far as a replacing write keeps those of
   // the file it replaces.

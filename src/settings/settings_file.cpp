@@ -37,6 +37,7 @@
 #include "catalogue/rule_values.h"
 #include "catalogue/ships.h"
 #include "base/errors.h"
+#include "container/file_system.h"
 #include "container/safe_file.h"
 #include "container/save.h"
 #include "container/state.h"
@@ -111,20 +112,6 @@ std::string IniTextOf(const std::string& bytes, const std::filesystem::path& pat
                                             (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
   std::string text = marked ? Utf16ToUtf8(std::string_view(bytes).substr(2), bytes[0] == '\xFE', path) : bytes;
   if (text.find('\0') != std::string::npos) RefuseText(path, "it holds a NUL byte, which is no INI text");
-  return text;
-}
-
-// The settings file's bytes; a missing file is an empty one.
-std::string ReadSettingsBytes(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return {};
-  // Only a regular file: a folder cannot be read, and a named pipe or a device
-  // would block the open or never end.
-  if (!std::filesystem::is_regular_file(path, ec)) throw FileError("Cannot open file \"" + PathText(path) + "\".");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileError("Cannot open file \"" + PathText(path) + "\".");
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw FileError("Cannot read file \"" + PathText(path) + "\".");
   return text;
 }
 
@@ -302,27 +289,25 @@ void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::p
 }
 
 std::optional<std::string> ReadSettingsFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) return std::nullopt;
-  return ReadSettingsBytes(path);
+  return ReadWholeFile(path, kMaxSettingsFileSize);
 }
 
 void ApplyIni(TDocument& st, const std::filesystem::path& iniPath) {
   RequireLoaded(st);
-  ApplyIniText(st, ReadSettingsBytes(iniPath), iniPath);
+  const std::optional<std::string> read = ReadSettingsFile(iniPath);
+  // No file is an empty one; a folder of that name cannot be read.
+  std::error_code ec;
+  if (!read && std::filesystem::is_directory(iniPath, ec)) RefuseText(iniPath, "it is a folder");
+  ApplyIniText(st, read.value_or(std::string()), iniPath);
 }
 
 void LoadSettingsFile(TState& st, const std::filesystem::path& iniPath) {
   RequireLoaded(st);
   // As batch mode sees it: nothing there, or a folder of that name, is no
   // settings file.
-  std::error_code ec;
-  const auto status = std::filesystem::status(iniPath, ec);
-  if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) {
-    throw FileError("There is no settings file \"" + PathText(iniPath) + "\".");
-  }
-  const std::string bytes = ReadSettingsBytes(iniPath);
+  const std::optional<std::string> read = ReadSettingsFile(iniPath);
+  if (!read) throw FileError("There is no settings file \"" + PathText(iniPath) + "\".");
+  const std::string& bytes = *read;
   const TAppliedParts before(st);
   try {
     ApplyIniText(st, bytes, iniPath);

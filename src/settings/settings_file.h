@@ -3,6 +3,7 @@
 // The settings file: every setting of the loaded file as INI text, section
 // "PATCH", CR LF line ends.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -27,10 +28,16 @@ std::filesystem::path SettingsPathFor(const std::filesystem::path& executable);
 // ship line, then every option in the option table's order.
 std::string GenerateIniText(const TDocument& st);
 
-// The bytes of the settings file at `path`, read as batch mode reads them;
-// nothing when there is no settings file there (no file, or a folder of that
-// name). FileError naming the path when it cannot be read or is no regular
-// file.
+// The most a settings file may hold: far more than any real one (a full one
+// is about 12 KB). A larger file is refused before it is read.
+inline constexpr std::size_t kMaxSettingsFileSize = std::size_t{1} << 20;
+
+// The bytes of the settings file at `path`, read as batch mode reads them:
+// opened once, and only what was opened is read (a file renamed or swapped
+// meanwhile gives no other bytes). Nothing when there is no settings file
+// there (no file, or a folder of that name). FileError naming the path and
+// the reason when it cannot be read, is no regular file (a pipe, a device)
+// or is larger than kMaxSettingsFileSize.
 std::optional<std::string> ReadSettingsFile(const std::filesystem::path& path);
 
 // Writes the settings of the loaded file (safely: temporary file, checked

@@ -276,11 +276,12 @@ QString TGameFolderModel::ResultText(const TGameFile& file) const {
   const TFileResult& result = found->second;
   switch (result.Outcome) {
     case TOutcome::Written:
+      if (result.BackupWritten && result.BackupChanged) return QStringLiteral("written, kept as it was (already a mod)");
       return result.BackupWritten ? QStringLiteral("written, original kept") : QStringLiteral("written");
     case TOutcome::Unchanged:
       return QStringLiteral("unchanged");
     case TOutcome::Restored:
-      return QStringLiteral("restored");
+      return result.BackupChanged ? QStringLiteral("restored to the kept file, which is a mod") : QStringLiteral("restored");
     case TOutcome::NoBackup:
       return QStringLiteral("no original kept");
     case TOutcome::NotKnown:

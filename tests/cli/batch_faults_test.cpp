@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -257,6 +258,7 @@ TEST_F(BatchFaults, UnreadableSettingsFileIsAnError) {
     RunOptions opt;
     opt.unprivileged = ::geteuid() == 0;
     EXPECT_EQ(Batch(out, opt), 5) << "settings file without read permission";
+    EXPECT_NE(lastError_.find("dozor.ini\": Permission denied"), std::string::npos) << lastError_;
     EXPECT_FALSE(fs::exists(out));
     fs::remove(bin_ / "dozor.ini");
   }
@@ -266,6 +268,69 @@ TEST_F(BatchFaults, UnreadableSettingsFileIsAnError) {
   EXPECT_EQ(Batch(out), 5) << "settings file that is a named pipe";
   EXPECT_FALSE(fs::exists(out));
   ExpectInputUnchanged();
+}
+
+// What is at a settings path that no settings file is, or one too large to
+// be one: refused before a byte of it is read, with a message that names
+// the path and says why, by batch mode (5, nothing written) and by --apply
+// (5, the game folder as it was). None of them waits or grows: the sparse
+// file holds 2 GiB and /dev/zero never ends.
+TEST_F(BatchFaults, SettingsThatAreNoSettingsFileAreRefusedWithTheirReason) {
+  const fs::path game = tmp_ / "game";
+  fs::create_directories(game);
+  WriteBytes(game / "game.obj", inputBytes_);
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  } cases[] = {
+      {"a file of 2 GiB, sparse",
+       [](const fs::path& p) {
+         WriteBytes(p, {'[', 'P', 'A', 'T', 'C', 'H', ']', '\r', '\n'});
+         fs::resize_file(p, std::uintmax_t{2} << 30);
+       },
+       "it is larger than 1,048,576 bytes"},
+      {"one byte over the limit",
+       [](const fs::path& p) {
+         std::string text = "[PATCH]\r\n";
+         text.resize((std::size_t{1} << 20) + 1, ' ');
+         WriteBytes(p, std::vector<std::uint8_t>(text.begin(), text.end()));
+       },
+       "it is larger than 1,048,576 bytes"},
+      {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "it is a device, not a regular file"},
+      {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "it is a named pipe, not a regular file"},
+      {"a link to the memory of the process", [](const fs::path& p) { fs::create_symlink("/proc/self/mem", p); },
+       "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path settings = tmp_ / "friend.ini";
+    fs::remove(settings);
+    c.make(settings);
+    const std::string named = "\"" + settings.string() + "\": " + c.reason;
+    const fs::path out = tmp_ / "out.obj";
+    RunResult r = RunDozor(exe_, {"--settings", settings.string(), input_.string(), out.string()}, runs_.path());
+    EXPECT_EQ(r.code, 5) << r.err;
+    EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out));
+    r = RunDozor(exe_, {"--settings", settings.string(), "--apply", game.string()}, runs_.path());
+    EXPECT_EQ(r.code, 5) << r.err;
+    EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(game / "game.obj"), inputBytes_);
+    EXPECT_FALSE(fs::exists(game / "dozor-backup"));
+  }
+  // A settings file just within the limit is read (blanks after the last
+  // key change nothing).
+  std::string text = PatchSettings();
+  text.resize(std::size_t{1} << 20, ' ');
+  fs::remove(tmp_ / "friend.ini");
+  WriteBytes(tmp_ / "friend.ini", std::vector<std::uint8_t>(text.begin(), text.end()));
+  EXPECT_EQ(RunDozor(exe_, {"--settings", (tmp_ / "friend.ini").string(), input_.string(), (tmp_ / "full.obj").string()},
+                     runs_.path()).code, 0);
+  ASSERT_EQ(Batch(tmp_ / "plain.obj"), 0) << lastError_;
+  EXPECT_EQ(ReadBytes(tmp_ / "full.obj"), ReadBytes(tmp_ / "plain.obj"));
 }
 
 // Inputs that cannot be loaded: no regular file is not recognised (code 2),
@@ -780,6 +845,32 @@ TEST_F(BatchFaults, AKillAtEachStepOfASaveLeavesNoPartOfAFile) {
 // The folder of the output swapped with another folder again and again
 // while the runs save: each run writes its whole file into one of the two and
 // nothing anywhere else, and leaves no temporary file in either.
+// The settings file is opened once and only what was opened is read: a
+// settings file renamed away right after the run's first look at it still
+// gives its own settings, in batch mode and with --apply, never an empty
+// file's defaults.
+TEST_F(BatchFaults, TheSettingsFileIsReadOnce) {
+  const fs::path expectedOut = tmp_ / "expected.obj";
+  ASSERT_EQ(Batch(expectedOut), 0) << lastError_;
+  const std::vector<std::uint8_t> expected = ReadBytes(expectedOut);
+  const fs::path ini = bin_ / "dozor.ini";
+  const RunOptions moved = WithDiskCallsShim({"DOZOR_SHIM_MOVE=" + ini.string()});
+
+  const fs::path out = tmp_ / "out.obj";
+  EXPECT_EQ(Batch(out, moved), 0) << lastError_;
+  ASSERT_TRUE(fs::exists(fs::path(ini.string() + ".moved"))) << "the settings file was not moved";
+  EXPECT_EQ(ReadBytes(out), expected);
+
+  fs::rename(ini.string() + ".moved", ini);
+  const fs::path game = tmp_ / "game";
+  fs::create_directories(game);
+  WriteBytes(game / "game.obj", inputBytes_);
+  const RunResult r = RunDozor(exe_, {"--apply", game.string()}, runs_.path(), moved);
+  EXPECT_EQ(r.code, 0) << r.err;
+  ASSERT_TRUE(fs::exists(fs::path(ini.string() + ".moved"))) << "the settings file was not moved";
+  EXPECT_EQ(ReadBytes(game / "game.obj"), expected);
+}
+
 TEST_F(BatchFaults, FolderSwappedDuringTheSaveGetsTheWholeFileOrNothing) {
   const fs::path a = tmp_ / "a";
   const fs::path b = tmp_ / "b";

@@ -47,6 +47,12 @@ const std::string kSettings =
     "[PATCH]\r\nCount = 200\r\n$0002 = M6\r\n$00A0 = M5\r\nMissiles = 16\r\nLasers = 29\r\nSAT_S_N = 4\r\nM6 = 1\r\n";
 
 
+// Rows of the known-files table.
+constexpr int kGalEdit = 0;
+constexpr int kStory = 1;
+constexpr int kMission11 = 3;
+constexpr int kMission12 = 4;
+
 RunOptions WithEnvironment(std::vector<std::string> variables) {
   RunOptions opt;
   opt.environment = std::move(variables);
@@ -490,6 +496,110 @@ TEST_F(GameFolderCli, ASecondRunWaitsForTheFirst) {
   }
 }
 
+// The known files in the order a run works on them.
+std::vector<fs::path> RunOrder(const GameFolder& game) {
+  std::vector<fs::path> order = game.known;
+  std::sort(order.begin(), order.end());
+  return order;
+}
+
+// A run on a folder inside the game folder, started while a run on the
+// whole game folder is stopped in the middle of the inner folder's files
+// (their backups half made): the inner run touches none of them while the
+// outer one works there, and whichever order the two then finish in, every
+// file ends patched with its original kept, and --restore gives every
+// original back.
+TEST_F(GameFolderCli, ANestedRunNeverWorksOnTheFilesOfAnother) {
+  WriteSettings(kSettings);
+  const GameFolder game = MakeGameFolder(tmp_ / "game", false);
+  const std::vector<fs::path> order = RunOrder(game);
+  const fs::path inner = "missions";
+  const auto firstInner = std::find_if(order.begin(), order.end(), [&](const fs::path& p) {
+    return *p.begin() == inner;
+  });
+  ASSERT_NE(firstInner, order.end());
+  // Stopped before the backup of the second file inside: the first one's is made.
+  const long stopAt = (firstInner - order.begin()) + 2;
+  RunOptions stop = WithEnvironment(DiskCalls(tmp_ / "calls.txt"));
+  stop.environment.push_back("DOZOR_SHIM_STOP=link");
+  stop.environment.push_back("DOZOR_SHIM_STOP_AT=" + std::to_string(stopAt));
+  fs::create_directories(scratch_ / "outer");
+  fs::create_directories(scratch_ / "inner");
+  const pid_t outer = StartDozor(exe_, {"--apply", game.root.string()}, scratch_ / "outer" / "out",
+                                 scratch_ / "outer" / "err", stop);
+  int status = 0;
+  ASSERT_EQ(::waitpid(outer, &status, WUNTRACED), outer);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the outer run ended before it was stopped";
+  const fs::path kept = BackupPathOf(game.root / *firstInner);
+  ASSERT_TRUE(fs::exists(kept));
+  const auto keptId = fs::hard_link_count(kept);
+
+  const pid_t nested = StartDozor(exe_, {"--apply", (game.root / inner).string()}, scratch_ / "inner" / "out",
+                                  scratch_ / "inner" / "err");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The inner run waits for the folders that the outer one works in.
+  for (const fs::path& known : game.known) {
+    if (*known.begin() != inner) continue;
+    EXPECT_EQ(ReadBytes(game.root / known), game.originals.at(known)) << known << " changed while another run worked on it";
+  }
+  EXPECT_TRUE(fs::exists(kept)) << "the outer run's backup was removed";
+  EXPECT_EQ(fs::hard_link_count(kept), keptId);
+  ::kill(outer, SIGCONT);
+  const int outerCode = WaitForDozor(outer);
+  const int innerCode = WaitForDozor(nested);
+  const std::string errors = ReadText(scratch_ / "outer" / "err") + ReadText(scratch_ / "inner" / "err");
+  EXPECT_TRUE(outerCode == 0 || outerCode == 5) << errors;
+  EXPECT_TRUE(innerCode == 0 || innerCode == 5) << errors;
+  // A run that could not work somewhere says only that the folder was in use.
+  for (const std::string& line : Lines(errors)) {
+    EXPECT_NE(line.find("is in use by another dozor"), std::string::npos) << line;
+  }
+  for (const fs::path& known : game.known) {
+    EXPECT_EQ(ReadBytes(game.root / known), BatchOutput(game.originals.at(known))) << known;
+    EXPECT_EQ(ReadBytes(BackupPathOf(game.root / known)), game.originals.at(known)) << known;
+  }
+  const RunResult restored = Dozor({"--restore", game.root.string()});
+  EXPECT_EQ(restored.code, 0) << restored.err;
+  for (const auto& [relative, bytes] : game.originals) EXPECT_EQ(ReadBytes(game.root / relative), bytes) << relative;
+}
+
+// A game update renamed over a file after the run read it and kept its
+// original, before the run put the file's new bytes in place: the update
+// stays (the file fails, saying it changed), every other file is patched,
+// and a later --restore leaves the update as it is.
+TEST_F(GameFolderCli, AGameUpdateBetweenBackupAndReplaceIsKept) {
+  WriteSettings(kSettings);
+  const GameFolder game = MakeGameFolder(tmp_ / "game", false);
+  const fs::path first = RunOrder(game).front();
+  RunOptions stop = WithEnvironment(DiskCalls(tmp_ / "calls.txt"));
+  stop.environment.push_back("DOZOR_SHIM_STOP=link");
+  stop.environment.push_back("DOZOR_SHIM_STOP_AT=2");
+  const pid_t run = StartDozor(exe_, {"--apply", game.root.string()}, scratch_ / "out", scratch_ / "err", stop);
+  int status = 0;
+  ASSERT_EQ(::waitpid(run, &status, WUNTRACED), run);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the run ended before its second backup";
+  ASSERT_TRUE(fs::exists(BackupPathOf(game.root / first)));
+  // The update: another build, as a new file renamed over the old one.
+  const Bytes update = game.originals.at(game.known.at(kMission12));
+  WriteBytes(tmp_ / "update.obj", update);
+  fs::rename(tmp_ / "update.obj", game.root / first);
+  ::kill(run, SIGCONT);
+  EXPECT_EQ(WaitForDozor(run), 5);
+  const std::string err = ReadText(scratch_ / "err");
+  EXPECT_EQ(Lines(err).size(), 1u) << err;
+  EXPECT_NE(err.find(first.filename().string() + "\": it changed since it was read"), std::string::npos) << err;
+  EXPECT_EQ(ReadText(scratch_ / "out").find(first.generic_string() + "\tpatched"), std::string::npos);
+  EXPECT_EQ(ReadBytes(game.root / first), update);
+  for (const fs::path& known : game.known) {
+    if (known == first) continue;
+    EXPECT_EQ(ReadBytes(game.root / known), BatchOutput(game.originals.at(known))) << known;
+  }
+  const RunResult restored = Dozor({"--restore", game.root.string()});
+  EXPECT_EQ(restored.code, 5) << restored.err;
+  EXPECT_NE(restored.err.find("any more"), std::string::npos) << restored.err;
+  EXPECT_EQ(ReadBytes(game.root / first), update);
+}
+
 // A real --apply run killed (SIGKILL, from inside, by the disk-calls
 // library) at each step that matters: before the first backup, after some
 // and after all of them, while the new files are flushed, before the
@@ -624,11 +734,6 @@ struct CaseFolder {
   const fs::path& Known(int row) const { return game.known.at(static_cast<std::size_t>(row)); }
 };
 
-constexpr int kGalEdit = 0;
-constexpr int kStory = 1;
-constexpr int kMission11 = 3;
-constexpr int kMission12 = 4;
-
 // Makes everything below `root` usable by another user, as a game folder
 // that user had installed.
 void GiveTo(const fs::path& root, uid_t user) {
@@ -640,6 +745,112 @@ void GiveTo(const fs::path& root, uid_t user) {
 
 // A folder that everyone may write and only owners may clean up, as /tmp.
 void MakeShared(const fs::path& folder) { fs::permissions(folder, fs::perms(01777)); }
+
+// A file that batch mode patched in place before the first --apply is kept
+// as it was, and every step says that it is a mod, not the game's
+// original: --apply's line, --list's Backup and --restore's line.
+TEST_F(GameFolderCli, AKeptFileThatIsAlreadyAModIsSaidToBeOne) {
+  const GameFolder game = MakeGameFolder(tmp_ / "game", false);
+  const fs::path modded = game.known.at(kMission11);
+  WriteSettings("[PATCH]\r\nMissiles = 20\r\n");
+  const Bytes mod = BatchOutput(game.originals.at(modded));
+  WriteBytes(game.root / modded, mod);
+  WriteSettings(kSettings);
+
+  const RunResult applied = Dozor({"--apply", game.root.string()});
+  ASSERT_EQ(applied.code, 0) << applied.err;
+  const std::string backup = BackupPathOf(modded).generic_string();
+  EXPECT_NE(applied.out.find(modded.generic_string() + "\tpatched, kept as it was in " + backup +
+                             " (already a mod, not the game's original)\n"),
+            std::string::npos)
+      << applied.out;
+  const fs::path plain = game.known.at(kMission12);
+  EXPECT_NE(applied.out.find(plain.generic_string() + "\tpatched, original kept in "), std::string::npos) << applied.out;
+  EXPECT_EQ(ReadBytes(BackupPathOf(game.root / modded)), mod);
+
+  const RunResult listed = Dozor({"--list", game.root.string()});
+  EXPECT_NE(listed.out.find(modded.generic_string() + "\ttarvmission11.obj\tchanged\tyes (mod)\t"), std::string::npos)
+      << listed.out;
+  EXPECT_NE(listed.out.find(plain.generic_string() + "\ttarvmission12.obj\tchanged\tyes\t"), std::string::npos)
+      << listed.out;
+
+  const RunResult restored = Dozor({"--restore", game.root.string()});
+  EXPECT_EQ(restored.code, 0) << restored.err;
+  EXPECT_NE(restored.out.find(modded.generic_string() +
+                              "\trestored to the kept file, which is a mod, not the game's original\n"),
+            std::string::npos)
+      << restored.out;
+  EXPECT_NE(restored.out.find(plain.generic_string() + "\trestored\n"), std::string::npos) << restored.out;
+  EXPECT_EQ(ReadBytes(game.root / modded), mod);
+}
+
+// The game folder named on the command line through a link that another
+// user put in a folder that everyone may write is not followed, as the
+// writer does not follow such a link to an output: --list, --apply and
+// --restore end with 5 and the folder behind it stays as it was, whether
+// or not the kernel protects such links.
+TEST_F(GameFolderCli, AGameFolderNamedThroughAnotherUsersLinkIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's link";
+  WriteSettings(kSettings);
+  const GameFolder game = MakeGameFolder(tmp_ / "private" / "game", false);
+  fs::permissions(tmp_ / "private", fs::perms(0700));
+  const fs::path shared = tmp_ / "shared";
+  fs::create_directories(shared);
+  fs::permissions(tmp_.path(), fs::perms::all);
+  MakeShared(shared);
+  const fs::path planted = shared / "game";
+  fs::create_directory_symlink(game.root, planted);
+  ASSERT_EQ(::lchown(planted.c_str(), kNobodyId, kNobodyId), 0);
+  for (const char* form : {"--list", "--apply", "--restore"}) {
+    SCOPED_TRACE(form);
+    const RunResult r = Dozor({form, planted.string()});
+    EXPECT_EQ(r.code, 5) << r.err;
+    EXPECT_NE(r.err.find("Cannot read folder \"" + planted.string() + "\": Permission denied"), std::string::npos)
+        << r.err;
+  }
+  for (const auto& [relative, bytes] : game.originals) EXPECT_EQ(ReadBytes(game.root / relative), bytes) << relative;
+  EXPECT_FALSE(fs::exists(BackupPathOf(game.root / game.known.front())));
+  // The user's own link there is followed.
+  fs::remove(planted);
+  fs::create_directory_symlink(game.root, planted);
+  EXPECT_EQ(Dozor({"--list", planted.string()}).code, 0);
+}
+
+// Every limit of open files that lets a run start lets it finish: 300 files,
+// each in a folder of its own, all patched and all restored at each limit.
+TEST_F(GameFolderCli, EveryOpenFileLimitThatLetsARunStartLetsItFinish) {
+  WriteSettings(kSettings);
+  const fs::path root = tmp_ / "game";
+  std::map<fs::path, Bytes> originals;
+  std::map<fs::path, Bytes> patched;
+  for (int row = 0; row < kKnownFileCount; ++row) {
+    const Bytes original = MakeKnownFile(row);
+    const Bytes output = BatchOutput(original);
+    for (int copy = 0; copy < 25; ++copy) {
+      const fs::path relative = fs::path(std::to_string(row)) / std::to_string(copy) /
+                                std::string(kKnownFiles[static_cast<std::size_t>(row)].Name);
+      originals[relative] = original;
+      patched[relative] = output;
+    }
+  }
+  for (const rlim_t limit : {rlim_t{32}, rlim_t{64}, rlim_t{128}, rlim_t{200}, rlim_t{256}}) {
+    SCOPED_TRACE("open files at most " + std::to_string(limit));
+    fs::remove_all(root);
+    for (const auto& [relative, bytes] : originals) {
+      fs::create_directories((root / relative).parent_path());
+      WriteBytes(root / relative, bytes);
+    }
+    const RunResult applied = Dozor({"--apply", root.string()}, WithFileLimit(limit));
+    EXPECT_EQ(applied.code, 0) << applied.err.substr(0, 2000);
+    for (const auto& [relative, bytes] : patched) {
+      ASSERT_EQ(ReadBytes(root / relative), bytes) << relative;
+      ASSERT_EQ(ReadBytes(BackupPathOf(root / relative)), originals.at(relative)) << relative;
+    }
+    const RunResult restored = Dozor({"--restore", root.string()}, WithFileLimit(limit));
+    EXPECT_EQ(restored.code, 0) << restored.err.substr(0, 2000);
+    for (const auto& [relative, bytes] : originals) ASSERT_EQ(ReadBytes(root / relative), bytes) << relative;
+  }
+}
 
 // The game folder's cases, each run as a player runs dozor: --apply, then
 // --restore. Whatever is planted, swapped or limited, every original
@@ -810,6 +1021,21 @@ TEST_F(GameFolderCli, EveryOriginalSurvivesApplyAndRestore) {
          }
        },
        nothing, WithFileLimit(24), 0, "", {}, "no", 0, "", nothing},
+      {"a looping link named *.obj", false,
+       [&](CaseFolder& f) { fs::create_symlink("loop.obj", f / "loop.obj"); },
+       [&](CaseFolder& f) { EXPECT_TRUE(fs::is_symlink(f / "loop.obj")); }, {}, 5,
+       "loop.obj\": too many levels of symbolic links", {}, "no", 0, "", nothing},
+      {"a *.obj link into a folder the user may not search", true,
+       [&](CaseFolder& f) {
+         GiveTo(f.game.root, kNobodyId);
+         fs::create_directories(f.tmp / "closed");
+         WriteBytes(f.tmp / "closed" / "tarvmission11.obj", secret);
+         fs::permissions(f.tmp / "closed", fs::perms(0700));
+         fs::create_symlink(f.tmp / "closed" / "tarvmission11.obj", f / "closed.obj");
+         ASSERT_EQ(::lchown((f / "closed.obj").c_str(), kNobodyId, kNobodyId), 0);
+       },
+       nothing, AsNobody(), 5, "closed\": Permission denied", {}, "no", 0, "",
+       [&](CaseFolder& f) { EXPECT_EQ(ReadBytes(f.tmp / "closed" / "tarvmission11.obj"), secret); }},
       {"another dozor working on the folder", false,
        [&](CaseFolder& f) {
          f.lock = ::open(f.game.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

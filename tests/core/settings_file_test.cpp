@@ -279,6 +279,9 @@ TEST(LoadSettingsFile, FilesThatBatchModeRefusesChangeNothing) {
   std::filesystem::create_directory(f.Dir() / "folder.ini");
   WriteText(f.Dir() / "nul.ini", "[PATCH]\r\nMissiles = 20\r\n\0Lasers = 30\r\n"s);
   WriteText(f.Dir() / "cut.ini", "\xFF\xFE[\0P\0"s + "A");
+  // Far larger than any settings file, and refused before it is read.
+  WriteText(f.Dir() / "huge.ini", "[PATCH]\r\nMissiles = 20\r\n");
+  std::filesystem::resize_file(f.Dir() / "huge.ini", std::uintmax_t{4} << 30);
   const struct {
     const char* name;
     const char* says;
@@ -287,6 +290,7 @@ TEST(LoadSettingsFile, FilesThatBatchModeRefusesChangeNothing) {
       {"folder.ini", "There is no settings file"},
       {"nul.ini", "NUL byte"},
       {"cut.ini", "not whole UTF-16"},
+      {"huge.ini", "it is larger than 1,048,576 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

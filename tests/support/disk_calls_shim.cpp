@@ -10,13 +10,17 @@
 // one after it. DOZOR_SHIM_KILL names one of the logged calls at which the
 // process kills itself (SIGKILL) before making it, at the Nth of them with
 // DOZOR_SHIM_KILL_AT=N (counted from 1, from every thread); DOZOR_SHIM_STOP one at
-// which it stops itself (SIGSTOP) the first time, until it is continued.
+// which it stops itself (SIGSTOP) the first time (the Nth with
+// DOZOR_SHIM_STOP_AT=N), until it is continued.
 //
 // Two calls play another user who is quicker than the program, once each:
 // DOZOR_SHIM_PLANT=1 puts a file of its own at the first temporary name
 // (*.tmp) that the program creates, just before the program creates it; and
 // DOZOR_SHIM_SWAP=NAME:TARGET swaps the folder NAME for a link to TARGET
 // right after the program looked at it (fstatat), before it opens it.
+// DOZOR_SHIM_MOVE=PATH renames PATH to PATH.moved right after the program's
+// first look at it by that name (stat, lstat, open), as another program
+// that renames the file between two steps of the program.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -48,8 +52,11 @@ void Log(const char* what) {
     if (++seen >= (at != nullptr ? std::atol(at) : 1)) ::raise(SIGKILL);
   }
   const char* stop = std::getenv("DOZOR_SHIM_STOP");
-  static std::atomic<bool> stopped{false};
-  if (stop != nullptr && std::strcmp(stop, what) == 0 && !stopped.exchange(true)) ::raise(SIGSTOP);
+  if (stop != nullptr && std::strcmp(stop, what) == 0) {
+    static std::atomic<long> seen{0};
+    const char* at = std::getenv("DOZOR_SHIM_STOP_AT");
+    if (++seen == (at != nullptr ? std::atol(at) : 1)) ::raise(SIGSTOP);
+  }
   const char* path = std::getenv("DOZOR_SHIM_LOG");
   if (path == nullptr) return;
   const int saved = errno;
@@ -87,9 +94,65 @@ bool Fails(std::string_view call) {
   return ++seen >= (from != nullptr ? std::atol(from) : 1);
 }
 
+// After the first look at the path DOZOR_SHIM_MOVE names, it is renamed
+// (once).
+void MoveAfterLook(const char* path) {
+  const char* move = std::getenv("DOZOR_SHIM_MOVE");
+  if (move == nullptr || path == nullptr || std::strcmp(move, path) != 0) return;
+  static std::atomic<bool> moved{false};
+  if (moved.exchange(true)) return;
+  const int saved = errno;
+  const std::string from(path);
+  Next<int (*)(const char*, const char*)>("rename")(from.c_str(), (from + ".moved").c_str());
+  errno = saved;
+}
+
 }  // namespace
 
+// The mode of an open that creates a file, from the variadic arguments of
+// the open call it is used in.
+#define MODE_ARGUMENT(flags, mode)                                       \
+  mode_t mode = 0;                                                       \
+  if (((flags) & O_CREAT) != 0 || ((flags) & O_TMPFILE) == O_TMPFILE) {  \
+    va_list args;                                                        \
+    va_start(args, flags);                                               \
+    mode = static_cast<mode_t>(va_arg(args, int));                       \
+    va_end(args);                                                        \
+  }
+
 extern "C" {
+
+int stat(const char* path, struct stat* st) {
+  const int result = Next<int (*)(const char*, struct stat*)>("stat")(path, st);
+  if (result == 0) MoveAfterLook(path);
+  return result;
+}
+
+int stat64(const char* path, struct stat64* st) {
+  const int result = Next<int (*)(const char*, struct stat64*)>("stat64")(path, st);
+  if (result == 0) MoveAfterLook(path);
+  return result;
+}
+
+int lstat(const char* path, struct stat* st) {
+  const int result = Next<int (*)(const char*, struct stat*)>("lstat")(path, st);
+  if (result == 0) MoveAfterLook(path);
+  return result;
+}
+
+int open(const char* path, int flags, ...) {
+  MODE_ARGUMENT(flags, mode);
+  const int fd = Next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+  if (fd >= 0) MoveAfterLook(path);
+  return fd;
+}
+
+int open64(const char* path, int flags, ...) {
+  MODE_ARGUMENT(flags, mode);
+  const int fd = Next<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
+  if (fd >= 0) MoveAfterLook(path);
+  return fd;
+}
 
 int fsync(int fd) {
   struct stat st {};
@@ -134,13 +197,7 @@ int linkat(int fromFolder, const char* from, int toFolder, const char* to, int f
 }
 
 int openat(int folder, const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
+  MODE_ARGUMENT(flags, mode);
   if ((flags & O_TMPFILE) == O_TMPFILE && Fails("tmpfile")) {
     errno = EOPNOTSUPP;
     return -1;
@@ -159,13 +216,7 @@ int openat(int folder, const char* path, int flags, ...) {
 }
 
 int openat64(int folder, const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
+  MODE_ARGUMENT(flags, mode);
   return openat(folder, path, flags, mode);
 }
 
