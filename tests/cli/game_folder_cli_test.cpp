@@ -53,6 +53,18 @@ constexpr int kStory = 1;
 constexpr int kMission11 = 3;
 constexpr int kMission12 = 4;
 
+// Makes everything below `root` usable by another user, as a game folder
+// that user had installed.
+void GiveTo(const fs::path& root, uid_t user) {
+  ASSERT_EQ(::chown(root.c_str(), user, user), 0);
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    ASSERT_EQ(::lchown(e.path().c_str(), user, user), 0) << e.path();
+  }
+}
+
+// A folder that everyone may write and only owners may clean up, as /tmp.
+void MakeShared(const fs::path& folder) { fs::permissions(folder, fs::perms(01777)); }
+
 RunOptions WithEnvironment(std::vector<std::string> variables) {
   RunOptions opt;
   opt.environment = std::move(variables);
@@ -159,6 +171,15 @@ TEST_F(GameFolderCli, ArgumentsAndExitCodes) {
       EXPECT_NE(r.err.find("--help"), std::string::npos) << shown;
     }
   }
+  // A folder where the settings file should be is no settings file: 1, as
+  // for none, beside the executable and named by --settings.
+  fs::remove(bin_ / "dozor.ini");
+  fs::create_directory(bin_ / "dozor.ini");
+  EXPECT_EQ(Dozor({"--apply", root}).code, 1);
+  const RunResult named = Dozor({"--settings", (tmp_ / "empty").string(), "--apply", root});
+  EXPECT_EQ(named.code, 1);
+  EXPECT_NE(named.err.find("there is no settings file \"" + (tmp_ / "empty").string() + "\""), std::string::npos)
+      << named.err;
   // No case above wrote anything into the game folder.
   for (const auto& [relative, bytes] : game.originals) EXPECT_EQ(ReadBytes(game.root / relative), bytes) << relative;
   EXPECT_FALSE(fs::exists(BackupPathOf(game.root / game.known[0])));
@@ -236,29 +257,35 @@ TEST_F(GameFolderCli, ListShowsEveryFileWithItsOptions) {
 TEST_F(GameFolderCli, OddNamesAndOddFilesAreListedAndLeftAlone) {
   const GameFolder game = MakeGameFolder(tmp_ / "game", false);
   WriteSettings(kSettings);
-  const fs::path odd = fs::path("odd") / "a\tb\nc\\d.obj";
+  const fs::path odd = fs::path("odd") / "a\tb\r\nc\\d.obj";
+  const std::string oddListed = "odd/a\\tb\\r\\nc\\\\d.obj";
   fs::create_directories(game.root / "odd");
   WriteBytes(game.root / odd, game.originals.at(game.known[3]));
   fs::create_symlink(tmp_ / "nothing-here", game.root / "odd" / "dangling.obj");
   ASSERT_EQ(::mkfifo((game.root / "odd" / "pipe.obj").c_str(), 0644), 0);
   fs::create_symlink("/dev/null", game.root / "odd" / "null.obj");
+  // A link into a backup folder, beside the file whose backup it leads to.
+  fs::create_directories(game.root / "missions" / "dozor-backup");
+  WriteBytes(game.root / "missions" / "dozor-backup" / "tarvmission11.obj", game.originals.at(game.known[3]));
+  fs::create_symlink(fs::path("dozor-backup") / "tarvmission11.obj", game.root / "missions" / "peek.obj");
 
   const RunResult listed = Dozor({"--list", game.root.string()});
   EXPECT_EQ(listed.code, 0) << listed.err;
   std::map<std::string, std::vector<std::string>> rows;
   const std::vector<std::string> lines = Lines(listed.out);
   for (const std::string& line : lines) rows[Fields(line)[0]] = Fields(line);
-  EXPECT_EQ(lines.size(), game.known.size() + 5);
+  EXPECT_EQ(lines.size(), game.known.size() + 6);
   const std::vector<std::string>& header = rows.at("File");
-  ASSERT_TRUE(rows.count("odd/a\\tb\\nc\\\\d.obj")) << listed.out;
-  EXPECT_EQ(rows["odd/a\\tb\\nc\\\\d.obj"].size(), header.size());
-  EXPECT_EQ(rows["odd/a\\tb\\nc\\\\d.obj"][1], "tarvmission11.obj");
+  ASSERT_TRUE(rows.count(oddListed)) << listed.out;
+  EXPECT_EQ(rows[oddListed].size(), header.size());
+  EXPECT_EQ(rows[oddListed][1], "tarvmission11.obj");
   const struct {
     const char* name;
     const char* reason;
   } unknown[] = {{"odd/dangling.obj", "a link to no file"},
                  {"odd/pipe.obj", "it is a named pipe, not a regular file"},
-                 {"odd/null.obj", "it is a device, not a regular file"}};
+                 {"odd/null.obj", "it is a device, not a regular file"},
+                 {"missions/peek.obj", "a link into a backup folder, which is never a game file"}};
   for (const auto& u : unknown) {
     ASSERT_TRUE(rows.count(u.name)) << u.name;
     EXPECT_EQ(rows[u.name].size(), header.size()) << u.name;
@@ -272,13 +299,66 @@ TEST_F(GameFolderCli, OddNamesAndOddFilesAreListedAndLeftAlone) {
     EXPECT_NE(applied.out.find(std::string(u.name) + "\tnot a known file, left as it is"), std::string::npos)
         << applied.out;
   }
+  EXPECT_NE(applied.out.find(oddListed + "\tpatched, original kept in odd/dozor-backup/a\\tb\\r\\nc\\\\d.obj\n"),
+            std::string::npos)
+      << applied.out;
   EXPECT_EQ(ReadBytes(game.root / odd), BatchOutput(game.originals.at(game.known[3])));
   EXPECT_TRUE(fs::is_fifo(game.root / "odd" / "pipe.obj"));
   EXPECT_FALSE(fs::exists(tmp_ / "nothing-here"));
+  EXPECT_EQ(ReadBytes(game.root / "missions" / "dozor-backup" / "tarvmission11.obj"), game.originals.at(game.known[3]));
   const RunResult restored = Dozor({"--restore", game.root.string()});
   EXPECT_EQ(restored.code, 0) << restored.err;
   EXPECT_EQ(ReadBytes(game.root / odd), game.originals.at(game.known[3]));
   EXPECT_TRUE(fs::is_fifo(game.root / "odd" / "pipe.obj"));
+}
+
+// Folders the user may not read, as another user who runs dozor meets them:
+// --list still lists every other file but ends with 5 and names the folder
+// (its reason escaped like any field, a tab in its name included); --apply
+// over a folder whose known files all lie in such folders ends with 5 and
+// names them, not with 2 as if there were no known file.
+TEST_F(GameFolderCli, FoldersThatCannotBeReadEndEveryFormWithFive) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the child as another user";
+  WriteSettings(kSettings);
+  const GameFolder game = MakeGameFolder(tmp_ / "game", false);
+  const fs::path closed = "a\tb";
+  fs::create_directories(game.root / closed);
+  WriteBytes(game.root / closed / "tarvmission11.obj", game.originals.at(game.known[3]));
+  GiveTo(game.root, kNobodyId);
+  for (const fs::path& p : {tmp_.path(), bin_, scratch_}) fs::permissions(p, fs::perms::all);
+  fs::permissions(exe_, fs::perms::all);
+  fs::permissions(game.root / closed, fs::perms(0300));
+
+  const RunResult listed = Dozor({"--list", game.root.string()}, AsNobody());
+  if (listed.code == 121) GTEST_SKIP() << "cannot run as uid 65534 here";
+  EXPECT_EQ(listed.code, 5) << listed.err;
+  EXPECT_NE(listed.err.find("Cannot read folder"), std::string::npos) << listed.err;
+  const std::vector<std::string> lines = Lines(listed.out);
+  EXPECT_EQ(lines.size(), game.known.size() + 2) << listed.out;
+  const std::size_t fields = Fields(lines.at(0)).size();
+  bool seen = false;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(Fields(line).size(), fields) << line;
+    if (!line.starts_with("a\\tb\t")) continue;
+    seen = true;
+    EXPECT_EQ(Fields(line)[2], "unreadable") << line;
+    EXPECT_NE(Fields(line).back().find("a\\tb\": Permission denied"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(seen) << listed.out;
+
+  // Every known file behind folders the user may not read.
+  const fs::path hidden = tmp_ / "hidden";
+  fs::create_directories(hidden / "x");
+  fs::create_directories(hidden / "y");
+  WriteBytes(hidden / "x" / "tarvmission11.obj", game.originals.at(game.known[3]));
+  WriteBytes(hidden / "y" / "tarvmission12.obj", game.originals.at(game.known[4]));
+  GiveTo(hidden, kNobodyId);
+  fs::permissions(hidden / "x", fs::perms(0300));
+  fs::permissions(hidden / "y", fs::perms(0300));
+  const RunResult applied = Dozor({"--apply", hidden.string()}, AsNobody());
+  EXPECT_EQ(applied.code, 5) << applied.err;
+  EXPECT_NE(applied.err.find((hidden / "x").string()), std::string::npos) << applied.err;
+  EXPECT_NE(applied.err.find((hidden / "y").string()), std::string::npos) << applied.err;
 }
 
 // --apply gives each known file what batch mode gives it; a damaged file is
@@ -734,17 +814,6 @@ struct CaseFolder {
   const fs::path& Known(int row) const { return game.known.at(static_cast<std::size_t>(row)); }
 };
 
-// Makes everything below `root` usable by another user, as a game folder
-// that user had installed.
-void GiveTo(const fs::path& root, uid_t user) {
-  ASSERT_EQ(::chown(root.c_str(), user, user), 0);
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    ASSERT_EQ(::lchown(e.path().c_str(), user, user), 0) << e.path();
-  }
-}
-
-// A folder that everyone may write and only owners may clean up, as /tmp.
-void MakeShared(const fs::path& folder) { fs::permissions(folder, fs::perms(01777)); }
 
 // A file that batch mode patched in place before the first --apply is kept
 // as it was, and every step says that it is a mod, not the game's
