@@ -369,6 +369,7 @@ QWidget* TForm1::AddOptionControl(std::size_t i, QWidget* page, QGridLayout* gri
   auto* label = new QLabel(shown, page);
   label->setObjectName(QStringLiteral("lb") + QLatin1String(o.Control).mid(2));
   label->setBuddy(edit);
+  SelectOnMnemonic(label, edit);
   label->setEnabled(false);
   if (!o.Shown) label->hide();
   optionLabels_[i] = label;

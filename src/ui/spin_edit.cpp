@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/spin_edit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -68,6 +70,39 @@ void TSpinEdit::stepBy(int steps) {
   selectAll();
   emit EditDone();
 }
+
+void TSpinEdit::focusInEvent(QFocusEvent* event) {
+  QSpinBox::focusInEvent(event);
+  switch (event->reason()) {
+    case Qt::MouseFocusReason:       // the caret goes where the click is
+    case Qt::ActiveWindowFocusReason:  // back from another window: as it was left
+    case Qt::PopupFocusReason:       // back from a menu: as it was left
+      return;
+    default:
+      selectAll();
+  }
+}
+
+namespace {
+
+// Selects the box's text when its label's Alt key is pressed.
+class TMnemonicSelects : public QObject {
+ public:
+  TMnemonicSelects(QLabel* label, QSpinBox* box) : QObject(label), box_(box) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Shortcut && box_->isEnabled() && box_->hasFocus()) box_->selectAll();
+    return false;
+  }
+
+ private:
+  QSpinBox* box_;
+};
+
+}  // namespace
+
+void SelectOnMnemonic(QLabel* label, QSpinBox* box) { label->installEventFilter(new TMnemonicSelects(label, box)); }
 
 bool TSpinEdit::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {

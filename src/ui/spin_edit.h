@@ -14,6 +14,7 @@
 #include <QSpinBox>
 
 class QKeyEvent;
+class QLabel;
 
 namespace dozor {
 
@@ -23,6 +24,10 @@ namespace dozor {
 bool IsUndoOrRedoKey(const QKeyEvent* key);
 // Of those, the redo keys.
 bool IsRedoKey(const QKeyEvent* key);
+
+// The label's Alt key selects the whole text of its box also when the box
+// has the focus already (the label then moves no focus).
+void SelectOnMnemonic(QLabel* label, QSpinBox* box);
 
 class TSpinEdit : public QSpinBox {
   Q_OBJECT
@@ -54,6 +59,10 @@ class TSpinEdit : public QSpinBox {
   void UndoRedoKey(bool redo);
 
  protected:
+  // Taken by a key (Tab, a page's or a label's Alt key, the window putting
+  // it first on a page), the box selects its whole text, so that a number
+  // typed replaces the one it holds; a click places the caret.
+  void focusInEvent(QFocusEvent* event) override;
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   QValidator::State validate(QString& input, int& pos) const override;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabBar>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -387,10 +389,16 @@ void WindowKeysTest::typingOverANumberEnteredByKey_data() {
   QTest::newRow("Tab") << "Tab" << "edNLaser";
   QTest::newRow("Shift+Tab") << "Shift+Tab" << "edNMissile";
   QTest::newRow("mnemonic") << "mnemonic" << "edNMissile";
+  QTest::newRow("its mnemonic while it has the focus") << "own mnemonic" << "edNMissile";
+  QTest::newRow("Alt+W from the Misc page") << "page tbWapon" << "edNMissile";
+  QTest::newRow("Alt+M from the Weapon page") << "page tbMisc" << "edNShOrb";
+  QTest::newRow("Alt+S from the Misc page") << "page tbShips" << "edLines";
 }
 
-// A number box entered by Tab, Shift+Tab or its label's mnemonic has its
-// text selected: a digit typed replaces the number (7 over 31 gives 7).
+// A number box entered by Tab, Shift+Tab, its label's mnemonic (also while
+// it has the focus with the caret in it) or its page's mnemonic has its text
+// selected: a digit typed replaces the number (7 over 31 gives 7), and Enter
+// stores that number.
 void WindowKeysTest::typingOverANumberEnteredByKey() {
   QFETCH(QString, how);
   QFETCH(QString, box);
@@ -400,21 +408,48 @@ void WindowKeysTest::typingOverANumberEnteredByKey() {
   h.Open(h.Write("f.obj", MakeKnownFile(0)));
   f.PgCtrl->setCurrentWidget(f.tbWapon);
   auto* target = Find<TSpinEdit>(*h.form, box.toLatin1().constData());
-  Type(target, QStringLiteral("31"));
-  QCOMPARE(target->value(), 31);
-  if (how == "mnemonic") {
-    f.PgCtrl->setFocus();
-    QLabel* label = nullptr;
+  const auto labelOf = [&](QWidget* buddy) -> QLabel* {
     for (QLabel* l : f.tbWapon->findChildren<QLabel*>()) {
-      if (l->buddy() == target) label = l;
+      if (l->buddy() == buddy) return l;
     }
+    return nullptr;
+  };
+  if (how.startsWith(QLatin1String("page "))) {
+    // From a box of another page, clicked into: the focus goes to the
+    // page's first box.
+    QWidget* page = h.form->findChild<QWidget*>(how.mid(5));
+    QVERIFY(page);
+    QWidget* from = page == f.tbMisc ? f.tbWapon : f.tbMisc;
+    f.PgCtrl->setCurrentWidget(from);
+    from->findChild<TSpinEdit*>()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Mnemonic(f.PgCtrl->tabText(f.PgCtrl->indexOf(page))).toLatin1(),
+                    Qt::AltModifier);
+    QCOMPARE(f.PgCtrl->currentWidget(), page);
+  } else if (how == "own mnemonic") {
+    Type(target, QStringLiteral("31"));
+    // The caret put at the end by a click, nothing selected.
+    target->setFocus(Qt::MouseFocusReason);
+    target->findChild<QLineEdit*>()->deselect();
+    target->findChild<QLineEdit*>()->end(false);
+    QLabel* label = labelOf(target);
+    QVERIFY(label != nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Mnemonic(label->text()).toLatin1(), Qt::AltModifier);
+  } else if (how == "mnemonic") {
+    Type(target, QStringLiteral("31"));
+    QCOMPARE(target->value(), 31);
+    f.PgCtrl->setFocus();
+    QLabel* label = labelOf(target);
     QVERIFY(label != nullptr);
     QTest::keyClick(h.form.get(), Mnemonic(label->text()).toLatin1(), Qt::AltModifier);
   } else {
+    Type(target, QStringLiteral("31"));
+    QCOMPARE(target->value(), 31);
     f.cbAster->setFocus();
     QTest::keyClick(f.cbAster, Qt::Key_Tab, how == "Tab" ? Qt::NoModifier : Qt::ShiftModifier);
   }
   QCOMPARE(FocusedControl(), box);
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
   QCOMPARE(target->text(), QStringLiteral("7"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCOMPARE(target->value(), std::clamp(7, target->minimum(), target->maximum()));
 }
