@@ -30,6 +30,8 @@ namespace {
 
 // A file dialog that lists the files of its first filter first and gives a
 // name without an extension the suffix; an empty title keeps the platform's.
+// To open, a name typed that names an existing file is taken as it is,
+// extension or not (the suffix goes only to a name that names nothing).
 QString RunFileDialog(QWidget* parent, const QString& startFolder, QFileDialog::AcceptMode mode,
                       const QStringList& filters = ObjectFileFilters(), const QString& suffix = QStringLiteral("obj"),
                       const QString& title = {}) {
@@ -42,6 +44,16 @@ QString RunFileDialog(QWidget* parent, const QString& startFolder, QFileDialog::
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
   if (dialog.exec() != QDialog::Accepted) return {};
+  if (mode == QFileDialog::AcceptOpen) {
+    if (const auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      const QString typed = field->text().trimmed();
+      if (!typed.isEmpty()) {
+        const QString exact =
+            QDir::cleanPath(QDir(dialog.directory()).absoluteFilePath(QDir::fromNativeSeparators(typed)));
+        if (QFileInfo(exact).isFile()) return exact;
+      }
+    }
+  }
   const QStringList files = dialog.selectedFiles();
   return files.isEmpty() ? QString() : files.first();
 }

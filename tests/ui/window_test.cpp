@@ -7,12 +7,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QMessageBox>
 #include <QDir>
@@ -223,6 +225,7 @@ class WindowTest : public QObject {
   void longPathIsShortenedInTheMiddle();
   void labelsFollowTheirBoxes();
   void messageBoxesAreWideEnoughForTheirTitle();
+  void aTypedNameThatExistsIsOpenedAsItIs();
   void scriptedSessionPrintsNoWarnings();
   void aboutOpensModallyAndClosesOnAClick();
 };
@@ -1021,6 +1024,57 @@ void WindowTest::labelsFollowTheirBoxes() {
   check(true);
   h.Open(h.Write("bad.obj", {1, 2, 3}));
   check(false);
+}
+
+// The open dialogs give a typed name their extension only when the name
+// itself names no file: "rules" (which --settings accepts) is loaded as it
+// is; "friend", which names nothing, becomes "friend.ini".
+void WindowTest::aTypedNameThatExistsIsOpenedAsItIs() {
+  const QTemporaryDir dir;
+  const auto write = [&](const char* name) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[PATCH]\r\n");
+  };
+  write("rules");
+  write("both");
+  write("both.ini");
+  write("game");
+  const struct {
+    bool settings;
+    const char* typed;
+    const char* chosen;
+  } cases[] = {
+      {true, "rules", "rules"},
+      {true, "friend", "friend.ini"},
+      {true, "both.ini", "both.ini"},
+      {false, "game", "game"},
+      {false, "other", "other.obj"},
+  };
+  for (const auto& c : cases) {
+    QString failure;
+    QTimer::singleShot(0, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* field = chooser ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+      if (field == nullptr) {
+        failure = QStringLiteral("no file dialog with a name field");
+        if (chooser) chooser->reject();
+        return;
+      }
+      field->setFocus();
+      QTest::keyClicks(field, QString::fromLatin1(c.typed));
+      QTest::keyClick(field, Qt::Key_Return);
+      if (chooser->isVisible()) {
+        failure = QStringLiteral("the dialog stayed open");
+        chooser->reject();
+      }
+    });
+    TDesktopDialogs dialogs;
+    const QString chosen = c.settings ? dialogs.ChooseSettingsFile(nullptr, dir.path())
+                                      : dialogs.ChooseOpenFile(nullptr, dir.path());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(QFileInfo(chosen).absoluteFilePath(), QFileInfo(dir.filePath(QString::fromLatin1(c.chosen))).absoluteFilePath());
+  }
 }
 
 void WindowTest::messageBoxesAreWideEnoughForTheirTitle() {
