@@ -590,8 +590,26 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 // After a failed open nothing is loaded any more: nothing may be saved,
-// patched or written until the next successful open.
+// patched or written until the next successful open, and the window shows
+// nothing of the file it held, as before the first open: the game's values,
+// its number of ship lines, no classes and no marks.
 void TForm1::DropLoadedState() {
+  {
+    const auto quiet = recorder_->Quiet();
+    gvShips->CancelEdit();
+    for (std::size_t i = 0; i < kOptionCount; ++i) {
+      if (TSpinEdit* box = optionBoxes_[i]) {
+        const QSignalBlocker blocked(box);
+        box->setValue(kOptions[i].Game());
+      } else if (QCheckBox* check = optionChecks_[i]) {
+        const QSignalBlocker blocked(check);
+        check->setChecked(kOptions[i].Game() != 0);
+      }
+    }
+    const QSignalBlocker blocked(edLines);
+    edLines->setValue(kLineCountRule.Game);
+    gvShips->SetRowCount(kLineCountRule.Game);
+  }
   btnSave->setEnabled(false);
   btnClear->setEnabled(false);
   btnGen->setEnabled(false);

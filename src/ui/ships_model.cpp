@@ -31,6 +31,7 @@ QVariant TShipsModel::data(const QModelIndex& index, int role) const {
       return QVariant::fromValue(index.column() == kNumber ? Qt::Alignment(Qt::AlignCenter)
                                                            : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::BackgroundRole: {
+      if (!doc_.Loaded) return {};  // no file, no marks
       const TShipLine& line = doc_.Ships.Line(row);
       return line.CurClass != line.OrigClass ? QVariant(ChangedLineColor()) : QVariant();
     }

@@ -224,6 +224,7 @@ class WindowTest : public QObject {
   void saveAndGenerateSayWhatWasWritten();
   void longPathIsShortenedInTheMiddle();
   void labelsFollowTheirBoxes();
+  void aFailedOpenShowsNothingOfTheFileBefore();
   void messageBoxesAreWideEnoughForTheirTitle();
   void aTypedNameThatExistsIsOpenedAsItIs();
   void scriptedSessionPrintsNoWarnings();
@@ -1002,6 +1003,53 @@ void WindowTest::longPathIsShortenedInTheMiddle() {
   h.form->resize(3000, h.form->height());
   QTRY_COMPARE(bar->currentMessage(), whole);
   QCOMPARE(bar->toolTip(), whole);
+}
+
+// A refused open unloads the window, which then shows nothing of the file it
+// held: the game's values in every box, no check box the game has off
+// checked, the game's number of ship lines without classes, and no mark on
+// a box or a line, as before the first open.
+void WindowTest::aFailedOpenShowsNothingOfTheFileBefore() {
+  WindowHarness h;
+  FormControls& f = *h.ui;
+  QVERIFY(ShowActive(*h.form));
+  h.Open(h.Write("f.obj", MakeKnownFile(2)));
+  Type(f.edNMissile, "30");
+  Type(f.edNShOrb, "9");
+  Type(f.edLines, "200");
+  f.cbAster->setChecked(true);
+  QVERIFY(f.gvShips->FocusCell(2, 0));
+  TypeOnly(f.gvShips->Editor(), QStringLiteral("M5"));
+  QTest::keyClick(f.gvShips->Editor(), Qt::Key_Return);
+  QCOMPARE(f.gvShips->model()->index(0, 2).data(Qt::BackgroundRole), QVariant(TForm1::ChangedLineColor()));
+  QVERIFY(f.edNMissile->toolTip().contains(QStringLiteral("The game's value")));
+
+  h.script->saveAnswersToAsk.append(TSaveAnswer::Discard);
+  h.Open(h.Write("bad.obj", {1, 2, 3}));
+  QVERIFY(!h.st.Loaded);
+  for (std::size_t i = 0; i < kOptionCount; ++i) {
+    const TOption& o = kOptions[i];
+    QWidget* control = h.form->findChild<QWidget*>(QLatin1String(o.Control));
+    QVERIFY(control);
+    if (auto* box = qobject_cast<QSpinBox*>(control)) {
+      QCOMPARE(box->value(), o.Game());
+    } else {
+      QCOMPARE(qobject_cast<QCheckBox*>(control)->isChecked(), o.Game() != 0);
+    }
+    QVERIFY2(control->toolTip().isEmpty(), o.Control);
+  }
+  QCOMPARE(f.edLines->value(), 114);
+  QCOMPARE(f.gvShips->RowCount(), 114);
+  for (int row : {0, 1, 113}) {
+    QCOMPARE(f.gvShips->model()->index(row, 2).data(Qt::BackgroundRole), QVariant());
+    QCOMPARE(f.gvShips->model()->index(row, 2).data().toString(), QStringLiteral("<empty>"));
+    QCOMPARE(f.gvShips->model()->index(row, 1).data().toString(), QString());
+  }
+  // The next open shows its own file whole.
+  h.Open(h.Write("g.obj", MakeKnownFile(3)));
+  QVERIFY(h.st.Loaded);
+  QCOMPARE(f.edLines->value(), h.st.Cur.Lines);
+  QCOMPARE(f.edNMissile->value(), 8);
 }
 
 void WindowTest::labelsFollowTheirBoxes() {
