@@ -741,7 +741,8 @@ bool TForm1::SaveWithDialog() {
   bool saved = false;
   Guard([&] {
     gvShips->Repaint();
-    const QString path = dialogs_->ChooseSaveFile(this, StartFolder());
+    const QString path =
+        dialogs_->ChooseSaveFile(this, StartFolder(), lastFile_.isEmpty() ? QString() : QFileInfo(lastFile_).fileName());
     if (path.isEmpty()) return;
     TWaitCursor wait;
     SaveObjectFile(st_, ToPath(path));

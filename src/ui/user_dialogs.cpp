@@ -34,7 +34,7 @@ namespace {
 // extension or not (the suffix goes only to a name that names nothing).
 QString RunFileDialog(QWidget* parent, const QString& startFolder, QFileDialog::AcceptMode mode,
                       const QStringList& filters = ObjectFileFilters(), const QString& suffix = QStringLiteral("obj"),
-                      const QString& title = {}) {
+                      const QString& title = {}, const QString& proposedName = {}) {
   QFileDialog dialog(parent);
   if (!title.isEmpty()) dialog.setWindowTitle(title);
   dialog.setAcceptMode(mode);
@@ -43,6 +43,7 @@ QString RunFileDialog(QWidget* parent, const QString& startFolder, QFileDialog::
   dialog.setDefaultSuffix(suffix);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
+  if (!proposedName.isEmpty()) dialog.selectFile(proposedName);
   if (dialog.exec() != QDialog::Accepted) return {};
   if (mode == QFileDialog::AcceptOpen) {
     if (const auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
@@ -146,8 +147,9 @@ QString TDesktopDialogs::ChooseOpenFile(QWidget* parent, const QString& startFol
   return RunFileDialog(parent, startFolder, QFileDialog::AcceptOpen);
 }
 
-QString TDesktopDialogs::ChooseSaveFile(QWidget* parent, const QString& startFolder) {
-  return RunFileDialog(parent, startFolder, QFileDialog::AcceptSave);
+QString TDesktopDialogs::ChooseSaveFile(QWidget* parent, const QString& startFolder, const QString& proposedName) {
+  return RunFileDialog(parent, startFolder, QFileDialog::AcceptSave, ObjectFileFilters(), QStringLiteral("obj"), {},
+                       proposedName);
 }
 
 QString TDesktopDialogs::ChooseSettingsFile(QWidget* parent, const QString& startFolder) {
@@ -191,6 +193,10 @@ TSaveAnswer TDesktopDialogs::AskSaveChanges(QWidget* parent, const QString& file
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
+  // Each answer by its Alt key too (Esc cancels).
+  box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+  box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+  box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
   FitTitle(box);
   switch (box.exec()) {
     case QMessageBox::Save:

@@ -227,6 +227,8 @@ class WindowTest : public QObject {
   void aFailedOpenShowsNothingOfTheFileBefore();
   void messageBoxesAreWideEnoughForTheirTitle();
   void aTypedNameThatExistsIsOpenedAsItIs();
+  void theSaveDialogProposesTheLoadedFilesName();
+  void theSaveChangesQuestionTakesItsAnswersByAltKeys();
   void scriptedSessionPrintsNoWarnings();
   void aboutOpensModallyAndClosesOnAClick();
 };
@@ -1122,6 +1124,57 @@ void WindowTest::aTypedNameThatExistsIsOpenedAsItIs() {
                                       : dialogs.ChooseOpenFile(nullptr, dir.path());
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(QFileInfo(chosen).absoluteFilePath(), QFileInfo(dir.filePath(QString::fromLatin1(c.chosen))).absoluteFilePath());
+  }
+}
+
+// Save file proposes the name of the file that was opened, in its folder.
+void WindowTest::theSaveDialogProposesTheLoadedFilesName() {
+  WindowHarness h;
+  h.Open(h.Write("tarvstory.obj", MakeKnownFile(1)));
+  h.form->findChild<QAction*>(QStringLiteral("btnSave"))->trigger();
+  QCOMPARE(h.script->proposedNames.value(0), QStringLiteral("tarvstory.obj"));
+
+  const QTemporaryDir dir;
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) shown = field->text();
+      dialog->reject();
+    }
+  });
+  TDesktopDialogs dialogs;
+  QCOMPARE(dialogs.ChooseSaveFile(nullptr, dir.path(), QStringLiteral("tarvstory.obj")), QString());
+  QCOMPARE(shown, QStringLiteral("tarvstory.obj"));
+}
+
+// "Save changes to ...?" answers by Alt+S, Alt+D and Esc as by its buttons.
+void WindowTest::theSaveChangesQuestionTakesItsAnswersByAltKeys() {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    TSaveAnswer answer;
+  } cases[] = {
+      {Qt::Key_S, Qt::AltModifier, TSaveAnswer::Save},
+      {Qt::Key_D, Qt::AltModifier, TSaveAnswer::Discard},
+      {Qt::Key_Escape, Qt::NoModifier, TSaveAnswer::Cancel},
+  };
+  for (const auto& c : cases) {
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked = true;
+        QApplication::setActiveWindow(box);
+        if (!QTest::qWaitForWindowActive(box)) return box->reject();
+        QTest::keyClick(box, c.key, c.modifiers);
+        // A button's key clicks it after a short flash.
+        if (!QTest::qWaitFor([&] { return !box->isVisible(); }, 2000)) box->reject();
+      }
+    });
+    TDesktopDialogs dialogs;
+    QWidget parent;
+    const TSaveAnswer answer = dialogs.AskSaveChanges(&parent, QStringLiteral("f.obj"));
+    QVERIFY(asked);
+    QCOMPARE(static_cast<int>(answer), static_cast<int>(c.answer));
   }
 }
 
