@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QSignalBlocker>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -39,6 +40,8 @@ class TGridDelegate : public QStyledItemDelegate {
       box->addItems(view_.PickList(col));
       box->setMaxVisibleItems(24);
       box->lineEdit()->setReadOnly(!canModify);
+      // Its text field's context menu is the line's, not the text's own.
+      box->lineEdit()->installEventFilter(const_cast<TGridDelegate*>(this));
       // A choice from the list is a complete edit: apply it at once, as long
       // as the box is still the grid's editor.
       connect(box, &QComboBox::activated, box, [this, box](int) {
@@ -78,8 +81,27 @@ class TGridDelegate : public QStyledItemDelegate {
     editor->setGeometry(option.rect);
   }
 
+  // The context menu asked for in the open editor (a right click, the menu
+  // key, Shift+F10): the line's menu, not the text field's.
+  bool LineMenuAsked(QObject* object, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    QWidget* editor = view_.Editor();
+    if (widget == nullptr || editor == nullptr || (widget != editor && !editor->isAncestorOf(widget))) return false;
+    if (event->type() == QEvent::ContextMenu) {
+      const auto* menu = static_cast<QContextMenuEvent*>(event);
+      emit view_.LineMenu(view_.currentIndex().row(), menu->globalPos(), menu->reason() == QContextMenuEvent::Keyboard);
+      return true;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const QKeyCombination key = static_cast<QKeyEvent*>(event)->keyCombination();
+    if (key != QKeyCombination(Qt::Key_Menu) && key != QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)) return false;
+    emit view_.LineMenu(view_.currentIndex().row(), editor->mapToGlobal(QPoint(0, editor->height())), true);
+    return true;
+  }
+
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
+    if (LineMenuAsked(object, event)) return true;
     auto* editor = qobject_cast<QWidget*>(object);
     // Only the grid's own editor talks to it; an editor on its way out
     // (closed, waiting to be deleted) is left alone.
@@ -379,6 +401,14 @@ void TGridView::changeEvent(QEvent* event) {
   } else {
     OpenEditor();
   }
+}
+
+void TGridView::contextMenuEvent(QContextMenuEvent* event) {
+  // A right click on a line, or the menu key on the grid: that line's menu.
+  QModelIndex at = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
+  if (!at.isValid()) at = currentIndex();
+  if (!at.isValid()) return;
+  emit LineMenu(at.row(), event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);
 }
 
 void TGridView::focusInEvent(QFocusEvent* event) {

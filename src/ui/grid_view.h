@@ -51,6 +51,9 @@ class TGridView : public QTableView {
   // An undo or redo key reached the editor (the window's undo had nothing
   // to take back yet): the window's undo or redo, never the text's own.
   void UndoRedoKey(bool redo);
+  // The context menu of a line was asked for (a right click on it, the menu
+  // key or Shift+F10 in its cell); `byKey` when by a key.
+  void LineMenu(int row, const QPoint& globalPos, bool byKey);
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -58,6 +61,7 @@ class TGridView : public QTableView {
   void mousePressEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   friend class TGridDelegate;

@@ -294,6 +294,7 @@ void TForm1::BuildShipsPage() {
   connect(edLines, &TSpinEdit::Changed, this, &TForm1::edLinesChange);
   connect(edLines, &TSpinEdit::UndoRedoKey, this, &TForm1::UndoRedoKey);
   connect(gvShips, &TGridView::UndoRedoKey, this, &TForm1::UndoRedoKey);
+  connect(gvShips, &TGridView::LineMenu, this, &TForm1::ShowLineMenu);
   connect(edLines, &TSpinEdit::EditDone, this, [this] { Commit(QStringLiteral("Number of ship lines")); });
   PgCtrl->addTab(tbShips, QStringLiteral("&Ships"));
 }
@@ -517,6 +518,26 @@ void TForm1::ShowOptionMenu(std::size_t option, const QPoint& globalPos, bool by
   // Opened by a key, the item is under the keyboard's cursor: Enter picks it.
   if (byKey && restore->isEnabled()) menu.setActiveAction(restore);
   menu.exec(globalPos);
+}
+
+void TForm1::ShowLineMenu(int row, const QPoint& globalPos, bool byKey) {
+  // What is typed in the cell is stored first, as before any other action.
+  EndEdits();
+  if (!st_.Loaded || row < 0 || row >= st_.Cur.Lines) return;
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("LineMenu"));
+  QAction* restore = menu.addAction(QStringLiteral("Restore game value"));
+  restore->setObjectName(QStringLiteral("acRestoreLine"));
+  const TShipLine& line = st_.Ships.Line(row);
+  restore->setEnabled(line.CurClass != line.OrigClass);
+  if (byKey && restore->isEnabled()) menu.setActiveAction(restore);
+  if (menu.exec(globalPos) != restore) return;
+  Guard([&] {
+    TShipLine& shown = st_.Ships.Line(row);
+    shown.CurClass = shown.OrigClass;
+    ShowDocument();
+    Commit(QStringLiteral("Restore game value"));
+  });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -180,6 +180,9 @@ class TForm1 : public QMainWindow {
   // The context menu of an option's control, at a place on the screen;
   // opened by a key, its item is under the keyboard's cursor.
   void ShowOptionMenu(std::size_t option, const QPoint& globalPos, bool byKey);
+  // The menu of a ship line: "Restore game value", enabled when its class
+  // differs from the game's.
+  void ShowLineMenu(int row, const QPoint& globalPos, bool byKey);
 
   // Records what changed since the last step as one undo step.
   void Commit(const QString& what);

@@ -207,6 +207,8 @@ class SettingsTest : public QObject {
   void changedValuesAreMarkedWithTheGameValue();
   void restoreGameValueFromTheContextMenu_data();
   void restoreGameValueFromTheContextMenu();
+  void restoreGameClassFromTheContextMenu_data();
+  void restoreGameClassFromTheContextMenu();
 };
 
 void SettingsTest::toolbarHasLoadAndSaveSettingsAfterGenerate() {
@@ -707,6 +709,88 @@ void SettingsTest::restoreGameValueFromTheContextMenu() {
   Action(*h.form, "btnUndo")->trigger();
   QVERIFY(h.st.Image == changed);
   QVERIFY(Marked(widget));
+  QVERIFY(h.script->errors.isEmpty());
+}
+
+void SettingsTest::restoreGameClassFromTheContextMenu_data() {
+  QTest::addColumn<QString>("how");
+  for (const char* how : {"Shift+F10", "Menu", "right click", "right click on another line"}) {
+    QTest::addRow("%s", how) << QString::fromLatin1(how);
+  }
+}
+
+// A class cell has the same context menu as the other controls, never the
+// text field's own (whose Undo is not the window's): "Restore game value",
+// enabled when the line's class differs from the game's, by a right click,
+// Shift+F10 or the menu key (the item then under the cursor, Enter picks
+// it). What is typed in the cell is stored first; the restore is one step
+// that Undo takes back.
+void SettingsTest::restoreGameClassFromTheContextMenu() {
+  QFETCH(QString, how);
+  WindowHarness h;
+  FormControls& f = *h.ui;
+  QVERIFY(ShowActive(*h.form));
+  h.Open(h.Write("f.obj", MakeKnownFile(8)));
+  constexpr int kRow = 3;
+  const std::int32_t game = h.st.Ships.Line(kRow).OrigClass;
+  const QString other = ClassNameOf(game) == "M5" ? QStringLiteral("TL") : QStringLiteral("M5");
+  // The cell's editor, with the focus in it.
+  const auto focusCell = [&] {
+    QVERIFY(ShowActive(*h.form));
+    QVERIFY(f.gvShips->FocusCell(2, kRow));
+    QWidget* editor = f.gvShips->Editor();
+    QVERIFY(editor);
+    editor->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget() != nullptr &&
+                (QApplication::focusWidget() == editor || editor->isAncestorOf(QApplication::focusWidget())));
+  };
+  const auto openMenu = [&](MenuAnswer& answer, bool pick) {
+    focusCell();
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    AnswerMenuSoon(answer, pick);
+    if (how == "Shift+F10") {
+      QTest::keyClick(focused, Qt::Key_F10, Qt::ShiftModifier);
+    } else if (how == "Menu") {
+      QTest::keyClick(focused, Qt::Key_Menu);
+    } else if (how == "right click") {
+      QContextMenuEvent event(QContextMenuEvent::Mouse, focused->rect().center(),
+                              focused->mapToGlobal(focused->rect().center()));
+      QApplication::sendEvent(focused, &event);
+    } else {
+      // On the line's cell while the cursor is on another line.
+      QVERIFY(f.gvShips->FocusCell(2, kRow + 1));
+      QWidget* viewport = f.gvShips->viewport();
+      const QPoint at = f.gvShips->visualRect(f.gvShips->model()->index(kRow, 1)).center();
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+      QApplication::sendEvent(viewport, &event);
+    }
+  };
+  MenuAnswer unchanged;
+  openMenu(unchanged, false);
+  QVERIFY(unchanged.shown);
+  QCOMPARE(unchanged.items, QStringList{QStringLiteral("Restore game value")});
+  QVERIFY(!unchanged.itemEnabled);
+
+  focusCell();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), other);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCOMPARE(QString::fromStdString(ClassNameOf(h.st.Ships.Line(kRow).CurClass)), other);
+  const int steps = History(*h.form)->count();
+  const Bytes changed = h.st.Image;
+
+  MenuAnswer answer;
+  openMenu(answer, true);
+  QVERIFY(answer.shown);
+  QVERIFY(answer.itemEnabled);
+  if (how == "Shift+F10" || how == "Menu") QVERIFY2(answer.itemActive, "opened by a key, the item is under the cursor");
+  QCOMPARE(h.st.Ships.Line(kRow).CurClass, game);
+  QCOMPARE(f.gvShips->model()->index(kRow, 2).data().toString(), QString::fromStdString(ClassNameOf(game)));
+  QCOMPARE(History(*h.form)->count(), steps + 1);
+  Action(*h.form, "btnUndo")->trigger();
+  QCOMPARE(QString::fromStdString(ClassNameOf(h.st.Ships.Line(kRow).CurClass)), other);
+  QVERIFY(h.st.Image == changed);
   QVERIFY(h.script->errors.isEmpty());
 }
 
