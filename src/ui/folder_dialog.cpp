@@ -82,9 +82,12 @@ QString CopiesText(const std::vector<TGameFile>& files, const std::filesystem::p
       .arg(FromUtf8(most->first), folders.join(QLatin1Char('\n')));
 }
 
-// How many files of a run were done, not done (cancelled) and failed.
+// How many files of a run were done (written, restored, or holding what
+// they should already), not done (cancelled) and failed.
 struct TRunCounts {
   std::size_t Done = 0;
+  std::size_t Written = 0;
+  std::size_t Unchanged = 0;
   std::size_t NotDone = 0;
   std::size_t Failed = 0;
 };
@@ -94,9 +97,13 @@ TRunCounts CountOutcomes(const std::vector<TFileResult>& results) {
   for (const TFileResult& result : results) {
     switch (result.Outcome) {
       case TOutcome::Written:
-      case TOutcome::Unchanged:
       case TOutcome::Restored:
         ++counts.Done;
+        ++counts.Written;
+        break;
+      case TOutcome::Unchanged:
+        ++counts.Done;
+        ++counts.Unchanged;
         break;
       case TOutcome::Cancelled:
         ++counts.NotDone;
@@ -111,14 +118,37 @@ TRunCounts CountOutcomes(const std::vector<TFileResult>& results) {
   return counts;
 }
 
-// What a run that did not do every file came to, and how to finish.
+// What a run that did every file came to: how many it changed, how many
+// held what they should already, and where the originals are.
+QString DoneSummary(const QString& what, const TRunCounts& counts) {
+  const bool restore = what == kRestoreName;
+  QStringList parts;
+  if (counts.Written > 0 || counts.Unchanged == 0) {
+    parts << QStringLiteral("%1 %2").arg(FilesText(counts.Written), restore ? QStringLiteral("restored")
+                                                                            : QStringLiteral("patched"));
+  }
+  if (counts.Unchanged > 0) {
+    parts << QStringLiteral("%1 already %2").arg(FilesText(counts.Unchanged), restore
+                                                                                   ? QStringLiteral("held the original")
+                                                                                   : QStringLiteral("held these settings"));
+  }
+  QString text = QStringLiteral("%1 is done: %2.").arg(what, parts.join(QStringLiteral(", ")));
+  if (!restore && counts.Written > 0) {
+    text += QStringLiteral(" The originals are kept in the folder \"%1\" beside each file.").arg(FromUtf8(kBackupFolderName));
+  }
+  return text;
+}
+
+// What a run that did not do every file came to, and how to finish: only
+// the counts that are not naught.
 QString RunSummary(const QString& what, const TRunCounts& counts) {
   const bool restore = what == kRestoreName;
-  return QStringLiteral("%1 %2: %3 done, %4 not done, %5 failed.\n\n%6")
+  QStringList parts{QStringLiteral("%1 done").arg(FilesText(counts.Done))};
+  if (counts.NotDone > 0) parts << QStringLiteral("%1 not done").arg(counts.NotDone);
+  if (counts.Failed > 0) parts << QStringLiteral("%1 failed").arg(counts.Failed);
+  return QStringLiteral("%1 %2: %3.\n\n%4")
       .arg(what, counts.NotDone > 0 ? QStringLiteral("was cancelled") : QStringLiteral("is not complete"),
-           FilesText(counts.Done))
-      .arg(counts.NotDone)
-      .arg(counts.Failed)
+           parts.join(QStringLiteral(", ")))
       .arg(QStringLiteral("%1 again %2%3")
                .arg(what,
                     counts.NotDone > 0 ? QStringLiteral("finishes the work")
@@ -546,7 +576,12 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
   const TRunCounts counts = CountOutcomes(results);
   if (counts.NotDone > 0) ShowFirstNotDone(results);
   if (counts.Failed == 0) {
-    if (counts.NotDone > 0) dialogs_.ShowMessage(this, RunSummary(what, counts));
+    if (counts.NotDone > 0) {
+      dialogs_.ShowMessage(this, RunSummary(what, counts));
+    } else {
+      // A run that did everything says so below the table.
+      status_->setText(DoneSummary(what, counts));
+    }
     return;
   }
   const QString verb = counts.Failed == 1 ? QStringLiteral("was") : QStringLiteral("were");

@@ -514,6 +514,13 @@ class FolderTest : public QObject {
     h.Press(*dialog, "btnApplyAll");
     const fs::path first = h.game.known[0];
     QVERIFY(h.Bytes(first) != h.game.originals.at(first));
+    QCOMPARE(Find<QLabel>(*dialog, "lbStatus")->text(),
+             QStringLiteral("Apply to all is done: 12 files patched. The originals are kept in the folder "
+                            "\"dozor-backup\" beside each file."));
+    h.script->confirmAnswers << true;
+    h.Press(*dialog, "btnApplyAll");
+    QCOMPARE(Find<QLabel>(*dialog, "lbStatus")->text(),
+             QStringLiteral("Apply to all is done: 12 files already held these settings."));
 
     h.script->confirmAnswers << false << true;
     h.Press(*dialog, "btnRestoreOriginals");
@@ -521,6 +528,9 @@ class FolderTest : public QObject {
     QVERIFY2(h.script->confirmations.last().contains(QStringLiteral("12 files")),
              qPrintable(h.script->confirmations.last()));
     h.Press(*dialog, "btnRestoreOriginals");
+    // A run that did everything says so below the table.
+    QCOMPARE(Find<QLabel>(*dialog, "lbStatus")->text(), QStringLiteral("Restore originals is done: 12 files restored."));
+    QVERIFY(h.script->messages.size() == 1);
     const TGameFolderModel& model = dialog->Model();
     for (const auto& [relative, bytes] : h.game.originals) {
       QVERIFY2(h.Bytes(relative) == bytes, relative.string().c_str());
@@ -550,6 +560,8 @@ class FolderTest : public QObject {
     const QString error = h.script->errors[0];
     QVERIFY2(error.startsWith(QStringLiteral("4 files were not changed:\n\n4 files: dozor-backup is no folder")),
              qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("Apply to all is not complete: 8 files done, 4 failed.")), qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("not done")), qPrintable(error));
     QVERIFY2(!error.contains(Native(h.game.root)), qPrintable(error));
     const QStringList details = h.script->errorDetails[0].split(QLatin1Char('\n'));
     int failed = 0;
@@ -661,10 +673,12 @@ class FolderTest : public QObject {
     QCOMPARE(h.script->messages.size(), 1);
     const QString said = h.script->messages[0];
     QVERIFY2(said.contains(QStringLiteral("was cancelled")), qPrintable(said));
-    QVERIFY2(said.contains(QStringLiteral("%1 done, %2 not done, 0 failed")
+    // Only the counts that are not naught.
+    QVERIFY2(said.contains(QStringLiteral("%1 done, %2 not done.")
                                .arg(written == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(written))
                                .arg(12 - written)),
              qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("failed")), qPrintable(said));
     QVERIFY2(said.contains(QStringLiteral("Apply to all again")) && said.contains(QStringLiteral("Restore originals")),
              qPrintable(said));
     auto* table = Find<QTableView>(*dialog, "tvFiles");
