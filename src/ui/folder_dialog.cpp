@@ -326,6 +326,15 @@ QString TGameFolderModel::ResultText(const TGameFile& file) const {
   return {};
 }
 
+QString TGameFolderModel::RowDetails(int row) const {
+  if (row < 0 || row >= rowCount()) return {};
+  const TGameFile& file = files_.at(static_cast<std::size_t>(row));
+  QString text = RelativeText(file.Relative) + QStringLiteral(" (") + FromUtf8(StateWord(file)) + QStringLiteral(")");
+  const QString why = ResultText(file);
+  if (!why.isEmpty()) text += QStringLiteral(": ") + why;
+  return text;
+}
+
 QVariant TGameFolderModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
   const TGameFile& file = files_.at(static_cast<std::size_t>(index.row()));
@@ -424,6 +433,16 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { OpenRow(index.row()); });
   connect(table_, &TGameFolderView::OpenRequested, this, &TGameFolderDialog::OpenRow);
   layout->addWidget(table_, 1);
+  // The row that has the cursor in words, so that its reason is read
+  // without scrolling to the last column.
+  details_ = new QLabel(this);
+  details_->setObjectName(QStringLiteral("lbRowDetails"));
+  details_->setWordWrap(true);
+  details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(details_);
+  connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ShowRowDetails(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { ShowRowDetails(); });
+  connect(model_, &QAbstractItemModel::dataChanged, this, [this] { ShowRowDetails(); });
 
   hint_ = new QLabel(this);
   hint_->setObjectName(QStringLiteral("lbHint"));
@@ -520,6 +539,10 @@ void TGameFolderDialog::FitColumns() {
   const int last = model_->ResultColumn();
   constexpr int kLeast = 120;
   header->resizeSection(last, std::max(kLeast, table_->viewport()->width() - header->sectionPosition(last)));
+}
+
+void TGameFolderDialog::ShowRowDetails() {
+  details_->setText(model_->RowDetails(table_->currentIndex().row()));
 }
 
 void TGameFolderDialog::UpdateButtons() {

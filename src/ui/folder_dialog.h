@@ -55,6 +55,9 @@ class TGameFolderModel : public QAbstractTableModel {
   // Whether a cell is marked as differing from the loaded file; the
   // changed-lines cell when the classes of the ship lines differ.
   bool Marked(int row, int column) const;
+  // A row in one line of words: its file, its state and the reason or the
+  // result of the last run, as the last column shows them.
+  QString RowDetails(int row) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -132,6 +135,8 @@ class TGameFolderDialog : public QDialog {
   // Every column as wide as its contents, the last one taking the rest.
   void FitColumns();
   void UpdateButtons();
+  // The line below the table: the row that has the table's cursor.
+  void ShowRowDetails();
 
   TUserDialogs& dialogs_;
   const TDocument* loaded_;
@@ -142,6 +147,7 @@ class TGameFolderDialog : public QDialog {
   QLabel* folderLabel_ = nullptr;
   QLabel* hint_ = nullptr;
   QLabel* status_ = nullptr;
+  QLabel* details_ = nullptr;
   int progressDelay_ = 4000;
   QPushButton* btnApply_ = nullptr;
   QPushButton* btnRestore_ = nullptr;

@@ -576,6 +576,21 @@ class FolderTest : public QObject {
     }
     QCOMPARE(failed, 4);
     QCOMPARE(details.size(), 4);
+    // The row that has the cursor gives its result in the line below the
+    // table, without a scroll to the last column; the keys move it.
+    auto* table = Find<QTableView>(*dialog, "tvFiles");
+    const TGameFolderModel& model = dialog->Model();
+    const fs::path blocked = *std::find_if(h.game.known.begin(), h.game.known.end(),
+                                           [](const fs::path& f) { return f.parent_path() == "missions"; });
+    const int row = RowOf(model, blocked);
+    table->setFocus();
+    table->setCurrentIndex(model.index(row, TGameFolderModel::kFile));
+    const QString shown = Find<QLabel>(*dialog, "lbRowDetails")->text();
+    QVERIFY2(shown.startsWith(QString::fromStdString(blocked.generic_string()) + QStringLiteral(" (original): failed: ")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("dozor-backup is no folder")), qPrintable(shown));
+    QTest::keyClick(table, row > 0 ? Qt::Key_Up : Qt::Key_Down);
+    QVERIFY(Find<QLabel>(*dialog, "lbRowDetails")->text() != shown);
 
     TGameFolderDialog missing(h.dialogs, &h.st, h.dir / "dozor.ini");
     QVERIFY(!missing.ShowFolder(ToQString(h.dir / "no such folder")));
