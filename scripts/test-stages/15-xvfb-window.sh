@@ -550,7 +550,7 @@ kill "$dozor_pid"
 wait "$dozor_pid" 2>/dev/null || true
 rm -f "$work/beyond.ini" "$work/beyond.obj"
 
-step "a number box entered by Tab, Shift+Tab or its mnemonic: a digit typed replaces the number"
+step "a number box entered by Tab, Shift+Tab, its mnemonic or its page's: a digit typed replaces the number"
 start_dozor
 open_file "$work/in/tarvmission00.obj"
 click "${tab_weapon[@]}"
@@ -575,6 +575,23 @@ key Tab
 type_text 3
 generate
 expect_ini "Lasers = 3"
+# From a class cell, a page's Alt key puts the focus in the page's first box
+# with its number selected; the box's own mnemonic, pressed while it has the
+# focus, selects its number again.
+click "${tab_ships[@]}"
+click "$class_x" "$(row_y 2)"
+key alt+w
+key alt+n
+type_text 20
+generate
+expect_ini "Missiles = 20"
+click "${tab_ships[@]}"
+click "$class_x" "$(row_y 2)"
+key alt+m
+type_text 4
+key Return
+generate
+expect_ini "OL_S_N = 4"
 kill "$dozor_pid"
 wait "$dozor_pid" 2>/dev/null || true
 
