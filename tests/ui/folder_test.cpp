@@ -586,7 +586,8 @@ class FolderTest : public QObject {
     table->setFocus();
     table->setCurrentIndex(model.index(row, TGameFolderModel::kFile));
     const QString shown = Find<QLabel>(*dialog, "lbRowDetails")->text();
-    QVERIFY2(shown.startsWith(QString::fromStdString(blocked.generic_string()) + QStringLiteral(" (original): failed: ")),
+    // The file as the table names it (with the system's separators).
+    QVERIFY2(shown.startsWith(Cell(model, row, TGameFolderModel::kFile) + QStringLiteral(" (original): failed: ")),
              qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("dozor-backup is no folder")), qPrintable(shown));
     QTest::keyClick(table, row > 0 ? Qt::Key_Up : Qt::Key_Down);
