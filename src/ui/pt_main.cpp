@@ -762,8 +762,7 @@ bool TForm1::SaveWithDialog() {
   bool saved = false;
   Guard([&] {
     gvShips->Repaint();
-    const QString path =
-        dialogs_->ChooseSaveFile(this, StartFolder(), lastFile_.isEmpty() ? QString() : QFileInfo(lastFile_).fileName());
+    const QString path = dialogs_->ChooseSaveFile(this, StartFolder());
     if (path.isEmpty()) return;
     TWaitCursor wait;
     SaveObjectFile(st_, ToPath(path));

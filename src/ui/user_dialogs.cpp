@@ -34,7 +34,7 @@ namespace {
 // extension or not (the suffix goes only to a name that names nothing).
 QString RunFileDialog(QWidget* parent, const QString& startFolder, QFileDialog::AcceptMode mode,
                       const QStringList& filters = ObjectFileFilters(), const QString& suffix = QStringLiteral("obj"),
-                      const QString& title = {}, const QString& proposedName = {}) {
+                      const QString& title = {}) {
   QFileDialog dialog(parent);
   if (!title.isEmpty()) dialog.setWindowTitle(title);
   dialog.setAcceptMode(mode);
@@ -43,7 +43,6 @@ QString RunFileDialog(QWidget* parent, const QString& startFolder, QFileDialog::
   dialog.setDefaultSuffix(suffix);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
-  if (!proposedName.isEmpty()) dialog.selectFile(proposedName);
   if (dialog.exec() != QDialog::Accepted) return {};
   if (mode == QFileDialog::AcceptOpen) {
     if (const auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
@@ -147,9 +146,8 @@ QString TDesktopDialogs::ChooseOpenFile(QWidget* parent, const QString& startFol
   return RunFileDialog(parent, startFolder, QFileDialog::AcceptOpen);
 }
 
-QString TDesktopDialogs::ChooseSaveFile(QWidget* parent, const QString& startFolder, const QString& proposedName) {
-  return RunFileDialog(parent, startFolder, QFileDialog::AcceptSave, ObjectFileFilters(), QStringLiteral("obj"), {},
-                       proposedName);
+QString TDesktopDialogs::ChooseSaveFile(QWidget* parent, const QString& startFolder) {
+  return RunFileDialog(parent, startFolder, QFileDialog::AcceptSave);
 }
 
 QString TDesktopDialogs::ChooseSettingsFile(QWidget* parent, const QString& startFolder) {

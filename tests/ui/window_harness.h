@@ -33,7 +33,6 @@ namespace dozor::test {
 struct DialogScript {
   QStringList openAnswers;  // taken one per open dialog; empty text = cancel
   QStringList saveAnswers;
-  QStringList proposedNames;  // the name each save dialog proposed
   QStringList startFolders;  // the folder each file dialog started in
   QStringList messages;
   QStringList errors;
@@ -62,10 +61,9 @@ class TScriptedDialogs : public TUserDialogs {
     script_->startFolders << startFolder;
     return script_->openAnswers.isEmpty() ? QString() : script_->openAnswers.takeFirst();
   }
-  QString ChooseSaveFile(QWidget*, const QString& startFolder, const QString& proposedName) override {
+  QString ChooseSaveFile(QWidget*, const QString& startFolder) override {
     ++script_->saveDialogs;
     script_->startFolders << startFolder;
-    script_->proposedNames << proposedName;
     return script_->saveAnswers.isEmpty() ? QString() : script_->saveAnswers.takeFirst();
   }
   void ShowMessage(QWidget*, const QString& text) override { script_->messages << text; }

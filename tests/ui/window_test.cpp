@@ -227,7 +227,6 @@ class WindowTest : public QObject {
   void aFailedOpenShowsNothingOfTheFileBefore();
   void messageBoxesAreWideEnoughForTheirTitle();
   void aTypedNameThatExistsIsOpenedAsItIs();
-  void theSaveDialogProposesTheLoadedFilesName();
   void theSaveChangesQuestionTakesItsAnswersByAltKeys();
   void scriptedSessionPrintsNoWarnings();
   void aboutOpensModallyAndClosesOnAClick();
@@ -1125,26 +1124,6 @@ void WindowTest::aTypedNameThatExistsIsOpenedAsItIs() {
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(QFileInfo(chosen).absoluteFilePath(), QFileInfo(dir.filePath(QString::fromLatin1(c.chosen))).absoluteFilePath());
   }
-}
-
-// Save file proposes the name of the file that was opened, in its folder.
-void WindowTest::theSaveDialogProposesTheLoadedFilesName() {
-  WindowHarness h;
-  h.Open(h.Write("tarvstory.obj", MakeKnownFile(1)));
-  h.form->findChild<QAction*>(QStringLiteral("btnSave"))->trigger();
-  QCOMPARE(h.script->proposedNames.value(0), QStringLiteral("tarvstory.obj"));
-
-  const QTemporaryDir dir;
-  QString shown;
-  QTimer::singleShot(0, [&] {
-    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-      if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) shown = field->text();
-      dialog->reject();
-    }
-  });
-  TDesktopDialogs dialogs;
-  QCOMPARE(dialogs.ChooseSaveFile(nullptr, dir.path(), QStringLiteral("tarvstory.obj")), QString());
-  QCOMPARE(shown, QStringLiteral("tarvstory.obj"));
 }
 
 // "Save changes to ...?" answers by Alt+S, Alt+D and Esc as by its buttons.
