@@ -186,6 +186,20 @@ void AnswerMenuSoon(MenuAnswer& answer, bool pick) {
   });
 }
 
+// Asks for the context menu as a person does: `how` is "Shift+F10" or
+// "Menu" (keys to the widget that has the focus), else a right click on
+// `clicked` at `at`.
+void AskForMenu(const QString& how, QWidget* focused, QWidget* clicked, const QPoint& at) {
+  if (how == "Shift+F10") {
+    QTest::keyClick(focused, Qt::Key_F10, Qt::ShiftModifier);
+  } else if (how == "Menu") {
+    QTest::keyClick(focused, Qt::Key_Menu);
+  } else {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, clicked->mapToGlobal(at));
+    QApplication::sendEvent(clicked, &event);
+  }
+}
+
 }  // namespace
 
 class SettingsTest : public QObject {
@@ -662,17 +676,8 @@ void SettingsTest::restoreGameValueFromTheContextMenu() {
 
   const auto openMenu = [&](MenuAnswer& answer, bool pick) {
     AnswerMenuSoon(answer, pick);
-    QWidget* focused = QApplication::focusWidget();
-    if (how == "Shift+F10") {
-      QTest::keyClick(focused, Qt::Key_F10, Qt::ShiftModifier);
-    } else if (how == "Menu") {
-      QTest::keyClick(focused, Qt::Key_Menu);
-    } else {
-      QWidget* target = widget->findChild<QLineEdit*>() ? widget->findChild<QLineEdit*>() : widget;
-      QContextMenuEvent event(QContextMenuEvent::Mouse, target->rect().center(),
-                              target->mapToGlobal(target->rect().center()));
-      QApplication::sendEvent(target, &event);
-    }
+    QWidget* target = widget->findChild<QLineEdit*>() ? widget->findChild<QLineEdit*>() : widget;
+    AskForMenu(how, QApplication::focusWidget(), target, target->rect().center());
   };
   // At the game's value the item is there but disabled.
   MenuAnswer unchanged;
@@ -749,21 +754,13 @@ void SettingsTest::restoreGameClassFromTheContextMenu() {
     QWidget* focused = QApplication::focusWidget();
     QVERIFY(focused);
     AnswerMenuSoon(answer, pick);
-    if (how == "Shift+F10") {
-      QTest::keyClick(focused, Qt::Key_F10, Qt::ShiftModifier);
-    } else if (how == "Menu") {
-      QTest::keyClick(focused, Qt::Key_Menu);
-    } else if (how == "right click") {
-      QContextMenuEvent event(QContextMenuEvent::Mouse, focused->rect().center(),
-                              focused->mapToGlobal(focused->rect().center()));
-      QApplication::sendEvent(focused, &event);
-    } else {
+    if (how == "right click on another line") {
       // On the line's cell while the cursor is on another line.
       QVERIFY(f.gvShips->FocusCell(2, kRow + 1));
-      QWidget* viewport = f.gvShips->viewport();
-      const QPoint at = f.gvShips->visualRect(f.gvShips->model()->index(kRow, 1)).center();
-      QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-      QApplication::sendEvent(viewport, &event);
+      AskForMenu(how, focused, f.gvShips->viewport(),
+                 f.gvShips->visualRect(f.gvShips->model()->index(kRow, 1)).center());
+    } else {
+      AskForMenu(how, focused, focused, focused->rect().center());
     }
   };
   MenuAnswer unchanged;
