@@ -178,7 +178,17 @@ run_case() {
   local side dir rc
   local -A code
   local name_exe="${exe_name:-dozor}"
-  for side in linux windows; do
+  local attempt=1
+  for side in linux windows windows-again; do
+    # Wine itself has once ended a start with 1 before the program ran (of
+    # some thousand starts): a Windows run that gave a code it should not and
+    # printed nothing at all is started once more, and says so.
+    if [[ $side == windows-again ]]; then
+      [[ "${code[windows]}" != "$expect" && ! -s "$work/run-windows/stdout" && ! -s "$work/run-windows/stderr" ]] ||
+        break
+      echo "note $name: Wine ended with ${code[windows]} and printed nothing; started once more"
+      side=windows attempt=2
+    fi
     dir="$work/run-$side"
     rm -rf "$dir"
     mkdir -p "$dir"
@@ -209,7 +219,9 @@ run_case() {
     [[ "$name_exe" == dozor ]] || rm -f "$folder/$name_exe$suffix" "$folder/$name_exe.ini"
   done
   [[ "${code[linux]}" == "$expect" ]] || fail "$name: Linux exit code ${code[linux]}, expected $expect"
-  [[ "${code[windows]}" == "$expect" ]] || fail "$name: Windows exit code ${code[windows]}, expected $expect"
+  [[ "${code[windows]}" == "$expect" ]] ||
+    fail "$name: Windows exit code ${code[windows]}, expected $expect (attempt $attempt); standard error:" \
+      "$(tr -d '\r' <"$work/run-windows/stderr")"
   local out="${out_name:-out.obj}"
   if [[ "${no_output:-}" == 1 ]]; then
     [[ "$expect" != 0 || -s "$work/run-linux/stdout" ]] || fail "$name: nothing on standard output"
