@@ -105,7 +105,7 @@ void BM_FirstApplyToTwelveFiles(benchmark::State& state) {
     state.ResumeTiming();
     const auto results = dozor::ApplyToGameFiles(dozor::FindObjectFiles(f.Game().root), kSettings, "bench.ini");
     for (const auto& r : results) {
-      if (r.Outcome != dozor::TOutcome::Written || !r.BackupWritten) throw std::runtime_error(r.Error);
+      if (r.Outcome != dozor::TOutcome::Written || !r.BackupWritten) throw std::runtime_error(r.Error());
     }
   }
   state.SetBytesProcessed(state.iterations() * f.Total());
@@ -115,7 +115,7 @@ void BM_FirstApplyToTwelveFiles(benchmark::State& state) {
 void ApplyOnce(const Fixture& f, const std::string& settings, bool backups) {
   const auto results = dozor::ApplyToGameFiles(dozor::FindObjectFiles(f.Game().root), settings, "bench.ini");
   for (const auto& r : results) {
-    if (r.Outcome != dozor::TOutcome::Written || r.BackupWritten != backups) throw std::runtime_error(r.Error);
+    if (r.Outcome != dozor::TOutcome::Written || r.BackupWritten != backups) throw std::runtime_error(r.Error());
   }
 }
 

@@ -57,7 +57,7 @@ std::string ListLine(const TGameFile& file) {
   } else {
     line += std::string(kOptionCount + 2, '\t');
   }
-  return line + "\t" + Field(file.Reason) + "\n";
+  return line + "\t" + Field(ReasonText(file.Reason)) + "\n";
 }
 
 namespace {
@@ -85,6 +85,48 @@ const char* OutcomeText(TOutcome outcome) {
 }
 
 }  // namespace
+
+std::string_view PlanWord(const TFilePlan& plan) {
+  switch (plan.Outcome) {
+    case TOutcome::Written:
+      return "patch";
+    case TOutcome::Unchanged:
+      return "holds these rules";
+    case TOutcome::Restored:
+      return "restore";
+    case TOutcome::NoBackup:
+      return "nothing to restore";
+    case TOutcome::NotKnown:
+      return "not a known file";
+    case TOutcome::Gone:
+      return "gone";
+    case TOutcome::Failed:
+    case TOutcome::Cancelled:
+      break;
+  }
+  return "fail";
+}
+
+std::string ChangesText(const TFilePlan& plan) {
+  std::string text;
+  const auto add = [&](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+  for (const TChange& change : plan.Changes) {
+    add(change.Key + " " + std::to_string(change.From) + ">" + std::to_string(change.To));
+  }
+  if (plan.LinesChanged > 0) {
+    std::string lines = "ship lines " + std::to_string(plan.LinesChanged);
+    if (plan.LinesEmptied > 0) lines += " (" + std::to_string(plan.LinesEmptied) + " emptied)";
+    add(lines);
+  }
+  return text;
+}
+
+std::string PlanHeader() { return "File\tGame file\tPlan\tChanges\tReason\n"; }
+
+std::string PlanLine(const TFilePlan& plan) {
+  return RelativeText(plan.Relative) + "\t" + Field(plan.GameName) + "\t" + std::string(PlanWord(plan)) + "\t" +
+         Field(ChangesText(plan)) + "\t" + Field(ReasonText(plan.Reason)) + "\n";
+}
 
 std::string ResultLine(const TFileResult& r) {
   std::string line = RelativeText(r.Relative) + "\t" + OutcomeText(r.Outcome);

@@ -21,4 +21,20 @@ std::string ListLine(const TGameFile& file);
 // original was kept by this run; with its line end.
 std::string ResultLine(const TFileResult& result);
 
+// The header of a plan's table (--dry-run), and the row of one file: its
+// path below the folder, its game file, what the run would do, what would
+// change ("Missiles 8>20; ship lines 3 (1 emptied)") and why it would not be
+// written.
+std::string PlanHeader();
+std::string PlanLine(const TFilePlan& plan);
+
+// What a run would do with a file, in the plan's words: "patch", "holds
+// these rules", "restore", "nothing to restore", "not a known file",
+// "gone", "fail".
+std::string_view PlanWord(const TFilePlan& plan);
+
+// The rules that would change and the ship lines, as the plan's table
+// writes them; empty when nothing would.
+std::string ChangesText(const TFilePlan& plan);
+
 }  // namespace dozor

@@ -21,11 +21,20 @@ std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; 
 
 // Why `what`, seen as `node` in `in`, may not be trusted as the `wanted`
 // kind (the backup folder, or a backup in it); nothing when it may.
-std::optional<std::string> Distrust(const TFolder& in, const TNode& node, TNodeType wanted, const std::string& what) {
-  if (node.Type == TNodeType::Link) return what + " is a link, which is not followed";
-  if (node.Type != wanted) return what + (wanted == TNodeType::Folder ? " is no folder" : " is no regular file");
-  if (in.PlantedByAnother(node, true)) return what + " belongs to another user, in a folder that others may write";
-  return std::nullopt;
+std::optional<TReason> Distrust(const TFolder& in, const TNode& node, TNodeType wanted, const std::string& what) {
+  TReason why;
+  why.Other = what;
+  if (node.Type == TNodeType::Link) {
+    why.Kind = TReasonKind::BackupLink;
+  } else if (node.Type != wanted) {
+    why.Kind = TReasonKind::BackupWrongType;
+    why.Node = wanted;
+  } else if (in.PlantedByAnother(node, true)) {
+    why.Kind = TReasonKind::BackupForeign;
+  } else {
+    return std::nullopt;
+  }
+  return why;
 }
 
 }  // namespace
@@ -43,9 +52,9 @@ TBackupFound FindBackup(const TFolder& folder, const fs::path& name, const TNode
                         TState& scratch) {
   TBackupFound out;
   const fs::path& sub = BackupFolderName();
-  const auto refuse = [&](const std::string& reason) {
+  const auto refuse = [&](TReason reason) {
     out.State = TBackupState::Refused;
-    out.Reason = reason;
+    out.Reason = std::move(reason);
     return std::move(out);
   };
   const std::string where = PathText(sub);
@@ -65,11 +74,13 @@ TBackupFound FindBackup(const TFolder& folder, const fs::path& name, const TNode
     }
     backups.Read(name, scratch.Image, static_cast<std::size_t>(kMaxFileSize));
   } catch (const FileError& e) {
-    return refuse(e.what());
+    TReason why = OpenFailureReason(e);
+    why.Kind = TReasonKind::BackupUnreadable;
+    return refuse(std::move(why));
   }
   out.State = TBackupState::Other;
   if (scratch.Image.empty()) {
-    out.Reason = "the backup is empty";
+    out.Reason.Kind = TReasonKind::BackupEmpty;
     return out;
   }
   bool known = false;
@@ -77,15 +88,18 @@ TBackupFound FindBackup(const TFolder& folder, const fs::path& name, const TNode
     // The bytes stay in the image, where the load leaves them.
     known = LoadObjectImage(scratch, std::move(scratch.Image));
   } catch (const std::exception& e) {
-    out.Reason = "the backup is damaged (" + std::string(e.what()) + ")";
+    out.Reason.Kind = TReasonKind::BackupDamaged;
+    out.Reason.Detail = e.what();
     return out;
   }
   if (!known) {
-    out.Reason = "the backup is no known game file";
+    out.Reason.Kind = TReasonKind::BackupNotKnown;
     return out;
   }
   if (knownIndex >= 0 && scratch.Cur.KnownIndex != knownIndex) {
-    out.Reason = "the backup is " + GameNameOf(scratch.Cur.KnownIndex) + ", not " + GameNameOf(knownIndex);
+    out.Reason.Kind = TReasonKind::BackupOfOther;
+    out.Reason.Game = GameNameOf(scratch.Cur.KnownIndex);
+    out.Reason.Other = GameNameOf(knownIndex);
     return out;
   }
   out.State = TBackupState::Kept;

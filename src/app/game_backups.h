@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "app/file_reasons.h"
 #include "container/file_system.h"
 #include "container/state.h"
 
@@ -39,7 +40,7 @@ std::string GameNameOf(std::int32_t knownIndex);
 // A file's backup as it was found.
 struct TBackupFound {
   TBackupState State = TBackupState::None;
-  std::string Reason;             // why it does not count (Other, Refused)
+  TReason Reason;                 // why it does not count (Other, Refused)
   std::optional<TFolder> Folder;  // the backup folder, where it could be opened
   bool SecondName = false;        // a second name of the file itself: no backup
   std::int32_t KnownIndex = -1;   // the known file it holds (Kept)

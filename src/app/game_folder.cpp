@@ -50,6 +50,14 @@ TFileKind KindOf(const std::exception& e) {
   return TFileKind::Unreadable;
 }
 
+TReason ReasonOf(TReasonKind kind) {
+  TReason reason;
+  reason.Kind = kind;
+  return reason;
+}
+
+[[noreturn]] void Fail(TReason reason) { throw TReasonError(std::move(reason)); }
+
 // The folder the search started in: the file's path without its path below
 // that folder.
 fs::path RootOf(const TGameFile& file) {
@@ -75,10 +83,7 @@ class TFolderOpener {
       root_ = root;
       along_ = along;
     }
-    if (!(open_->Node().Id == file.FolderId)) {
-      throw FileError("Cannot open file " + Quoted(file.Path) +
-                      ": its folder is no longer the one that was searched; search the folder again.");
-    }
+    if (!(open_->Node().Id == file.FolderId)) Fail(ReasonOf(TReasonKind::FolderChanged));
     return *open_;
   }
 
@@ -103,11 +108,11 @@ class TRunLocks {
     const TFileId id = folder.Node().Id;
     if (std::find(held_.begin(), held_.end(), id) != held_.end()) return;
     const auto busy = std::find_if(busy_.begin(), busy_.end(), [&](const auto& b) { return b.first == id; });
-    if (busy != busy_.end()) throw FileError(busy->second);
+    if (busy != busy_.end()) std::rethrow_exception(busy->second);
     try {
       locks_.push_back(TFolderLock::Take(folder, kGameFolderWait));
-    } catch (const FileError& e) {
-      busy_.emplace_back(id, e.what());
+    } catch (const FileError&) {
+      busy_.emplace_back(id, std::current_exception());
       throw;
     }
     held_.push_back(id);
@@ -121,7 +126,7 @@ class TRunLocks {
  private:
   std::vector<TFolderLock> locks_;
   std::vector<TFileId> held_;
-  std::vector<std::pair<TFileId, std::string>> busy_;
+  std::vector<std::pair<TFileId, std::exception_ptr>> busy_;
 };
 
 // One entry of the search.
@@ -132,7 +137,7 @@ struct TFound {
   bool Folder = false;
   bool Link = false;
   std::optional<TFileId> End;  // what a name leads to, for the links' listing
-  std::string Reason;
+  TReason Reason;
 };
 
 // Lists the entries of one folder and goes down into its subfolders.
@@ -151,7 +156,7 @@ void Walk(const TFolder& folder, const fs::path& relative, int level, std::vecto
     } catch (const FileError& e) {
       if (!IsObjectFileName(name)) continue;
       entry.Kind = TFileKind::Unreadable;
-      entry.Reason = OpenFailureText(e);
+      entry.Reason = OpenFailureReason(e);
       found.push_back(std::move(entry));
       continue;
     }
@@ -166,7 +171,8 @@ void Walk(const TFolder& folder, const fs::path& relative, int level, std::vecto
       } catch (const FileError& e) {
         entry.Kind = TFileKind::Unreadable;
         entry.Folder = true;
-        entry.Reason = e.what();
+        entry.Reason = OpenFailureReason(e);
+        entry.Reason.Kind = TReasonKind::FolderUnreadable;
         found.push_back(std::move(entry));
       }
       continue;
@@ -182,7 +188,7 @@ void Walk(const TFolder& folder, const fs::path& relative, int level, std::vecto
         end = folder.LookThrough(name);
       } catch (const FileError& e) {
         entry.Kind = TFileKind::Unreadable;
-        entry.Reason = OpenFailureText(e);
+        entry.Reason = OpenFailureReason(e);
         found.push_back(std::move(entry));
         continue;
       }
@@ -210,6 +216,30 @@ void Walk(const TFolder& folder, const fs::path& relative, int level, std::vecto
   }
 }
 
+// Why what a name leads to (`end`, seen there as `seen`) is never a game
+// file: a link to no file, no regular file, a link into a backup folder;
+// nothing when it may be one.
+std::optional<TReason> NeverAGameFile(const TFolder& folder, const TResolved& end, const TNode& seen) {
+  if (seen.Type == TNodeType::None) return ReasonOf(TReasonKind::LinkToNothing);
+  if (seen.Type != TNodeType::File) {
+    TReason why = ReasonOf(TReasonKind::NotAFile);
+    why.Node = seen.Type;
+    return why;
+  }
+  if (!(end.Folder.Node().Id == folder.Node().Id) && end.Folder.IsBackupFolder()) {
+    return ReasonOf(TReasonKind::LinkIntoBackups);
+  }
+  return std::nullopt;
+}
+
+// A file whose backup does not count is left as it is, for this reason.
+TReason BlockedBy(TReasonKind kind, const TBackupFound& backup) {
+  TReason why = backup.Reason;
+  why.Sub = why.Kind;
+  why.Kind = kind;
+  return why;
+}
+
 // Reads and loads one file with the state that the caller reuses from file
 // to file; `bytes` gets the file's bytes and `node` the file as it was
 // read.
@@ -224,17 +254,14 @@ TGameFile Describe(TState& st, TState& scratch, TBytes& bytes, TFolderOpener& fo
     if (listed.Kind == TFileKind::Known) {
       TResolved end = ResolveName(*folder, name);
       const TNode seen = end.Folder.Look(end.Name);
-      if (seen.Type != TNodeType::File) {
+      if (const std::optional<TReason> never = NeverAGameFile(*folder, end, seen)) {
         out.Kind = TFileKind::Unknown;
-        out.Reason = seen.Type == TNodeType::None ? "a link to no file" : NotAFileText(seen.Type);
-      } else if (!(end.Folder.Node().Id == folder->Node().Id) && end.Folder.IsBackupFolder()) {
-        out.Kind = TFileKind::Unknown;
-        out.Reason = "a link into a backup folder, which is never a game file";
+        out.Reason = *never;
       } else {
         node = end.Folder.Read(end.Name, bytes, static_cast<std::size_t>(kMaxFileSize));
         if (!LoadObjectImage(st, bytes)) {
           out.Kind = TFileKind::Unknown;
-          out.Reason = kUnrecognizedText;
+          out.Reason = ReasonOf(TReasonKind::NotKnown);
         } else {
           out.Kind = TFileKind::Known;
           knownIndex = st.Cur.KnownIndex;
@@ -249,7 +276,7 @@ TGameFile Describe(TState& st, TState& scratch, TBytes& bytes, TFolderOpener& fo
     }
   } catch (const std::exception& e) {
     out.Kind = KindOf(e);
-    out.Reason = OpenFailureText(e);
+    out.Reason = OpenFailureReason(e);
     if (folder == nullptr) return out;
   }
   const TBackupFound backup = FindBackup(*folder, name, node, knownIndex, scratch);
@@ -258,16 +285,14 @@ TGameFile Describe(TState& st, TState& scratch, TBytes& bytes, TFolderOpener& fo
   out.BackupChanged = out.BackupKept && backup.Changed;
   if (out.Kind == TFileKind::Gone) {
     if (backup.State == TBackupState::Kept) out.GameName = GameNameOf(backup.KnownIndex);
-    out.Reason = "no file has this name; only its backup is left";
+    out.Reason = ReasonOf(TReasonKind::OnlyBackupLeft);
   }
   if (backup.State == TBackupState::Other || backup.State == TBackupState::Refused) {
     out.BackupReason = backup.Reason;
-    if (out.Reason.empty()) out.Reason = backup.Reason;
+    if (out.Reason.Kind == TReasonKind::None) out.Reason = backup.Reason;
   }
   return out;
 }
-
-std::string ErrorText(const std::exception& e) { return e.what(); }
 
 // Runs one step for one file: an error it raises becomes the file's result
 // (Failed) and false.
@@ -277,9 +302,10 @@ bool Attempt(const TGameFile& file, TFileResult& result, F step) {
     step();
     return true;
   } catch (const std::exception& e) {
-    result.Error = ErrorText(e);
+    result.Reason = ReasonOfError(e);
   } catch (...) {
-    result.Error = "Cannot write file " + Quoted(file.Path) + ".";
+    result.Reason.Kind = TReasonKind::Error;
+    result.Reason.Detail = "Cannot write file " + Quoted(file.Path) + ".";
   }
   result.Outcome = TOutcome::Failed;
   return false;
@@ -315,7 +341,7 @@ void ForEachFile(const std::vector<TGameFile>& files, const TFolderProgress& pro
 }
 
 // The failure of a folder that the search could not look into.
-[[noreturn]] void FailUnread(const TGameFile& file) { throw FileError(file.Reason); }
+[[noreturn]] void FailUnread(const TGameFile& file) { Fail(file.Reason); }
 
 // True when the pieces, one after the other, hold exactly these bytes.
 bool PiecesEqual(const TSavePieces& pieces, std::span<const std::uint8_t> bytes) {
@@ -406,6 +432,8 @@ TFolderLock LockGameFolder(const fs::path& folder, std::chrono::milliseconds wai
   return TFolderLock::Take(TFolder::Open(folder), wait);
 }
 
+namespace {
+
 // A backup made as a second name of its file: removed again when the file
 // does not take its new bytes.
 struct TSecondName {
@@ -416,11 +444,58 @@ struct TSecondName {
   TFileId File;
 };
 
+// "Count" and every option's value, in the settings file's order.
+std::vector<std::int32_t> RuleValues(TState& st) {
+  std::vector<std::int32_t> values{st.Cur.Lines};
+  for (const TOption& option : kOptions) values.push_back(option.Get(st));
+  return values;
+}
+
+// What applying the settings changed in a file: the rules from `before` to
+// the state's, and the ship lines (of those the file had and has) whose
+// class changed.
+void NoteChanges(TState& st, const std::vector<std::int32_t>& before, const std::vector<std::int32_t>& classesBefore,
+                 TFilePlan& plan) {
+  const std::vector<std::int32_t> after = RuleValues(st);
+  for (std::size_t i = 0; i < after.size() && i < before.size(); ++i) {
+    if (before[i] == after[i]) continue;
+    plan.Changes.push_back({i == 0 ? std::string(kLineCountKey) : std::string(kOptions.at(i - 1).Key), before[i], after[i]});
+  }
+  const std::vector<std::int32_t> classes = ShipLineClasses(st);
+  for (std::size_t i = 0; i < classes.size() && i < classesBefore.size(); ++i) {
+    if (classes[i] == classesBefore[i]) continue;
+    ++plan.LinesChanged;
+    if (!IsKnownClass(classes[i]) && IsKnownClass(classesBefore[i])) ++plan.LinesEmptied;
+  }
+}
+
+// One plan for each file, each the file's own paths and nothing done yet.
+std::vector<TFilePlan> PlansFor(const std::vector<TGameFile>& files) {
+  std::vector<TFilePlan> plans(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    plans[i].Path = files[i].Path;
+    plans[i].Relative = files[i].Relative;
+  }
+  return plans;
+}
+
+// The plan's outcomes from the results of a run that wrote nothing.
+void TakeOutcomes(std::vector<TFilePlan>& plans, const std::vector<TFileResult>& results) {
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    plans[i].Outcome = results.at(i).Outcome;
+    plans[i].Reason = results.at(i).Reason;
+  }
+}
+
 // Each file is read and patched, its new bytes written beside it (all its
 // checks passed) and its backup made; the files are then put in place in
 // batches, each folder flushed once per step (container/write_batch.h).
-std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, std::string_view settingsText,
-                                          const fs::path& settingsSource, const TFolderProgress& progress) {
+// With `plans`, each file is read, patched and checked the same way, and
+// what would be done is noted there instead: nothing is locked, written or
+// made.
+std::vector<TFileResult> RunApply(const std::vector<TGameFile>& files, std::string_view settingsText,
+                                  const fs::path& settingsSource, const TFolderProgress& progress,
+                                  std::vector<TFilePlan>* plans) {
   // One state for every file: the load sets everything it reads afresh.
   // Its image, and the copy of each file's present bytes, take every file in
   // the same memory: room for the largest an object file may be is set
@@ -433,6 +508,7 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
   scratch->Image.reserve(static_cast<std::size_t>(kMaxFileSize));
   TFolderOpener folders;
   TRunLocks locks;
+  const bool planOnly = plans != nullptr;
   // For each file until it is settled: the lock of its folder, and the two
   // folders of a backup made as a second name.
   TWriteBatch batch(3);
@@ -456,47 +532,63 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
     secondNames.clear();
     locks.LetGo();
   };
+  const auto hold = [&](const TFolder& folder) {
+    if (!planOnly) locks.Hold(folder);
+  };
 
   ForEachFile(files, progress, results, [&](std::size_t i, const TGameFile& file, TFileResult& result) {
     if (batch.Full()) settle();
     if (file.Folder) FailUnread(file);
     if (file.Kind == TFileKind::Gone) {
       result.Outcome = TOutcome::Gone;
+      result.Reason = ReasonOf(TReasonKind::OnlyBackupLeft);
       return;
     }
     const TFolder& folder = folders.Of(file);
-    locks.Hold(folder);
+    hold(folder);
     const fs::path name = file.Relative.filename();
     // The file as it is now, loaded as the load does; its bytes stay apart
     // from the image, which the settings change.
-    if (folder.Look(name).Type == TNodeType::None) {
-      throw FileError("Cannot open file " + Quoted(file.Path) + ": it is gone.");
-    }
+    if (folder.Look(name).Type == TNodeType::None) Fail(ReasonOf(TReasonKind::GoneSinceListed));
     TResolved end = ResolveName(folder, name);
     const TNode seen = end.Folder.Look(end.Name);
-    if (seen.Type != TNodeType::File ||
-        (!(end.Folder.Node().Id == folder.Node().Id) && end.Folder.IsBackupFolder())) {
-      result.Outcome = TOutcome::NotKnown;  // a link to no file or into a backup folder, a pipe, a device
+    if (std::optional<TReason> never = NeverAGameFile(folder, end, seen)) {
+      result.Outcome = TOutcome::NotKnown;
+      result.Reason = std::move(*never);
       return;
     }
-    locks.Hold(end.Folder);
+    hold(end.Folder);
     TNode node;
     bool loaded = false;
     try {
       node = end.Folder.Read(end.Name, st->Image, static_cast<std::size_t>(kMaxFileSize));
       loaded = LoadObjectImage(*st, std::move(st->Image));
     } catch (const std::exception& e) {
-      throw FileError("Cannot open " + Quoted(file.Path) + ": " + OpenFailureText(e) + ".");
+      Fail(OpenFailureReason(e));
     }
     if (!loaded) {
       result.Outcome = TOutcome::NotKnown;
+      result.Reason = ReasonOf(TReasonKind::NotKnown);
       return;
     }
     result.Known = true;
     const std::int32_t knownIndex = st->Cur.KnownIndex;
     present.assign(st->Image.begin(), st->Image.end());
     const bool wasChanged = st->Cur.Modded != 0;
-    ApplyIniText(*st, settingsText, settingsSource);
+    std::vector<std::int32_t> before;
+    std::vector<std::int32_t> classesBefore;
+    if (planOnly) {
+      (*plans)[i].GameName = GameNameOf(knownIndex);
+      before = RuleValues(*st);
+      classesBefore = ShipLineClasses(*st);
+    }
+    try {
+      ApplyIniText(*st, settingsText, settingsSource);
+    } catch (const std::exception& e) {
+      TReason why = ReasonOf(TReasonKind::SettingsRefused);
+      why.Detail = e.what();
+      Fail(std::move(why));
+    }
     const TSavePieces p = AssembleSave(*st, *st);
     if (PiecesEqual(p, present)) {
       result.Outcome = TOutcome::Unchanged;
@@ -504,18 +596,25 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
     }
     TBackupFound backup = FindBackup(folder, name, node, knownIndex, *scratch);
     if (backup.State == TBackupState::Other || backup.State == TBackupState::Refused) {
-      throw FileError("The file " + Quoted(file.Path) + " is left as it is: " + backup.Reason +
-                      " (its original could not be restored).");
-    }
-    if (backup.SecondName) {
-      // Left by a run that ended before the file took its new bytes.
-      backup.Folder->RemoveIf(name, node.Id);
+      Fail(BlockedBy(TReasonKind::BackupBlocksPatch, backup));
     }
     // Every check of the file comes first: none is kept of a file that will
     // not be replaced.
     TWriteRules rules;
     rules.Flush = TDataFlush::Later;
     rules.Only = node;
+    if (planOnly) {
+      CheckFileSafely(end.Folder, end.Name, rules);
+      TFilePlan& plan = (*plans)[i];
+      NoteChanges(*st, before, classesBefore, plan);
+      plan.BackupToMake = backup.State != TBackupState::Kept;
+      result.Outcome = TOutcome::Written;
+      return;
+    }
+    if (backup.SecondName) {
+      // Left by a run that ended before the file took its new bytes.
+      backup.Folder->RemoveIf(name, node.Id);
+    }
     TPreparedFile prepared = PrepareFileSafely(end.Folder, end.Name, {p[0], p[1], p[2], p[3], p[4]}, rules);
     if (backup.State == TBackupState::Kept) {
       // Kept by an earlier run: its name is flushed once more, in case that
@@ -547,7 +646,10 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
 }
 
 // As the apply: every file written first, then each folder flushed once.
-std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, const TFolderProgress& progress) {
+// With `planOnly`, every file is read and checked, and nothing is locked or
+// written: a file that would be restored is Restored.
+std::vector<TFileResult> RunRestore(const std::vector<TGameFile>& files, const TFolderProgress& progress,
+                                    bool planOnly) {
   TFolderFlushes flushes;
   std::vector<bool> written(files.size(), false);
   std::vector<TFileResult> results = ResultsFor(files);
@@ -557,21 +659,23 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
   st->Image.reserve(static_cast<std::size_t>(kMaxFileSize));
   TFolderOpener folders;
   TRunLocks locks;
+  const auto hold = [&](const TFolder& folder) {
+    if (!planOnly) locks.Hold(folder);
+  };
   ForEachFile(files, progress, results, [&](std::size_t i, const TGameFile& file, TFileResult& result) {
     // Each file is read and put back under the locks of its folders.
     locks.LetGo();
     if (file.Folder) FailUnread(file);
     const TFolder& folder = folders.Of(file);
-    locks.Hold(folder);
+    hold(folder);
     const fs::path name = file.Relative.filename();
-    const std::string kept = PathText(BackupFolderName() / name);
     if (folder.Look(name).Type == TNodeType::None) {
       const TBackupFound backup = FindBackup(folder, name, TNode{}, -1, *scratch);
       if (backup.State == TBackupState::None) {
         result.Outcome = TOutcome::NoBackup;
         return;
       }
-      throw FileError("The file " + Quoted(file.Path) + " is gone; its original is left in " + kept + ".");
+      Fail(ReasonOf(TReasonKind::GoneOriginalKept));
     }
     std::optional<TResolved> end;
     try {
@@ -585,7 +689,7 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
       }
       throw;
     }
-    locks.Hold(end->Folder);
+    hold(end->Folder);
     TNode node = end->Folder.Look(end->Name);
     if (node.Type != TNodeType::File ||
         (!(end->Folder.Node().Id == folder.Node().Id) && end->Folder.IsBackupFolder())) {
@@ -596,13 +700,12 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
       result.Outcome = TOutcome::NoBackup;
       return;
     }
-    if (backup.State != TBackupState::Kept) {
-      throw FileError("The file " + Quoted(file.Path) + " is left as it is: " + backup.Reason + ".");
-    }
+    if (backup.State != TBackupState::Kept) Fail(BlockedBy(TReasonKind::BackupBlocksRestore, backup));
     const std::string game = GameNameOf(backup.KnownIndex);
     if (node.Type != TNodeType::File) {
-      throw FileError("The file " + Quoted(file.Path) + " is left as it is: it is no regular file; its original (" +
-                      game + ") stays in " + kept + ".");
+      TReason why = ReasonOf(TReasonKind::NoRegularFile);
+      why.Game = game;
+      Fail(std::move(why));
     }
     node = end->Folder.Read(end->Name, st->Image, static_cast<std::size_t>(kMaxFileSize));
     const TBytes& original = scratch->Image;
@@ -612,34 +715,42 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
     }
     // Only over the same known game file, patched or not: a file that the
     // game put in its place since is left as it is.
-    std::string what;
+    TReason replaced;
+    replaced.Game = game;
     try {
       if (!LoadObjectImage(*st, std::move(st->Image))) {
-        what = "it is no known game file";
+        replaced.Kind = TReasonKind::ReplacedByUnknown;
       } else if (st->Cur.KnownIndex != backup.KnownIndex) {
         const std::string own = GameNameOf(st->Cur.KnownIndex);
         // A file that is still the game file its name says: the backup is
         // the stranger.
         if (SameLetters(NameText(file.Path), own)) {
-          throw FileError("The file " + Quoted(file.Path) + " is left as it is: the backup is " + game + ", not " +
-                          own + ".");
+          TReason why = ReasonOf(TReasonKind::BackupBlocksRestore);
+          why.Sub = TReasonKind::BackupOfOther;
+          why.Game = game;
+          why.Other = own;
+          Fail(std::move(why));
         }
-        what = "it is " + own;
+        replaced.Kind = TReasonKind::ReplacedByOther;
+        replaced.Other = own;
       }
-    } catch (const FileError&) {
+    } catch (const TReasonError&) {
       throw;
     } catch (const std::exception& e) {
-      what = "it is damaged: " + std::string(e.what());
+      replaced.Kind = TReasonKind::ReplacedByDamaged;
+      replaced.Detail = e.what();
     }
-    if (!what.empty()) {
-      throw FileError("The file " + Quoted(file.Path) + " is left as it is: it is not " + game + " any more (" + what +
-                      "), as after an update of the game; its original stays in " + kept + ".");
-    }
+    if (replaced.Kind != TReasonKind::None) Fail(std::move(replaced));
     TWriteRules rules;
     rules.Only = node;
+    result.BackupChanged = backup.Changed;
+    if (planOnly) {
+      CheckFileSafely(end->Folder, end->Name, rules);
+      result.Outcome = TOutcome::Restored;
+      return;
+    }
     PrepareFileSafely(end->Folder, end->Name, {std::span<const std::uint8_t>(original)}, rules).Commit(&flushes);
     written[i] = true;
-    result.BackupChanged = backup.Changed;
   });
   locks.LetGo();
   flushes.FlushAll();
@@ -648,6 +759,47 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
     if (Attempt(files[i], results[i], [&] { flushes.Flush(files[i].Path); })) results[i].Outcome = TOutcome::Restored;
   }
   return results;
+}
+
+}  // namespace
+
+std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, std::string_view settingsText,
+                                          const fs::path& settingsSource, const TFolderProgress& progress) {
+  return RunApply(files, settingsText, settingsSource, progress, nullptr);
+}
+
+std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, const TFolderProgress& progress) {
+  return RunRestore(files, progress, false);
+}
+
+std::vector<TFilePlan> PlanApply(const std::vector<TGameFile>& files, std::string_view settingsText,
+                                 const fs::path& settingsSource) {
+  std::vector<TFilePlan> plans = PlansFor(files);
+  TakeOutcomes(plans, RunApply(files, settingsText, settingsSource, {}, &plans));
+  return plans;
+}
+
+std::vector<TFilePlan> PlanRestore(const std::vector<TGameFile>& files) {
+  std::vector<TFilePlan> plans = PlansFor(files);
+  TakeOutcomes(plans, RunRestore(files, {}, true));
+  for (std::size_t i = 0; i < plans.size(); ++i) plans[i].GameName = files[i].GameName;
+  return plans;
+}
+
+std::size_t CompareWithPlan(std::vector<TFileResult>& results, const std::vector<TFilePlan>& plans) {
+  std::map<fs::path, TOutcome> planned;
+  for (const TFilePlan& plan : plans) planned.emplace(plan.Relative, plan.Outcome);
+  std::size_t differ = 0;
+  for (TFileResult& result : results) {
+    result.Planned.reset();
+    if (result.Outcome == TOutcome::Cancelled) continue;
+    const auto found = planned.find(result.Relative);
+    if (found != planned.end() && found->second == result.Outcome) continue;
+    // A file the plan did not know of is planned as nothing at all.
+    result.Planned = found != planned.end() ? found->second : TOutcome::Cancelled;
+    ++differ;
+  }
+  return differ;
 }
 
 }  // namespace dozor

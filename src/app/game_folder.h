@@ -35,10 +35,12 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/file_reasons.h"
 #include "app/game_backups.h"
 #include "app/user_texts.h"
 #include "container/document.h"
@@ -87,7 +89,7 @@ struct TGameFile {
   TBackupState Backup = TBackupState::None;
   bool BackupKept = false;             // Backup is Kept
   bool BackupChanged = false;          // a kept backup that already carries changes (a mod)
-  std::string BackupReason;            // why the backup does not count
+  TReason BackupReason;                // why the backup does not count
   // "Count" (the number of ship lines), then every option in the settings
   // file's order; empty unless known.
   std::vector<TOptionValue> Options;
@@ -95,8 +97,7 @@ struct TGameFile {
   // known.
   std::vector<std::int32_t> LineClasses;
   std::int32_t ChangedLines = 0;       // ship lines whose class differs from the game's
-  std::string Reason;                  // why it is not known (or its backup does not
-                                       // count), in the window's words
+  TReason Reason;                      // why it is not known (or its backup does not count)
   TFileId FolderId;                    // the folder the search found it in
 };
 
@@ -147,7 +148,37 @@ struct TFileResult {
   // The file kept (made by this run, or restored from) already carried
   // changes: no original of the game.
   bool BackupChanged = false;
-  std::string Error;           // for Failed: what went wrong, naming the file
+  TReason Reason;              // for Failed and NotKnown: why
+  // What the plan made before the run said of the file, where the run came
+  // to something else (the disk changed in between); see CompareWithPlan.
+  std::optional<TOutcome> Planned;
+
+  // For Failed: what went wrong, in a sentence naming the file.
+  std::string Error() const { return FailureMessage(Path, Reason); }
+};
+
+// A rule whose value a run changes: its settings key ("Count" for the
+// number of ship lines), from and to.
+struct TChange {
+  std::string Key;
+  std::int32_t From = 0;
+  std::int32_t To = 0;
+  bool operator==(const TChange&) const = default;
+};
+
+// What a run would do with one file, found without writing or locking
+// anything: the outcome it is expected to come to (never Cancelled), with
+// its reason, and for a file to patch what changes.
+struct TFilePlan {
+  std::filesystem::path Path;
+  std::filesystem::path Relative;
+  std::string GameName;
+  TOutcome Outcome = TOutcome::Failed;
+  TReason Reason;                  // for Failed and NotKnown
+  bool BackupToMake = false;       // apply: its original is kept before it is patched
+  std::vector<TChange> Changes;    // apply: "Count" first, then the options in the settings file's order
+  std::int32_t LinesChanged = 0;   // apply: ship lines whose class changes
+  std::int32_t LinesEmptied = 0;   // of those, the lines that lose their class (become <empty>)
 };
 
 // Called before each file with its index, the number of files and the file;
@@ -173,5 +204,18 @@ std::vector<TFileResult> ApplyToGameFiles(const std::vector<TGameFile>& files, s
 // that is anything else now, or gone, is left as it is and Failed.
 std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files,
                                           const TFolderProgress& progress = {});
+
+// What ApplyToGameFiles and RestoreGameFiles would do with each file of the
+// list, in its order: every file read and checked as the run does, but
+// nothing written, made or locked (a file that another run holds is
+// planned as if it were free). The run checks every file again.
+std::vector<TFilePlan> PlanApply(const std::vector<TGameFile>& files, std::string_view settingsText,
+                                 const std::filesystem::path& settingsSource);
+std::vector<TFilePlan> PlanRestore(const std::vector<TGameFile>& files);
+
+// Notes in each result whose outcome is not its plan's (matched by the
+// relative path) what the plan said; a file that was not reached
+// (Cancelled) is as planned. Returns how many differ.
+std::size_t CompareWithPlan(std::vector<TFileResult>& results, const std::vector<TFilePlan>& plans);
 
 }  // namespace dozor

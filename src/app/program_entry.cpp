@@ -103,6 +103,7 @@ constexpr const char* kApplySwitch = "--apply";
 constexpr const char* kRestoreSwitch = "--restore";
 constexpr const char* kLongHelpSwitch = "--help";
 constexpr const char* kSettingsSwitch = "--settings";
+constexpr const char* kDryRunSwitch = "--dry-run";
 
 void Print(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -116,15 +117,33 @@ int ReportResults(const std::vector<TFileResult>& results) {
     Print(stdout, ResultLine(r));
     if (r.Outcome == TOutcome::Failed) {
       failed = true;
-      Print(stderr, "dozor: " + r.Error + "\n");
+      Print(stderr, "dozor: " + r.Error() + "\n");
     }
   }
   std::fflush(stdout);
   return failed ? kExitError : kExitOk;
 }
 
-// --list, --apply and --restore.
-int RunFolderForm(const std::filesystem::path& iniPath, const std::string& form, const std::filesystem::path& folder) {
+// A plan's table on standard output, each file that would fail on standard
+// error; the exit code the run would give.
+int ReportPlan(const std::vector<TFilePlan>& plans) {
+  std::string table = PlanHeader();
+  bool failed = false;
+  for (const TFilePlan& plan : plans) table += PlanLine(plan);
+  Print(stdout, table);
+  std::fflush(stdout);
+  for (const TFilePlan& plan : plans) {
+    if (plan.Outcome != TOutcome::Failed) continue;
+    failed = true;
+    Print(stderr, "dozor: " + FailureMessage(plan.Path, plan.Reason) + "\n");
+  }
+  return failed ? kExitError : kExitOk;
+}
+
+// --list, --apply and --restore; with `dryRun`, what --apply or --restore
+// would do, with nothing written and no lock taken.
+int RunFolderForm(const std::filesystem::path& iniPath, const std::string& form, const std::filesystem::path& folder,
+                  bool dryRun) {
   try {
     std::optional<std::string> settings;
     if (form == kApplySwitch) {
@@ -140,6 +159,16 @@ int RunFolderForm(const std::filesystem::path& iniPath, const std::string& form,
       return kExitBadArguments;
     }
     const auto known = [](const auto& all, auto is) { return std::any_of(all.begin(), all.end(), is); };
+    if (form == kApplySwitch && dryRun) {
+      const std::vector<TGameFile> files = FindObjectFiles(folder);
+      const std::vector<TFilePlan> plans = PlanApply(files, *settings, iniPath);
+      const bool unread = known(files, [](const TGameFile& f) { return f.Folder; });
+      if (!unread && !known(plans, [](const TFilePlan& p) { return !p.GameName.empty(); })) {
+        Print(stderr, "dozor: no known file in \"" + PathText(folder) + "\".\n");
+        return kExitNotRecognised;
+      }
+      return ReportPlan(plans);
+    }
     if (form == kApplySwitch) {
       const TFolderLock lock = LockGameFolder(folder);
       // Applying reads every file itself: the search need not.
@@ -154,7 +183,7 @@ int RunFolderForm(const std::filesystem::path& iniPath, const std::string& form,
     }
 
     std::optional<TFolderLock> lock;
-    if (form == kRestoreSwitch) lock.emplace(LockGameFolder(folder));
+    if (form == kRestoreSwitch && !dryRun) lock.emplace(LockGameFolder(folder));
     const std::vector<TGameFile> files = FindGameFiles(folder);
     const bool anyKnown = known(files, [](const TGameFile& f) { return f.Kind == TFileKind::Known; });
     const bool unread = known(files, [](const TGameFile& f) { return f.Folder; });
@@ -164,7 +193,7 @@ int RunFolderForm(const std::filesystem::path& iniPath, const std::string& form,
       Print(stdout, table);
       std::fflush(stdout);
       for (const TGameFile& file : files) {
-        if (file.Folder) Print(stderr, "dozor: " + file.Reason + "\n");
+        if (file.Folder) Print(stderr, "dozor: " + FailureMessage(file.Path, file.Reason) + "\n");
       }
       if (unread) return kExitError;
       return anyKnown ? kExitOk : kExitNotRecognised;
@@ -174,6 +203,7 @@ int RunFolderForm(const std::filesystem::path& iniPath, const std::string& form,
       Print(stderr, "dozor: no known file in \"" + PathText(folder) + "\".\n");
       return kExitNotRecognised;
     }
+    if (dryRun) return ReportPlan(PlanRestore(files));
     return ReportResults(RestoreGameFiles(files));
   } catch (const std::exception& e) {
     Print(stderr, std::string("dozor: ") + e.what() + "\n");
@@ -192,8 +222,13 @@ std::string FullUsageText() {
          "  dozor --apply DIR        applies the settings file beside dozor to every known file in DIR,\n"
          "                           in place; each original is kept in dozor-backup/ beside its file\n"
          "  dozor --restore DIR      puts back every original kept in dozor-backup/\n"
+         "  dozor --dry-run --apply DIR\n"
+         "  dozor --dry-run --restore DIR\n"
+         "                           tells what --apply or --restore would do with each file,\n"
+         "                           tab-separated, and writes nothing; the exit code is the run's\n"
          "  dozor --settings FILE IN.obj OUT.obj\n"
          "  dozor --settings FILE --apply DIR\n"
+         "  dozor --settings FILE --dry-run --apply DIR\n"
          "                           the same with the settings file FILE; the one beside dozor is not read\n"
          "  dozor --help             shows this text\n"
          "A file whose name begins with \"--\" is given as ./--name.\n"
@@ -246,7 +281,8 @@ int RunProgram(TState& st, const std::filesystem::path& executable, const std::v
   const bool namedSettings = args[0] == kSettingsSwitch;
   if (namedSettings) {
     const bool batch = args.size() == 4 && !args[2].starts_with("--") && args[2] != kHelpSwitch;
-    const bool apply = args.size() == 4 && args[2] == kApplySwitch;
+    const bool apply = (args.size() == 4 && args[2] == kApplySwitch) ||
+                       (args.size() == 5 && args[2] == kDryRunSwitch && args[3] == kApplySwitch);
     if (!batch && !apply) {
       Print(stderr, "dozor: wrong arguments; dozor --help shows every form.\n");
       return kExitBadArguments;
@@ -263,12 +299,16 @@ int RunProgram(TState& st, const std::filesystem::path& executable, const std::v
       std::fflush(stdout);
       return kExitOk;
     }
+    // "--dry-run" in front of --apply or --restore.
+    const bool dryRun = args[0] == kDryRunSwitch && args.size() == 3 &&
+                        (args[1] == kApplySwitch || args[1] == kRestoreSwitch);
+    if (dryRun) args.erase(args.begin());
     const bool folderForm = args[0] == kListSwitch || args[0] == kApplySwitch || args[0] == kRestoreSwitch;
     if (!folderForm || args.size() != 2) {
       Print(stderr, "dozor: wrong arguments; dozor --help shows every form.\n");
       return kExitBadArguments;
     }
-    return RunFolderForm(iniPath, args[0], PathFromArgument(args[1]));
+    return RunFolderForm(iniPath, args[0], PathFromArgument(args[1]), dryRun);
   }
 
   // The settings file is read once, here, and what was read is applied: a

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace dozor {
 
@@ -30,18 +32,46 @@ class OverflowError : public DozorError {
   explicit OverflowError(const std::string& told) : DozorError(told) {}
 };
 
-// A file that cannot be opened, created, written or replaced. The message
-// always names the path.
-class FileError : public DozorError {
- public:
-  using DozorError::DozorError;
-};
-
 // A path as UTF-8 text for messages; never throws for names that the
 // narrow code page cannot show.
 inline std::string PathText(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
 }
+
+// What kind of refusal a FileError is, where a caller acts on it.
+enum class TFileFault {
+  Other,             // the system's error, or a refusal told in Why()
+  InUse,             // a folder that another dozor works in
+  ChangedSinceRead,  // a file to replace that is no longer the file as read
+};
+
+// A file that cannot be opened, created, written or replaced. The message
+// always names the path. Most are "<verb> "<path>": <why>.", and then keep
+// their parts apart as well, so that a caller learns why without reading
+// the message.
+class FileError : public DozorError {
+ public:
+  using DozorError::DozorError;
+  FileError(std::string_view verb, const std::filesystem::path& path, std::string why,
+            TFileFault fault = TFileFault::Other)
+      : DozorError(std::string(verb) + " \"" + PathText(path) + "\": " + why + "."),
+        path_(path),
+        why_(std::move(why)),
+        fault_(fault) {}
+  FileError(const std::filesystem::path& path, const std::string& told, std::string why, TFileFault fault)
+      : DozorError(told), path_(path), why_(std::move(why)), fault_(fault) {}
+
+  // The file or folder named; empty where the message is all there is.
+  const std::filesystem::path& Path() const { return path_; }
+  // Why, without the path: the system's error or the refusal's words.
+  const std::string& Why() const { return why_; }
+  TFileFault Fault() const { return fault_; }
+
+ private:
+  std::filesystem::path path_;
+  std::string why_;
+  TFileFault fault_ = TFileFault::Other;
+};
 
 }  // namespace dozor

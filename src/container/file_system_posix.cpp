@@ -30,7 +30,7 @@ namespace {
 std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
 
 [[noreturn]] void Fail(const char* verb, const fs::path& path, int error) {
-  throw FileError(std::string(verb) + " " + Quoted(path) + ": " + SystemErrorText(error) + ".");
+  throw FileError(verb, path, SystemErrorText(error));
 }
 
 TNodeType TypeOf(mode_t mode) {
@@ -70,7 +70,7 @@ TNode NodeOf(const struct stat& st) {
 }
 
 void TRefuse::operator()(const std::string& reason) const {
-  throw FileError(std::string(Verb) + " " + Quoted(Target) + ": " + reason + ".");
+  throw FileError(Verb, Target, reason);
 }
 
 TFolder::TFolder(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}
@@ -173,7 +173,8 @@ TNode TFolder::Read(const fs::path& name, std::vector<std::uint8_t>& bytes, std:
   const TNode node = NodeOf(st);
   if (node.Type != TNodeType::File) refuse(NotAFileText(node.Type));
   if (static_cast<std::uint64_t>(node.Size) > limit) {
-    throw FileError("File " + Quoted(path) + " is larger than " + Grouped(limit) + " bytes.");
+    throw FileError(path, "File " + Quoted(path) + " is larger than " + Grouped(limit) + " bytes.",
+                    "it is larger than " + Grouped(limit) + " bytes", TFileFault::Other);
   }
   // The memory is kept; nothing of the old bytes is copied.
   const std::size_t size = static_cast<std::size_t>(node.Size);
@@ -354,8 +355,10 @@ TFolderLock TFolderLock::Take(const TFolder& folder, std::chrono::milliseconds w
       return TFolderLock(std::move(impl));
     }
     if (std::chrono::steady_clock::now() >= until) {
-      throw FileError("The folder " + Quoted(folder.Path()) +
-                      " is in use by another dozor; try again when that one is done.");
+      throw FileError(folder.Path(),
+                      "The folder " + Quoted(folder.Path()) +
+                          " is in use by another dozor; try again when that one is done.",
+                      "it is in use by another dozor", TFileFault::InUse);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

@@ -19,7 +19,7 @@ namespace {
 std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
 
 [[noreturn]] void Fail(const char* verb, const fs::path& path, const std::string& reason) {
-  throw FileError(std::string(verb) + " " + Quoted(path) + ": " + reason + ".");
+  throw FileError(verb, path, reason);
 }
 
 std::int64_t NanosecondsOf(const FILETIME& t) {
@@ -199,7 +199,8 @@ TNode TFolder::Read(const fs::path& name, std::vector<std::uint8_t>& bytes, std:
     for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
       digits.insert(static_cast<std::size_t>(at), ",");
     }
-    throw FileError("File " + Quoted(path) + " is larger than " + digits + " bytes.");
+    throw FileError(path, "File " + Quoted(path) + " is larger than " + digits + " bytes.",
+                    "it is larger than " + digits + " bytes", TFileFault::Other);
   }
   const std::size_t size = static_cast<std::size_t>(node.Size);
   if (bytes.capacity() < size) bytes.clear();
@@ -278,8 +279,9 @@ TFolderLock TFolderLock::Take(const TFolder& folder, std::chrono::milliseconds w
   if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
     impl->Held = true;
   } else if (waited == WAIT_TIMEOUT) {
-    throw FileError("The folder " + Quoted(folder.Path()) +
-                    " is in use by another dozor; try again when that one is done.");
+    throw FileError(folder.Path(),
+                    "The folder " + Quoted(folder.Path()) + " is in use by another dozor; try again when that one is done.",
+                    "it is in use by another dozor", TFileFault::InUse);
   }
   return TFolderLock(std::move(impl));
 }

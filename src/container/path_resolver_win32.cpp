@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void Fail(const fs::path& path, const std::string& reason) {
-  throw FileError("Cannot open file \"" + PathText(path) + "\": " + reason + ".");
+  throw FileError("Cannot open file", path, reason);
 }
 
 }  // namespace

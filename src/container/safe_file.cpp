@@ -24,6 +24,24 @@ struct TPreparedFile::TImpl {
 
 namespace {
 
+// Steps 1 and 2: looks at the target and refuses what may not be replaced.
+void Check(const TFolder* base, const fs::path& name, const fs::path& target, const TWriteRules& rules,
+           writer::TTarget& where) {
+  // 1. The target is looked at once, through its links when it may be
+  // replaced; every later step works on what was found.
+  writer::LookAt(where, base, name, target, rules);
+
+  // 2. What is there must be what this write may replace.
+  if (where.Exists && rules.Replace != TReplace::Allowed) writer::Refuse(target, "it exists already");
+  if (rules.Only) {
+    if (!where.Exists) writer::Refuse(target, "it is gone since it was read");
+    const std::optional<TNode> now = writer::NodeAt(where);
+    if (!now || !SameFileAsRead(*now, *rules.Only)) writer::Refuse(target, writer::kChangedSinceRead, TFileFault::ChangedSinceRead);
+    where.Only = rules.Only;
+  }
+  if (where.Exists) writer::CheckExisting(where, target);
+}
+
 std::unique_ptr<TPreparedFile::TImpl> Prepare(const TFolder* base, const fs::path& name, const fs::path& shownAs,
                                               std::initializer_list<std::span<const std::uint8_t>> pieces,
                                               const TWriteRules& rules) {
@@ -34,20 +52,7 @@ std::unique_ptr<TPreparedFile::TImpl> Prepare(const TFolder* base, const fs::pat
   // until it is put in place.
   const fs::path& target = out->Target;
   writer::TTarget& where = out->Where;
-
-  // 1. The target is looked at once, through its links when it may be
-  // replaced; every later step works on what was found.
-  writer::LookAt(where, base, name, target, rules);
-
-  // 2. What is there must be what this write may replace.
-  if (where.Exists && !out->Replacing) writer::Refuse(target, "it exists already");
-  if (rules.Only) {
-    if (!where.Exists) writer::Refuse(target, "it is gone since it was read");
-    const std::optional<TNode> now = writer::NodeAt(where);
-    if (!now || !SameFileAsRead(*now, *rules.Only)) writer::Refuse(target, writer::kChangedSinceRead);
-    where.Only = rules.Only;
-  }
-  if (where.Exists) writer::CheckExisting(where, target);
+  Check(base, name, target, rules, where);
   // A device is written into at once and never replaced.
   if (writer::IsDevice(where)) {
     writer::WriteIntoDevice(where, target, pieces);
@@ -103,6 +108,11 @@ TPreparedFile PrepareFileSafely(const TFolder& folder, const fs::path& name,
                                 std::initializer_list<std::span<const std::uint8_t>> pieces,
                                 const TWriteRules& rules) {
   return TPreparedFile(Prepare(&folder, name, folder.Path() / name, pieces, rules));
+}
+
+void CheckFileSafely(const TFolder& folder, const fs::path& name, const TWriteRules& rules) {
+  writer::TTarget where;
+  Check(&folder, name, folder.Path() / name, rules, where);
 }
 
 void WriteFileSafely(const std::filesystem::path& target,

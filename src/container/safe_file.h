@@ -108,4 +108,9 @@ TPreparedFile PrepareFileSafely(const TFolder& folder, const std::filesystem::pa
                                 std::initializer_list<std::span<const std::uint8_t>> pieces,
                                 const TWriteRules& rules);
 
+// Every check that PrepareFileSafely makes before it writes anything, with
+// the same errors, and nothing written or made: whether the file may be
+// replaced as it is now.
+void CheckFileSafely(const TFolder& folder, const std::filesystem::path& name, const TWriteRules& rules);
+
 }  // namespace dozor

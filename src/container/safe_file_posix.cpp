@@ -29,7 +29,9 @@ namespace dozor::writer {
 
 namespace fs = std::filesystem;
 
-void Refuse(const fs::path& target, const std::string& reason) { TRefuse{"Cannot write file", target}(reason); }
+void Refuse(const fs::path& target, const std::string& reason, TFileFault fault) {
+  throw FileError("Cannot write file", target, reason, fault);
+}
 
 namespace {
 
@@ -182,7 +184,7 @@ class TTempFile {
 
   void Write(std::span<const std::uint8_t> bytes) {
     if (!WriteAll(fd_.Get(), bytes)) {
-      throw FileError("Cannot write file " + Quoted(target_) + ": " + SystemErrorText(errno) + ".");
+      throw FileError("Cannot write file", target_, SystemErrorText(errno));
     }
   }
 
@@ -237,7 +239,7 @@ class TTempFile {
           if (errno == ENOENT) Refuse(target_, "it is gone since it was read");
           Fail(kReplace, errno);
         }
-        if (!SameFileAsRead(NodeOf(now), *only)) Refuse(target_, kChangedSinceRead);
+        if (!SameFileAsRead(NodeOf(now), *only)) Refuse(target_, kChangedSinceRead, TFileFault::ChangedSinceRead);
       }
       if (replace) {
         if (::renameat(folder, name_.c_str(), folder, place_.Leaf.c_str()) != 0) Fail(kReplace, errno);
@@ -266,7 +268,7 @@ class TTempFile {
 
   [[noreturn]] void Fail(const char* what, int error) {
     if (error == EEXIST && what == kReplace) Refuse(target_, "it exists already");
-    throw FileError(std::string(what) + " " + Quoted(target_) + ": " + SystemErrorText(error) + ".");
+    throw FileError(what, target_, SystemErrorText(error));
   }
 
   // Gives the nameless file a name in the folder.

@@ -46,7 +46,8 @@ struct TTarget {
 inline constexpr const char* kChangedSinceRead = "it changed since it was read";
 
 // "Cannot write file "<target>": <reason>."
-[[noreturn]] void Refuse(const std::filesystem::path& target, const std::string& reason);
+[[noreturn]] void Refuse(const std::filesystem::path& target, const std::string& reason,
+                         TFileFault fault = TFileFault::Other);
 
 // Looks at the target once: `name` in `base` (or, without a base, the path
 // itself), followed through its links when the rules allow replacing.

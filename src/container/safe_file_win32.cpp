@@ -25,8 +25,8 @@ std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; 
 
 }  // namespace
 
-void Refuse(const fs::path& target, const std::string& reason) {
-  throw FileError("Cannot write file " + Quoted(target) + ": " + reason + ".");
+void Refuse(const fs::path& target, const std::string& reason, TFileFault fault) {
+  throw FileError("Cannot write file", target, reason, fault);
 }
 
 namespace {
@@ -208,7 +208,7 @@ class TTempFile {
       }
       const DWORD error = GetLastError();
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-        throw FileError("Cannot create file " + Quoted(target_) + ": " + WinErrorText(error) + ".");
+        throw FileError("Cannot create file", target_, WinErrorText(error));
       }
     }
     throw FileError("Cannot create file " + Quoted(target_) + ".");
@@ -225,7 +225,7 @@ class TTempFile {
 
   void Write(std::span<const std::uint8_t> bytes) {
     if (!WriteAll(h_.Get(), bytes)) {
-      throw FileError("Cannot write file " + Quoted(target_) + ": " + WinErrorText(GetLastError()) + ".");
+      throw FileError("Cannot write file", target_, WinErrorText(GetLastError()));
     }
   }
 
@@ -246,7 +246,7 @@ class TTempFile {
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) Refuse(target_, "it is gone since it was read");
         Fail("Cannot replace file", error);
       }
-      if (!SameFileAsRead(NodeOfHandle(now.Get()), *only)) Refuse(target_, kChangedSinceRead);
+      if (!SameFileAsRead(NodeOfHandle(now.Get()), *only)) Refuse(target_, kChangedSinceRead, TFileFault::ChangedSinceRead);
     }
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (!MoveFileExW(path_.c_str(), file.c_str(), flags)) {
@@ -265,7 +265,7 @@ class TTempFile {
 
  private:
   [[noreturn]] void Fail(const char* what, DWORD error) {
-    throw FileError(std::string(what) + " " + Quoted(target_) + ": " + WinErrorText(error) + ".");
+    throw FileError(what, target_, WinErrorText(error));
   }
 
   const fs::path& target_;

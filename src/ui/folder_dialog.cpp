@@ -45,18 +45,13 @@ constexpr std::string_view kCountKey = "Count";
 const QString kApplyName = QStringLiteral("Apply to all");
 const QString kRestoreName = QStringLiteral("Restore originals");
 
-// Why a file failed, without its name: what follows the quoted path of the
-// file in the message (most messages name it first), else the whole message.
-QString FailureReason(const TFileResult& result) {
-  const QString error = QString::fromUtf8(result.Error);
-  for (const QString& path : {QDir::toNativeSeparators(FromPath(result.Path)), FromPath(result.Path)}) {
-    const QString quoted = QLatin1Char('"') + path + QLatin1Char('"');
-    qsizetype at = error.indexOf(quoted);
-    if (at < 0) continue;
-    at = error.indexOf(QStringLiteral(": "), at + quoted.size());
-    return at < 0 ? error : error.mid(at + 2);
-  }
-  return error;
+QString ReasonWords(const TReason& reason) { return FromUtf8(ReasonText(reason)); }
+
+// Two failures have the same reason when all of it but the system's whole
+// message (which names each file) is the same.
+bool SameReason(const TReason& a, const TReason& b) {
+  return a.Kind == b.Kind && a.Sub == b.Sub && a.Detail == b.Detail && a.Game == b.Game && a.Other == b.Other &&
+         a.Node == b.Node;
 }
 
 // When the folder holds more than one known file of one game name (more
@@ -160,13 +155,13 @@ QString RunSummary(const QString& what, const TRunCounts& counts) {
 // The reasons of the failed files in the order they first came, each with
 // its number of files; the first few of them.
 QString ReasonLines(const std::vector<TFileResult>& results) {
-  std::vector<std::pair<QString, std::size_t>> reasons;
+  std::vector<std::pair<TReason, std::size_t>> reasons;
   for (const TFileResult& result : results) {
     if (result.Outcome != TOutcome::Failed) continue;
-    const QString reason = FailureReason(result);
-    const auto found = std::find_if(reasons.begin(), reasons.end(), [&](const auto& r) { return r.first == reason; });
+    const auto found = std::find_if(reasons.begin(), reasons.end(),
+                                    [&](const auto& r) { return SameReason(r.first, result.Reason); });
     if (found == reasons.end()) {
-      reasons.emplace_back(reason, 1);
+      reasons.emplace_back(result.Reason, 1);
     } else {
       ++found->second;
     }
@@ -174,7 +169,7 @@ QString ReasonLines(const std::vector<TFileResult>& results) {
   constexpr std::size_t kReasonsShown = 8;
   QStringList lines;
   for (std::size_t i = 0; i < reasons.size() && i < kReasonsShown; ++i) {
-    lines << QStringLiteral("%1: %2").arg(FilesText(reasons[i].second), reasons[i].first);
+    lines << QStringLiteral("%1: %2").arg(FilesText(reasons[i].second), ReasonWords(reasons[i].first));
   }
   if (reasons.size() > kReasonsShown) {
     lines << QStringLiteral("%1 other reasons (see the details)").arg(reasons.size() - kReasonsShown);
@@ -188,7 +183,7 @@ QString FailureDetails(const std::vector<TFileResult>& results) {
   QStringList failures;
   for (const TFileResult& result : results) {
     if (result.Outcome == TOutcome::Failed) {
-      failures << RelativeText(result.Relative) + QStringLiteral(": ") + QString::fromUtf8(result.Error);
+      failures << RelativeText(result.Relative) + QStringLiteral(": ") + QString::fromUtf8(result.Error());
     }
   }
   return failures.join(QLatin1Char('\n'));
@@ -302,7 +297,7 @@ bool TGameFolderModel::Marked(int row, int column) const {
 
 QString TGameFolderModel::ResultText(const TGameFile& file) const {
   const auto found = results_.find(file.Relative);
-  if (found == results_.end()) return FromUtf8(file.Reason);
+  if (found == results_.end()) return ReasonWords(file.Reason);
   const TFileResult& result = found->second;
   switch (result.Outcome) {
     case TOutcome::Written:
@@ -315,11 +310,11 @@ QString TGameFolderModel::ResultText(const TGameFile& file) const {
     case TOutcome::NoBackup:
       return QStringLiteral("no original kept");
     case TOutcome::NotKnown:
-      return QStringLiteral("not written: ") + FromUtf8(file.Reason);
+      return QStringLiteral("not written: ") + ReasonWords(result.Reason);
     case TOutcome::Gone:
       return QStringLiteral("gone, original kept");
     case TOutcome::Failed:
-      return QStringLiteral("failed: ") + FromUtf8(result.Error);
+      return QStringLiteral("failed: ") + ReasonWords(result.Reason);
     case TOutcome::Cancelled:
       return QStringLiteral("cancelled");
   }
@@ -349,7 +344,9 @@ QVariant TGameFolderModel::data(const QModelIndex& index, int role) const {
         return FromUtf8(StateWord(file));
       case kBackup:
         if (role == Qt::ToolTipRole && file.BackupKept) return QDir::toNativeSeparators(FromPath(BackupPathOf(file.Path)));
-        if (role == Qt::ToolTipRole && !file.BackupReason.empty()) return FromUtf8(file.BackupReason);
+        if (role == Qt::ToolTipRole && file.BackupReason.Kind != TReasonKind::None) {
+          return ReasonWords(file.BackupReason);
+        }
         return FromUtf8(BackupWord(file));
       default:
         break;
@@ -686,8 +683,8 @@ void TGameFolderDialog::OpenRow(int row) {
   // The table says already that such a file cannot be opened: the loaded
   // file stays, and the dialog says why.
   if (file.Kind != TFileKind::Known) {
-    const std::string_view why = file.Reason.empty() ? StateWord(file) : std::string_view(file.Reason);
-    status_->setText(QStringLiteral("%1 cannot be opened: %2").arg(RelativeText(file.Relative), FromUtf8(why)));
+    const QString why = file.Reason.Kind == TReasonKind::None ? FromUtf8(StateWord(file)) : ReasonWords(file.Reason);
+    status_->setText(QStringLiteral("%1 cannot be opened: %2").arg(RelativeText(file.Relative), why));
     return;
   }
   status_->clear();

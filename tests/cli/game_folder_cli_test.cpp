@@ -342,7 +342,8 @@ TEST_F(GameFolderCli, FoldersThatCannotBeReadEndEveryFormWithFive) {
     if (!line.starts_with("a\\tb\t")) continue;
     seen = true;
     EXPECT_EQ(Fields(line)[2], "unreadable") << line;
-    EXPECT_NE(Fields(line).back().find("a\\tb\": Permission denied"), std::string::npos) << line;
+    // The row names the folder; its reason is the system's words alone.
+    EXPECT_EQ(Fields(line).back(), "the folder cannot be read (Permission denied)") << line;
   }
   EXPECT_TRUE(seen) << listed.out;
 

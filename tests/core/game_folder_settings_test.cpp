@@ -53,7 +53,7 @@ TEST(GameFolderSettings, EverySharedSettingsCase) {
       EXPECT_FALSE(fs::exists(BackupPathOf(file))) << "a backup of a file that was not changed";
       continue;
     }
-    EXPECT_NE(results[0].Outcome, TOutcome::Failed) << results[0].Error;
+    EXPECT_NE(results[0].Outcome, TOutcome::Failed) << results[0].Error();
     const std::vector<TGameFile> listed = FindGameFiles(game);
     ASSERT_EQ(listed.size(), 1u);
     for (const auto& [key, value] : c.gives) EXPECT_EQ(ListedValue(listed[0], key), value) << key;

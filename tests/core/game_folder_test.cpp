@@ -120,7 +120,7 @@ TEST_F(GameFolderTest, FindsEveryObjectFileAndDescribesIt) {
     EXPECT_EQ(file.ChangedLines, 0);
     ASSERT_EQ(file.LineClasses.size(), std::size_t{kGameLineCount});
     for (int i = 0; i < kGameLineCount; ++i) EXPECT_EQ(file.LineClasses[i], game.Line(i).OrigClass) << i;
-    EXPECT_TRUE(file.Reason.empty());
+    EXPECT_EQ(file.Reason.Kind, TReasonKind::None);
     // Every option at the game's value, by its settings key.
     ASSERT_EQ(file.Options.size(), kOptionCount + 1);
     EXPECT_EQ(file.Options[0].Key, "Count");
@@ -133,11 +133,11 @@ TEST_F(GameFolderTest, FindsEveryObjectFileAndDescribesIt) {
 
   const TGameFile& unknown = *found.at(game_.unknown);
   EXPECT_EQ(unknown.Kind, TFileKind::Unknown);
-  EXPECT_EQ(unknown.Reason, "Unrecognized input file.");
+  EXPECT_EQ(ReasonText(unknown.Reason), "Unrecognized input file.");
   EXPECT_TRUE(unknown.Options.empty());
   const TGameFile& damaged = *found.at(game_.damaged);
   EXPECT_EQ(damaged.Kind, TFileKind::Damaged);
-  EXPECT_EQ(damaged.Reason, "the file is damaged or cut short (Range check error)");
+  EXPECT_EQ(ReasonText(damaged.Reason), "the file is damaged or cut short (Range check error)");
   EXPECT_TRUE(damaged.GameName.empty());
   const TGameFile& gone = *found.at(game_.gone);
   EXPECT_EQ(gone.Kind, TFileKind::Gone);
@@ -202,18 +202,18 @@ TEST_F(GameFolderTest, ApplyKeepsTheFirstOriginalsAndRestoreBringsThemBack) {
     const Bytes expected = BatchOutput(tmp_ / "bin", kSettings, game_.originals.at(known));
     if (known == game_.readOnly && !WritesReadOnlyFiles()) {
       EXPECT_EQ(first.at(known).Outcome, TOutcome::Failed);
-      EXPECT_NE(first.at(known).Error.find(known.filename().string()), std::string::npos) << first.at(known).Error;
+      EXPECT_NE(first.at(known).Error().find(known.filename().string()), std::string::npos) << first.at(known).Error();
       EXPECT_EQ(ReadBytes(game_ / known), game_.originals.at(known));
       continue;
     }
-    EXPECT_EQ(first.at(known).Outcome, TOutcome::Written) << first.at(known).Error;
+    EXPECT_EQ(first.at(known).Outcome, TOutcome::Written) << first.at(known).Error();
     EXPECT_TRUE(first.at(known).BackupWritten);
     EXPECT_EQ(ReadBytes(game_ / known), expected);
     EXPECT_EQ(ReadBytes(BackupPathOf(game_ / known)), game_.originals.at(known));
   }
   EXPECT_EQ(first.at(game_.unknown).Outcome, TOutcome::NotKnown);
   EXPECT_EQ(first.at(game_.damaged).Outcome, TOutcome::Failed);
-  EXPECT_NE(first.at(game_.damaged).Error.find("damaged.obj"), std::string::npos);
+  EXPECT_NE(first.at(game_.damaged).Error().find("damaged.obj"), std::string::npos);
   EXPECT_EQ(ReadBytes(game_ / game_.unknown), game_.originals.at(game_.unknown));
   EXPECT_EQ(ReadBytes(game_ / game_.damaged), game_.originals.at(game_.damaged));
   EXPECT_FALSE(fs::exists(BackupPathOf(game_ / game_.unknown)));
@@ -262,7 +262,7 @@ TEST_F(GameFolderTest, ApplyKeepsTheFirstOriginalsAndRestoreBringsThemBack) {
   for (const fs::path& known : game_.known) {
     SCOPED_TRACE(known.string());
     if (known == game_.readOnly && !WritesReadOnlyFiles()) continue;
-    EXPECT_EQ(second.at(known).Outcome, TOutcome::Written) << second.at(known).Error;
+    EXPECT_EQ(second.at(known).Outcome, TOutcome::Written) << second.at(known).Error();
     EXPECT_FALSE(second.at(known).BackupWritten);
     EXPECT_EQ(ReadBytes(game_ / known), BatchOutput(tmp_ / "bin", kOtherSettings, patched.at(known)));
     EXPECT_EQ(ReadBytes(BackupPathOf(game_ / known)), game_.originals.at(known));
@@ -272,20 +272,20 @@ TEST_F(GameFolderTest, ApplyKeepsTheFirstOriginalsAndRestoreBringsThemBack) {
   for (const TFileResult& r : ApplyToGameFiles(FindGameFiles(game_.root), kOtherSettings, "other.ini")) {
     if (r.Relative == game_.readOnly && !WritesReadOnlyFiles()) continue;
     if (r.Relative == game_.unknown || r.Relative == game_.damaged) continue;
-    EXPECT_EQ(r.Outcome, r.Relative == game_.gone ? TOutcome::Gone : TOutcome::Unchanged) << r.Relative << " " << r.Error;
+    EXPECT_EQ(r.Outcome, r.Relative == game_.gone ? TOutcome::Gone : TOutcome::Unchanged) << r.Relative << " " << r.Error();
   }
 
   // Restore: every file byte for byte as before, the backups stay.
   auto restored = ResultsByPath(RestoreGameFiles(FindGameFiles(game_.root)));
   for (const fs::path& known : game_.known) {
     if (known == game_.readOnly && !WritesReadOnlyFiles()) continue;
-    EXPECT_EQ(restored.at(known).Outcome, TOutcome::Restored) << known << " " << restored.at(known).Error;
+    EXPECT_EQ(restored.at(known).Outcome, TOutcome::Restored) << known << " " << restored.at(known).Error();
   }
   EXPECT_EQ(restored.at(game_.unknown).Outcome, TOutcome::NoBackup);
   // A backup whose file is gone is not brought back by itself: the game may
   // have dropped that file.
   EXPECT_EQ(restored.at(game_.gone).Outcome, TOutcome::Failed);
-  EXPECT_NE(restored.at(game_.gone).Error.find("is gone"), std::string::npos) << restored.at(game_.gone).Error;
+  EXPECT_NE(restored.at(game_.gone).Error().find("is gone"), std::string::npos) << restored.at(game_.gone).Error();
   EXPECT_FALSE(fs::exists(game_ / game_.gone));
   std::map<fs::path, Bytes> after = Files();
   for (const auto& [path, bytes] : before) {
@@ -318,7 +318,7 @@ TEST_F(GameFolderTest, AnExistingBackupIsNeverReplaced) {
   EXPECT_FALSE(results.at(kept).BackupWritten);
   EXPECT_EQ(ReadBytes(BackupPathOf(game_ / kept)), older);
   EXPECT_EQ(results.at(blocked).Outcome, TOutcome::Failed);
-  EXPECT_NE(results.at(blocked).Error.find("dozor-backup"), std::string::npos) << results.at(blocked).Error;
+  EXPECT_NE(results.at(blocked).Error().find("dozor-backup"), std::string::npos) << results.at(blocked).Error();
   EXPECT_EQ(ReadBytes(game_ / blocked), game_.originals.at(blocked));
   EXPECT_TRUE(fs::is_directory(BackupPathOf(game_ / blocked)));
   // The others are done all the same.
@@ -389,7 +389,7 @@ TEST_F(GameFolderTest, AFileThatChangedSinceTheListingFailsAlone) {
 
   auto results = ResultsByPath(ApplyToGameFiles(listed, kSettings, "test.ini"));
   EXPECT_EQ(results.at(removed).Outcome, TOutcome::Failed);
-  EXPECT_NE(results.at(removed).Error.find(removed.filename().string()), std::string::npos) << results.at(removed).Error;
+  EXPECT_NE(results.at(removed).Error().find(removed.filename().string()), std::string::npos) << results.at(removed).Error();
   EXPECT_FALSE(fs::exists(game_ / removed));
   EXPECT_EQ(results.at(replaced).Outcome, TOutcome::NotKnown);
   EXPECT_FALSE(results.at(replaced).Known);
@@ -429,10 +429,10 @@ TEST_F(GameFolderTest, AFolderSwappedAfterTheSearchIsNotWorkedIn) {
       SCOPED_TRACE(relative.string());
       if (*relative.begin() == "missions") {
         EXPECT_EQ(r.Outcome, TOutcome::Failed);
-        EXPECT_NE(r.Error.find(toLink ? "is a link" : "no longer the one that was searched"), std::string::npos)
-            << r.Error;
+        EXPECT_NE(r.Error().find(toLink ? "is a link" : "no longer the one that was searched"), std::string::npos)
+            << r.Error();
       } else {
-        EXPECT_EQ(r.Outcome, TOutcome::Written) << r.Error;
+        EXPECT_EQ(r.Outcome, TOutcome::Written) << r.Error();
       }
     }
     std::map<std::string, Bytes> after;
@@ -512,7 +512,7 @@ TEST_F(GameFolderDiskFaults, AFullDiskLeavesEveryFileWholeAndARestoreUndoesIt) {
       ASSERT_EQ(r.Outcome, TOutcome::Failed);
       ++failed;
       EXPECT_EQ(now, original);
-      EXPECT_NE(r.Error.find(r.Relative.filename().string()), std::string::npos) << r.Error;
+      EXPECT_NE(r.Error().find(r.Relative.filename().string()), std::string::npos) << r.Error();
     }
     const fs::path backup = BackupPathOf(r.Path);
     if (fs::exists(backup)) {
@@ -541,7 +541,7 @@ TEST_F(GameFolderDiskFaults, AFullDiskLeavesEveryFileWholeAndARestoreUndoesIt) {
   // With room again, the restore gives back every original.
   ASSERT_TRUE(disk.Resize(4 * total));
   for (const TFileResult& r : RestoreGameFiles(FindGameFiles(game.root))) {
-    EXPECT_NE(r.Outcome, TOutcome::Failed) << r.Error;
+    EXPECT_NE(r.Outcome, TOutcome::Failed) << r.Error();
   }
   for (const auto& [relative, bytes] : game.originals) EXPECT_EQ(ReadBytes(game.root / relative), bytes) << relative;
 }
