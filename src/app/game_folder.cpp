@@ -461,11 +461,12 @@ void NoteChanges(TState& st, const std::vector<std::int32_t>& before, const std:
     if (before[i] == after[i]) continue;
     plan.Changes.push_back({i == 0 ? std::string(kLineCountKey) : std::string(kOptions.at(i - 1).Key), before[i], after[i]});
   }
+  static const std::int32_t empty = ClassIdOf("<empty>");
   const std::vector<std::int32_t> classes = ShipLineClasses(st);
   for (std::size_t i = 0; i < classes.size() && i < classesBefore.size(); ++i) {
     if (classes[i] == classesBefore[i]) continue;
     ++plan.LinesChanged;
-    if (!IsKnownClass(classes[i]) && IsKnownClass(classesBefore[i])) ++plan.LinesEmptied;
+    if (classes[i] == empty) ++plan.LinesEmptied;
   }
 }
 

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -144,6 +145,16 @@ TEST_F(GameFolderCli, ArgumentsAndExitCodes) {
       // (the folder's backup whose file is gone is named, and not restored)
       {{"--restore", root}, false, 5},
       {{"--apply", root}, false, 1},
+      {{"--dry-run", "--apply", root}, false, 1},
+      {{"--dry-run", "--restore", root}, false, 5},
+      {{"--dry-run", "--apply", (tmp_ / "empty").string()}, true, 2},
+      {{"--dry-run", "--restore", (tmp_ / "empty").string()}, true, 2},
+      {{"--dry-run", "--list", root}, true, 4},
+      {{"--dry-run", root}, true, 4},
+      {{"--dry-run"}, true, 4},
+      {{"--apply", root, "--dry-run"}, true, 4},
+      {{"--dry-run", "--dry-run", "--apply", root}, true, 4},
+      {{"--settings", "x.ini", "--dry-run", "--restore", root}, true, 4},
       {{"--list", (tmp_ / "empty").string()}, true, 2},
       {{"--apply", (tmp_ / "empty").string()}, true, 2},
       {{"--restore", (tmp_ / "empty").string()}, true, 2},
@@ -190,7 +201,8 @@ TEST_F(GameFolderCli, HelpNamesEveryForm) {
   EXPECT_EQ(r.code, 0);
   for (const char* form : {"dozor IN.obj OUT.obj", "dozor /?", "--list DIR", "--apply DIR", "--restore DIR", "--help",
                            "./--name", "dozor-backup", "--settings FILE IN.obj OUT.obj",
-                           "--settings FILE --apply DIR"}) {
+                           "--settings FILE --apply DIR", "--dry-run --apply DIR", "--dry-run --restore DIR",
+                           "--settings FILE --dry-run --apply DIR"}) {
     EXPECT_NE(r.out.find(form), std::string::npos) << form << "\n" << r.out;
   }
   EXPECT_TRUE(r.err.empty()) << r.err;
@@ -405,6 +417,110 @@ TEST_F(GameFolderCli, ApplyAgreesWithBatchModeAndRestoreUndoesIt) {
   EXPECT_NE(restored.err.find(game.gone.filename().string() + "\" is gone"), std::string::npos) << restored.err;
   for (const auto& [relative, bytes] : game.originals) EXPECT_EQ(ReadBytes(game.root / relative), bytes) << relative;
   EXPECT_FALSE(fs::exists(game.root / game.gone));
+}
+
+// Every entry below a folder with its kind, mode, bytes and times of change
+// (of its contents and of its entry), links not followed.
+std::map<fs::path, std::string> DiskState(const fs::path& root) {
+  std::map<fs::path, std::string> out;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0) continue;
+    std::string state = std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                        std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ctim.tv_sec) + "." +
+                        std::to_string(st.st_ctim.tv_nsec);
+    if (S_ISREG(st.st_mode)) {
+      const Bytes bytes = ReadBytes(it->path());
+      state += " " + std::string(bytes.begin(), bytes.end());
+    }
+    out[fs::relative(it->path(), root)] = state;
+  }
+  return out;
+}
+
+// --dry-run tells, file by file, what --apply or --restore would do, ends
+// with the code that run gives, and changes nothing on the disk, not a
+// time; the run that follows does what the plan said.
+TEST_F(GameFolderCli, ADryRunTellsWhatTheRunWillDoAndChangesNothing) {
+  const GameFolder game = MakeGameFolder(tmp_ / "game");
+  WriteSettings(kSettings);
+  const std::string root = game.root.string();
+  const auto rowsOf = [](const std::string& out) {
+    std::map<std::string, std::vector<std::string>> rows;
+    const std::vector<std::string> lines = Lines(out);
+    EXPECT_FALSE(lines.empty());
+    if (lines.empty()) return rows;
+    EXPECT_EQ(lines[0], "File\tGame file\tPlan\tChanges\tReason");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      const std::vector<std::string> f = Fields(lines[i]);
+      EXPECT_EQ(f.size(), 5u) << lines[i];
+      if (f.size() == 5) rows[f[0]] = f;
+    }
+    return rows;
+  };
+
+  auto before = DiskState(game.root);
+  // Another run's lock is no matter: the plan takes none.
+  std::optional<TFolderLock> held;
+  held.emplace(LockGameFolder(game.root));
+  const RunResult planned = Dozor({"--dry-run", "--apply", root});
+  EXPECT_EQ(planned.code, 5) << planned.err;
+  EXPECT_EQ(DiskState(game.root), before);
+  auto rows = rowsOf(planned.out);
+  EXPECT_EQ(rows.size(), game.known.size() + 3) << planned.out;
+  for (const fs::path& known : game.known) {
+    const std::vector<std::string>& row = rows[known.generic_string()];
+    ASSERT_EQ(row.size(), 5u) << known;
+    EXPECT_EQ(row[2], "patch") << known;
+    EXPECT_TRUE(row[3].starts_with("Count 114>200; ")) << row[3];
+    EXPECT_NE(row[3].find("Missiles 8>16"), std::string::npos) << row[3];
+    EXPECT_NE(row[3].find("; ship lines "), std::string::npos) << row[3];
+  }
+  EXPECT_EQ(rows[game.unknown.generic_string()][2], "not a known file");
+  EXPECT_EQ(rows[game.unknown.generic_string()][4], "Unrecognized input file.");
+  EXPECT_EQ(rows[game.damaged.generic_string()][2], "fail");
+  EXPECT_EQ(rows[game.damaged.generic_string()][4], "the file is damaged or cut short (Range check error)");
+  EXPECT_EQ(rows[game.gone.generic_string()][2], "gone");
+  // The file that would fail is named on standard error, as the run names it.
+  EXPECT_EQ(Lines(planned.err).size(), 1u) << planned.err;
+  EXPECT_NE(planned.err.find("damaged.obj"), std::string::npos) << planned.err;
+
+  // The named settings file's plan is that file's.
+  std::ofstream(tmp_ / "other.ini", std::ios::binary) << "[PATCH]\r\nMissiles = 8\r\n";
+  const RunResult named = Dozor({"--settings", (tmp_ / "other.ini").string(), "--dry-run", "--apply", root});
+  EXPECT_EQ(named.code, 5) << named.err;
+  rows = rowsOf(named.out);
+  for (const fs::path& known : game.known) {
+    EXPECT_EQ(rows[known.generic_string()][2], "patch") << known;
+    EXPECT_TRUE(rows[known.generic_string()][3].starts_with("ship lines ")) << rows[known.generic_string()][3];
+  }
+  EXPECT_EQ(DiskState(game.root), before);
+
+  // The run does what the plan said.
+  held.reset();
+  const RunResult applied = Dozor({"--apply", root});
+  EXPECT_EQ(applied.code, planned.code);
+  for (const fs::path& known : game.known) {
+    EXPECT_NE(applied.out.find(known.generic_string() + "\tpatched"), std::string::npos) << applied.out;
+  }
+  const RunResult again = Dozor({"--dry-run", "--apply", root});
+  rows = rowsOf(again.out);
+  for (const fs::path& known : game.known) EXPECT_EQ(rows[known.generic_string()][2], "holds these rules") << known;
+
+  // And so for --restore.
+  before = DiskState(game.root);
+  const RunResult toRestore = Dozor({"--dry-run", "--restore", root});
+  EXPECT_EQ(toRestore.code, 5) << toRestore.err;
+  EXPECT_EQ(DiskState(game.root), before);
+  rows = rowsOf(toRestore.out);
+  for (const fs::path& known : game.known) EXPECT_EQ(rows[known.generic_string()][2], "restore") << known;
+  EXPECT_EQ(rows[game.unknown.generic_string()][2], "nothing to restore");
+  EXPECT_EQ(rows[game.gone.generic_string()][2], "fail");
+  EXPECT_NE(rows[game.gone.generic_string()][4].find("it is gone; its original is left in dozor-backup"),
+            std::string::npos);
+  const RunResult restored = Dozor({"--restore", root});
+  EXPECT_EQ(restored.code, toRestore.code);
+  for (const fs::path& known : game.known) EXPECT_EQ(ReadBytes(game.root / known), game.originals.at(known)) << known;
 }
 
 #ifdef DOZOR_DISK_CALLS_SHIM
