@@ -19,6 +19,7 @@
 #include <exception>
 #include <utility>
 
+#include "app/folder_list.h"
 #include "container/document.h"
 #include "patches/options.h"
 #include "settings/settings_file.h"
@@ -52,6 +53,31 @@ QString ReasonWords(const TReason& reason) { return FromUtf8(ReasonText(reason))
 bool SameReason(const TReason& a, const TReason& b) {
   return a.Kind == b.Kind && a.Sub == b.Sub && a.Detail == b.Detail && a.Game == b.Game && a.Other == b.Other &&
          a.Node == b.Node;
+}
+
+// What a plan says of a file, as the table's last column shows it.
+QString PlanText(const TFilePlan& plan) {
+  switch (plan.Outcome) {
+    case TOutcome::Written: {
+      const QString changes = FromUtf8(ChangesText(plan));
+      return changes.isEmpty() ? QStringLiteral("will be patched") : QStringLiteral("will be patched: ") + changes;
+    }
+    case TOutcome::Unchanged:
+      return QStringLiteral("holds it already, stays as it is");
+    case TOutcome::Restored:
+      return QStringLiteral("will be restored");
+    case TOutcome::NoBackup:
+      return QStringLiteral("nothing to restore");
+    case TOutcome::NotKnown:
+      return QStringLiteral("left alone: ") + ReasonWords(plan.Reason);
+    case TOutcome::Gone:
+      return QStringLiteral("gone, original kept");
+    case TOutcome::Failed:
+      return QStringLiteral("will fail: ") + ReasonWords(plan.Reason);
+    case TOutcome::Cancelled:
+      break;
+  }
+  return QStringLiteral("not in the plan");
 }
 
 // When the folder holds more than one known file of one game name (more
@@ -152,16 +178,17 @@ QString RunSummary(const QString& what, const TRunCounts& counts) {
                             : QStringLiteral("; %1 gives every file its original back.").arg(kRestoreName)));
 }
 
-// The reasons of the failed files in the order they first came, each with
-// its number of files; the first few of them.
-QString ReasonLines(const std::vector<TFileResult>& results) {
+// The reasons of the failed files (of a run, or of its plan) in the order
+// they first came, each with its number of files; the first few of them.
+template <class T>
+QString ReasonLines(const std::vector<T>& outcomes) {
   std::vector<std::pair<TReason, std::size_t>> reasons;
-  for (const TFileResult& result : results) {
-    if (result.Outcome != TOutcome::Failed) continue;
+  for (const T& outcome : outcomes) {
+    if (outcome.Outcome != TOutcome::Failed) continue;
     const auto found = std::find_if(reasons.begin(), reasons.end(),
-                                    [&](const auto& r) { return SameReason(r.first, result.Reason); });
+                                    [&](const auto& r) { return SameReason(r.first, outcome.Reason); });
     if (found == reasons.end()) {
-      reasons.emplace_back(result.Reason, 1);
+      reasons.emplace_back(outcome.Reason, 1);
     } else {
       ++found->second;
     }
@@ -244,13 +271,23 @@ void TGameFolderModel::SetFiles(std::vector<TGameFile> files) {
   beginResetModel();
   files_ = std::move(files);
   results_.clear();
+  plans_.clear();
   endResetModel();
 }
 
 void TGameFolderModel::SetResults(const std::vector<TFileResult>& results) {
   beginResetModel();
   results_.clear();
+  plans_.clear();
   for (const TFileResult& result : results) results_[result.Relative] = result;
+  endResetModel();
+}
+
+void TGameFolderModel::SetPlans(const std::vector<TFilePlan>& plans) {
+  beginResetModel();
+  results_.clear();
+  plans_.clear();
+  for (const TFilePlan& plan : plans) plans_[plan.Relative] = plan;
   endResetModel();
 }
 
@@ -297,8 +334,23 @@ bool TGameFolderModel::Marked(int row, int column) const {
 
 QString TGameFolderModel::ResultText(const TGameFile& file) const {
   const auto found = results_.find(file.Relative);
-  if (found == results_.end()) return ReasonWords(file.Reason);
+  if (found == results_.end()) {
+    const auto plan = plans_.find(file.Relative);
+    return plan == plans_.end() ? ReasonWords(file.Reason) : PlanText(plan->second);
+  }
   const TFileResult& result = found->second;
+  QString text = OutcomeText(result);
+  // A file that came to something else than its plan said (the disk
+  // changed in between) says what was planned.
+  if (result.Planned) {
+    TFilePlan planned;
+    planned.Outcome = *result.Planned;
+    text += QStringLiteral(" (not as planned: %1)").arg(PlanText(planned));
+  }
+  return text;
+}
+
+QString TGameFolderModel::OutcomeText(const TFileResult& result) const {
   switch (result.Outcome) {
     case TOutcome::Written:
       if (result.BackupWritten && result.BackupChanged) return QStringLiteral("written, kept as it was (already a mod)");
@@ -385,7 +437,7 @@ QVariant TGameFolderModel::headerData(int section, Qt::Orientation orientation, 
       break;
   }
   if (section == ChangedLinesColumn()) return QStringLiteral("Changed lines");
-  if (section == ResultColumn()) return QStringLiteral("Result");
+  if (section == ResultColumn()) return ShowsPlan() ? QStringLiteral("Plan") : QStringLiteral("Result");
   return KeyOf(section);
 }
 
@@ -558,7 +610,23 @@ void TGameFolderDialog::Relist() {
   }
 }
 
-void TGameFolderDialog::Run(const QString& what, const QString& label,
+bool TGameFolderDialog::ShowPlan(const std::function<std::vector<TFilePlan>()>& plan, std::vector<TFilePlan>& plans) {
+  try {
+    plans = plan();
+  } catch (const std::exception& e) {
+    dialogs_.ShowError(this, QString::fromUtf8(e.what()));
+    return false;
+  }
+  // The cursor stays on its row, whose plan the line below the table tells.
+  const int row = table_->currentIndex().row();
+  model_->SetPlans(plans);
+  FitColumns();
+  if (row >= 0 && row < model_->rowCount()) table_->setCurrentIndex(model_->index(row, TGameFolderModel::kFile));
+  status_->clear();
+  return true;
+}
+
+void TGameFolderDialog::Run(const QString& what, const QString& label, const std::vector<TFilePlan>& plans,
                             const std::function<std::vector<TFileResult>(const TFolderProgress&)>& run) {
   const auto count = static_cast<int>(model_->Files().size());
   std::vector<TFileResult> results;
@@ -586,6 +654,7 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
   } catch (const std::exception& e) {
     dialogs_.ShowError(this, QString::fromUtf8(e.what()));
   }
+  const std::size_t unplanned = CompareWithPlan(results, plans);
   if (OnFilesWritten) OnFilesWritten(results, what);
   Relist();
   model_->SetReference(loaded_);
@@ -595,19 +664,25 @@ void TGameFolderDialog::Run(const QString& what, const QString& label,
 
   const TRunCounts counts = CountOutcomes(results);
   if (counts.NotDone > 0) ShowFirstNotDone(results);
+  // Files that came to something else than the plan said: the disk changed
+  // since the plan was made.
+  const QString otherwise =
+      unplanned == 0 ? QString()
+                     : QStringLiteral(" %1 went otherwise than planned, as the folder changed meanwhile (see the table).")
+                           .arg(FilesText(unplanned));
   if (counts.Failed == 0) {
     if (counts.NotDone > 0) {
-      dialogs_.ShowMessage(this, RunSummary(what, counts));
+      dialogs_.ShowMessage(this, RunSummary(what, counts) + otherwise);
     } else {
       // A run that did everything says so below the table.
-      status_->setText(DoneSummary(what, counts));
+      status_->setText(DoneSummary(what, counts) + otherwise);
     }
     return;
   }
   const QString verb = counts.Failed == 1 ? QStringLiteral("was") : QStringLiteral("were");
   dialogs_.ShowFailures(this,
                         QStringLiteral("%1 %2 not changed:\n\n%3\n\n%4")
-                            .arg(FilesText(counts.Failed), verb, ReasonLines(results), RunSummary(what, counts)),
+                            .arg(FilesText(counts.Failed), verb, ReasonLines(results), RunSummary(what, counts) + otherwise),
                         FailureDetails(results));
 }
 
@@ -624,27 +699,43 @@ void TGameFolderDialog::ShowFirstNotDone(const std::vector<TFileResult>& results
   }
 }
 
+namespace {
+
+// How a plan sums up: the files that will change, those that hold what
+// they should already, and those that will fail, with their reasons.
+QString PlanSummary(const std::vector<TFilePlan>& plans, bool restore, std::size_t& changing) {
+  std::size_t holds = 0;
+  std::size_t failing = 0;
+  changing = 0;
+  for (const TFilePlan& plan : plans) {
+    if (plan.Outcome == TOutcome::Written || plan.Outcome == TOutcome::Restored) ++changing;
+    if (plan.Outcome == TOutcome::Unchanged) ++holds;
+    if (plan.Outcome == TOutcome::Failed) ++failing;
+  }
+  QStringList parts;
+  if (changing > 0) {
+    parts << QStringLiteral("%1 will be %2").arg(FilesText(changing), restore ? QStringLiteral("restored")
+                                                                              : QStringLiteral("patched"));
+  }
+  if (holds > 0) {
+    parts << QStringLiteral("%1 already %2").arg(FilesText(holds), restore ? QStringLiteral("hold their originals")
+                                                                           : QStringLiteral("hold these settings"));
+  }
+  if (failing > 0) parts << QStringLiteral("%1 cannot be changed").arg(FilesText(failing));
+  if (parts.isEmpty()) return {};
+  QString text = parts.join(QStringLiteral(", ")) + QLatin1Char('.');
+  if (failing > 0) text += QLatin1Char('\n') + ReasonLines(plans);
+  return text;
+}
+
+}  // namespace
+
 void TGameFolderDialog::ApplyToAll() {
   if (loaded_ == nullptr || !loaded_->Loaded) return;
   const auto& files = model_->Files();
   const auto known = static_cast<std::size_t>(
       std::count_if(files.begin(), files.end(), [](const TGameFile& f) { return f.Kind == TFileKind::Known; }));
   if (known == 0) return;
-  const QString folder = QDir::toNativeSeparators(FromPath(folder_));
-  const QString kept = QStringLiteral("Before a file is changed for the first time, its original is kept in the folder "
-                                      "\"%1\" beside it.")
-                           .arg(FromUtf8(kBackupFolderName));
-  const QString copies = CopiesText(files, folder_);
-  const QString question =
-      copies.isEmpty()
-          ? QStringLiteral("Apply the loaded file's present settings to %1 in \"%2\"?\n\n%3")
-                .arg(FilesText(known), folder, kept)
-          : QStringLiteral("%1\n\nApply the loaded file's present settings to all %2 of every copy in \"%3\"? To "
-                           "change one copy alone, choose its own folder instead.\n\n%4")
-                .arg(copies, FilesText(known), folder, kept);
-  if (!dialogs_.Confirm(this, question, QStringLiteral("&Apply to %1").arg(FilesText(known)), !copies.isEmpty())) {
-    return;
-  }
   // Exactly what "Generate ini-file" would write, kept in memory.
   std::string settings;
   try {
@@ -653,7 +744,31 @@ void TGameFolderDialog::ApplyToAll() {
     dialogs_.ShowError(this, QString::fromUtf8(e.what()));
     return;
   }
-  Run(kApplyName, QStringLiteral("Applying the settings…"), [&](const TFolderProgress& progress) {
+  // What the run would do with each file, in the table before the question.
+  std::vector<TFilePlan> plans;
+  if (!ShowPlan([&] { return PlanApply(model_->Files(), settings, settingsSource_); }, plans)) return;
+  std::size_t patching = 0;
+  const QString summary = PlanSummary(plans, false, patching);
+  const QString folder = QDir::toNativeSeparators(FromPath(folder_));
+  if (patching == 0) {
+    dialogs_.ShowMessage(this, QStringLiteral("Nothing to apply in \"%1\": %2").arg(folder, summary));
+    return;
+  }
+  const QString kept = QStringLiteral("Before a file is changed for the first time, its original is kept in the folder "
+                                      "\"%1\" beside it.")
+                           .arg(FromUtf8(kBackupFolderName));
+  const QString copies = CopiesText(files, folder_);
+  const QString question =
+      copies.isEmpty()
+          ? QStringLiteral("Apply the loaded file's present settings to %1 in \"%2\"?\n\n%3\n\n%4")
+                .arg(FilesText(patching), folder, summary, kept)
+          : QStringLiteral("%1\n\nApply the loaded file's present settings to all %2 of every copy in \"%3\"? To "
+                           "change one copy alone, choose its own folder instead.\n\n%4\n\n%5")
+                .arg(copies, FilesText(patching), folder, summary, kept);
+  if (!dialogs_.Confirm(this, question, QStringLiteral("&Apply to %1").arg(FilesText(patching)), !copies.isEmpty())) {
+    return;
+  }
+  Run(kApplyName, QStringLiteral("Applying the settings…"), plans, [&](const TFolderProgress& progress) {
     return ApplyToGameFiles(model_->Files(), settings, settingsSource_, progress);
   });
 }
@@ -661,18 +776,27 @@ void TGameFolderDialog::ApplyToAll() {
 void TGameFolderDialog::RestoreOriginals() {
   const auto& files = model_->Files();
   const auto kept = static_cast<std::size_t>(
-      std::count_if(files.begin(), files.end(), [](const TGameFile& f) { return f.BackupKept; }));
+      std::count_if(files.begin(), files.end(), [](const TGameFile& f) { return f.Backup != TBackupState::None; }));
   if (kept == 0) {
     dialogs_.ShowMessage(this, QStringLiteral("No file in \"%1\" has its original kept.")
                                    .arg(QDir::toNativeSeparators(FromPath(folder_))));
     return;
   }
+  std::vector<TFilePlan> plans;
+  if (!ShowPlan([&] { return PlanRestore(model_->Files()); }, plans)) return;
+  std::size_t restoring = 0;
+  const QString summary = PlanSummary(plans, true, restoring);
+  const QString folder = QDir::toNativeSeparators(FromPath(folder_));
+  if (restoring == 0) {
+    dialogs_.ShowMessage(this, QStringLiteral("Nothing to restore in \"%1\": %2").arg(folder, summary));
+    return;
+  }
   const QString question =
-      QStringLiteral("Restore the originals of %1 in \"%2\"?\n\nThe present contents of those files are replaced "
-                     "by the originals kept in \"%3\".")
-          .arg(FilesText(kept), QDir::toNativeSeparators(FromPath(folder_)), FromUtf8(kBackupFolderName));
-  if (!dialogs_.Confirm(this, question, QStringLiteral("&Restore %1").arg(FilesText(kept)), false)) return;
-  Run(kRestoreName, QStringLiteral("Restoring the originals…"),
+      QStringLiteral("Restore the originals of %1 in \"%2\"?\n\n%3\n\nThe present contents of those files are replaced "
+                     "by the originals kept in \"%4\".")
+          .arg(FilesText(restoring), folder, summary, FromUtf8(kBackupFolderName));
+  if (!dialogs_.Confirm(this, question, QStringLiteral("&Restore %1").arg(FilesText(restoring)), false)) return;
+  Run(kRestoreName, QStringLiteral("Restoring the originals…"), plans,
       [&](const TFolderProgress& progress) { return RestoreGameFiles(model_->Files(), progress); });
 }
 

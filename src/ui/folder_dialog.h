@@ -46,6 +46,10 @@ class TGameFolderModel : public QAbstractTableModel {
   void SetFiles(std::vector<TGameFile> files);
   // The results are matched to the rows by their relative paths.
   void SetResults(const std::vector<TFileResult>& results);
+  // What a run would do with each file, shown in the last column until the
+  // run's results (or the files listed again) take its place.
+  void SetPlans(const std::vector<TFilePlan>& plans);
+  bool ShowsPlan() const { return !plans_.empty() && results_.empty(); }
 
   const std::vector<TGameFile>& Files() const { return files_; }
   // The settings key of a value column; empty for the other columns.
@@ -67,12 +71,14 @@ class TGameFolderModel : public QAbstractTableModel {
  private:
   std::optional<std::int32_t> ValueOf(const TGameFile& file, int column) const;
   QString ResultText(const TGameFile& file) const;
+  QString OutcomeText(const TFileResult& result) const;
 
   std::vector<std::string> keys_;  // "Count", then the settings keys
   std::vector<TGameFile> files_;
   std::optional<std::vector<std::int32_t>> reference_;  // per value column before the changed lines
   std::optional<std::vector<std::int32_t>> referenceLines_;  // the class of each ship line
   std::map<std::filesystem::path, TFileResult> results_;
+  std::map<std::filesystem::path, TFilePlan> plans_;
 };
 
 // The table of files: Enter opens the current row's file as a double click
@@ -127,8 +133,11 @@ class TGameFolderDialog : public QDialog {
  private:
   // Runs over the files with a progress dialog, lists the folder again and
   // shows the results; failures are shown together, each with its file.
-  void Run(const QString& what, const QString& label,
+  void Run(const QString& what, const QString& label, const std::vector<TFilePlan>& plans,
            const std::function<std::vector<TFileResult>(const TFolderProgress&)>& run);
+  // Makes a plan, shows it in the table; false (with the error shown) when
+  // it cannot be made.
+  bool ShowPlan(const std::function<std::vector<TFilePlan>()>& plan, std::vector<TFilePlan>& plans);
   void Relist();
   // Puts the table's cursor on the first file that a cancelled run left.
   void ShowFirstNotDone(const std::vector<TFileResult>& results);

@@ -364,7 +364,28 @@ class FolderTest : public QObject {
     h.script->confirmAnswers << false;
     h.Press(*dialog, "btnApplyAll");
     QCOMPARE(h.script->confirmations.size(), 1);
-    QVERIFY2(h.script->confirmations[0].contains(QStringLiteral("12 files")), qPrintable(h.script->confirmations[0]));
+    // The question sums up the plan, with the reason of the file that will
+    // fail; the table shows the plan of each file before anything is
+    // written, and stays so when the question is cancelled.
+    const QString question = h.script->confirmations[0];
+    QVERIFY2(question.contains(QStringLiteral("12 files will be patched, 1 file cannot be changed.\n"
+                                              "1 file: the file is damaged or cut short (Range check error)")),
+             qPrintable(question));
+    {
+      const TGameFolderModel& model = dialog->Model();
+      QCOMPARE(model.headerData(model.ResultColumn(), Qt::Horizontal, Qt::DisplayRole).toString(),
+               QStringLiteral("Plan"));
+      for (const fs::path& file : h.game.known) {
+        const QString plan = Cell(model, RowOf(model, file), model.ResultColumn());
+        QVERIFY2(plan.startsWith(QStringLiteral("will be patched: ")) && plan.contains(QStringLiteral("Missiles 8>20")) &&
+                     plan.contains(QStringLiteral("M6 0>1")) && plan.contains(QStringLiteral("ship lines 1")),
+                 qPrintable(plan));
+      }
+      QCOMPARE(Cell(model, RowOf(model, h.game.damaged), model.ResultColumn()),
+               QStringLiteral("will fail: the file is damaged or cut short (Range check error)"));
+      QCOMPARE(Cell(model, RowOf(model, h.game.unknown), model.ResultColumn()),
+               QStringLiteral("left alone: Unrecognized input file."));
+    }
     for (const auto& [relative, bytes] : h.game.originals) QVERIFY(h.Bytes(relative) == bytes);
     QVERIFY(!fs::exists(h.dir / "dozor.ini"));
 
@@ -517,10 +538,15 @@ class FolderTest : public QObject {
     QCOMPARE(Find<QLabel>(*dialog, "lbStatus")->text(),
              QStringLiteral("Apply to all is done: 12 files patched. The originals are kept in the folder "
                             "\"dozor-backup\" beside each file."));
-    h.script->confirmAnswers << true;
+    // Once more: the plan finds nothing to write, says so and asks nothing.
+    const int asked = h.script->confirmations.size();
     h.Press(*dialog, "btnApplyAll");
-    QCOMPARE(Find<QLabel>(*dialog, "lbStatus")->text(),
-             QStringLiteral("Apply to all is done: 12 files already held these settings."));
+    QCOMPARE(h.script->confirmations.size(), asked);
+    QCOMPARE(h.script->messages.size(), 2);
+    QCOMPARE(h.script->messages.last(), QStringLiteral("Nothing to apply in \"%1\": 12 files already hold these settings.")
+                                             .arg(Native(h.game.root)));
+    QCOMPARE(Cell(dialog->Model(), RowOf(dialog->Model(), first), dialog->Model().ResultColumn()),
+             QStringLiteral("holds it already, stays as it is"));
 
     h.script->confirmAnswers << false << true;
     h.Press(*dialog, "btnRestoreOriginals");
@@ -530,7 +556,7 @@ class FolderTest : public QObject {
     h.Press(*dialog, "btnRestoreOriginals");
     // A run that did everything says so below the table.
     QCOMPARE(Find<QLabel>(*dialog, "lbStatus")->text(), QStringLiteral("Restore originals is done: 12 files restored."));
-    QVERIFY(h.script->messages.size() == 1);
+    QCOMPARE(h.script->messages.size(), 2);
     const TGameFolderModel& model = dialog->Model();
     for (const auto& [relative, bytes] : h.game.originals) {
       QVERIFY2(h.Bytes(relative) == bytes, relative.string().c_str());

@@ -144,11 +144,17 @@ int main(int argc, char** argv) {
   TDesktopDialogs desktop;
   QStringList boxes;
   QTimer poll;
+  // The dialog behind the first question, which shows the plan meanwhile.
+  QWidget* planned = nullptr;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (message == nullptr || boxes.isEmpty()) return;
     const QString name = boxes.takeFirst();
     ok &= Save(message->grab(), out, name + QStringLiteral(".png"));
+    if (planned != nullptr) {
+      ok &= Save(planned->grab(), out, QStringLiteral("9-game-folder-plan.png"));
+      planned = nullptr;
+    }
     if (auto* confirm = message->findChild<QPushButton*>(QStringLiteral("btnConfirm"))) {
       confirm->click();
       return;
@@ -171,6 +177,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     ok &= Save(folder.grab(), out, QStringLiteral("9-game-folder.png"));
     boxes << QStringLiteral("9-game-folder-question") << QStringLiteral("9-game-folder-failures");
+    planned = &folder;
     Find<QPushButton>(folder, "btnApplyAll")->click();
     QApplication::processEvents();
     ok &= Save(folder.grab(), out, QStringLiteral("9-game-folder-applied.png"));
