@@ -107,25 +107,11 @@ std::string_view PlanWord(const TFilePlan& plan) {
   return "fail";
 }
 
-std::string ChangesText(const TFilePlan& plan) {
-  std::string text;
-  const auto add = [&](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
-  for (const TChange& change : plan.Changes) {
-    add(change.Key + " " + std::to_string(change.From) + ">" + std::to_string(change.To));
-  }
-  if (plan.LinesChanged > 0) {
-    std::string lines = "ship lines " + std::to_string(plan.LinesChanged);
-    if (plan.LinesEmptied > 0) lines += " (" + std::to_string(plan.LinesEmptied) + " emptied)";
-    add(lines);
-  }
-  return text;
-}
-
 std::string PlanHeader() { return "File\tGame file\tPlan\tChanges\tReason\n"; }
 
 std::string PlanLine(const TFilePlan& plan) {
   return RelativeText(plan.Relative) + "\t" + Field(plan.GameName) + "\t" + std::string(PlanWord(plan)) + "\t" +
-         Field(ChangesText(plan)) + "\t" + Field(ReasonText(plan.Reason)) + "\n";
+         Field(ChangesText(plan.Rules)) + "\t" + Field(ReasonText(plan.Reason)) + "\n";
 }
 
 std::string ResultLine(const TFileResult& r) {

@@ -33,8 +33,4 @@ std::string PlanLine(const TFilePlan& plan);
 // "gone", "fail".
 std::string_view PlanWord(const TFilePlan& plan);
 
-// The rules that would change and the ship lines, as the plan's table
-// writes them; empty when nothing would.
-std::string ChangesText(const TFilePlan& plan);
-
 }  // namespace dozor

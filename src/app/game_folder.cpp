@@ -444,32 +444,6 @@ struct TSecondName {
   TFileId File;
 };
 
-// "Count" and every option's value, in the settings file's order.
-std::vector<std::int32_t> RuleValues(TState& st) {
-  std::vector<std::int32_t> values{st.Cur.Lines};
-  for (const TOption& option : kOptions) values.push_back(option.Get(st));
-  return values;
-}
-
-// What applying the settings changed in a file: the rules from `before` to
-// the state's, and the ship lines (of those the file had and has) whose
-// class changed.
-void NoteChanges(TState& st, const std::vector<std::int32_t>& before, const std::vector<std::int32_t>& classesBefore,
-                 TFilePlan& plan) {
-  const std::vector<std::int32_t> after = RuleValues(st);
-  for (std::size_t i = 0; i < after.size() && i < before.size(); ++i) {
-    if (before[i] == after[i]) continue;
-    plan.Changes.push_back({i == 0 ? std::string(kLineCountKey) : std::string(kOptions.at(i - 1).Key), before[i], after[i]});
-  }
-  static const std::int32_t empty = ClassIdOf("<empty>");
-  const std::vector<std::int32_t> classes = ShipLineClasses(st);
-  for (std::size_t i = 0; i < classes.size() && i < classesBefore.size(); ++i) {
-    if (classes[i] == classesBefore[i]) continue;
-    ++plan.LinesChanged;
-    if (classes[i] == empty) ++plan.LinesEmptied;
-  }
-}
-
 // One plan for each file, each the file's own paths and nothing done yet.
 std::vector<TFilePlan> PlansFor(const std::vector<TGameFile>& files) {
   std::vector<TFilePlan> plans(files.size());
@@ -576,12 +550,10 @@ std::vector<TFileResult> RunApply(const std::vector<TGameFile>& files, std::stri
     const std::int32_t knownIndex = st->Cur.KnownIndex;
     present.assign(st->Image.begin(), st->Image.end());
     const bool wasChanged = st->Cur.Modded != 0;
-    std::vector<std::int32_t> before;
-    std::vector<std::int32_t> classesBefore;
+    TRules before;
     if (planOnly) {
       (*plans)[i].GameName = GameNameOf(knownIndex);
-      before = RuleValues(*st);
-      classesBefore = ShipLineClasses(*st);
+      before = RulesOf(*st);
     }
     try {
       ApplyIniText(*st, settingsText, settingsSource);
@@ -607,7 +579,7 @@ std::vector<TFileResult> RunApply(const std::vector<TGameFile>& files, std::stri
     if (planOnly) {
       CheckFileSafely(end.Folder, end.Name, rules);
       TFilePlan& plan = (*plans)[i];
-      NoteChanges(*st, before, classesBefore, plan);
+      plan.Rules = CompareRules(before, RulesOf(*st));
       plan.BackupToMake = backup.State != TBackupState::Kept;
       result.Outcome = TOutcome::Written;
       return;

@@ -42,6 +42,7 @@
 
 #include "app/file_reasons.h"
 #include "app/game_backups.h"
+#include "app/rule_changes.h"
 #include "app/user_texts.h"
 #include "container/document.h"
 #include "container/file_system.h"
@@ -157,15 +158,6 @@ struct TFileResult {
   std::string Error() const { return FailureMessage(Path, Reason); }
 };
 
-// A rule whose value a run changes: its settings key ("Count" for the
-// number of ship lines), from and to.
-struct TChange {
-  std::string Key;
-  std::int32_t From = 0;
-  std::int32_t To = 0;
-  bool operator==(const TChange&) const = default;
-};
-
 // What a run would do with one file, found without writing or locking
 // anything: the outcome it is expected to come to (never Cancelled), with
 // its reason, and for a file to patch what changes.
@@ -176,9 +168,7 @@ struct TFilePlan {
   TOutcome Outcome = TOutcome::Failed;
   TReason Reason;                  // for Failed and NotKnown
   bool BackupToMake = false;       // apply: its original is kept before it is patched
-  std::vector<TChange> Changes;    // apply: "Count" first, then the options in the settings file's order
-  std::int32_t LinesChanged = 0;   // apply: ship lines whose class changes
-  std::int32_t LinesEmptied = 0;   // of those, the lines that lose their class (become <empty>)
+  TRuleChanges Rules;              // apply: what changes in it
 };
 
 // Called before each file with its index, the number of files and the file;

@@ -305,9 +305,17 @@ void LoadSettingsFile(TState& st, const std::filesystem::path& iniPath) {
   RequireLoaded(st);
   // As batch mode sees it: nothing there, or a folder of that name, is no
   // settings file.
-  const std::optional<std::string> read = ReadSettingsFile(iniPath);
+  LoadSettingsText(st, ReadChosenSettingsFile(iniPath), iniPath);
+}
+
+std::string ReadChosenSettingsFile(const std::filesystem::path& iniPath) {
+  std::optional<std::string> read = ReadSettingsFile(iniPath);
   if (!read) throw FileError("There is no settings file \"" + PathText(iniPath) + "\".");
-  const std::string& bytes = *read;
+  return std::move(*read);
+}
+
+void LoadSettingsText(TState& st, std::string_view bytes, const std::filesystem::path& iniPath) {
+  RequireLoaded(st);
   const TAppliedParts before(st);
   try {
     ApplyIniText(st, bytes, iniPath);

@@ -69,6 +69,12 @@ void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::p
 // ApplyIniText makes of it, and a save writes batch mode's output.
 void LoadSettingsFile(TState& st, const std::filesystem::path& iniPath);
 
+// The same in two steps, so that the file is read once and what was read
+// can be looked at before it is taken: the bytes of a chosen settings file
+// (FileError when there is none, or a folder of that name), and their load.
+std::string ReadChosenSettingsFile(const std::filesystem::path& iniPath);
+void LoadSettingsText(TState& st, std::string_view bytes, const std::filesystem::path& iniPath);
+
 // Cuts the text to 255 characters, drops everything from the first ";", every
 // double quote and every space, then trims blanks and control characters.
 std::string CleanIniValue(std::string_view text);

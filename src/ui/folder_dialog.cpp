@@ -59,7 +59,7 @@ bool SameReason(const TReason& a, const TReason& b) {
 QString PlanText(const TFilePlan& plan) {
   switch (plan.Outcome) {
     case TOutcome::Written: {
-      const QString changes = FromUtf8(ChangesText(plan));
+      const QString changes = FromUtf8(ChangesText(plan.Rules));
       return changes.isEmpty() ? QStringLiteral("will be patched") : QStringLiteral("will be patched: ") + changes;
     }
     case TOutcome::Unchanged:

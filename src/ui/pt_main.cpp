@@ -28,6 +28,7 @@
 #include <exception>
 
 #include "app/game_folder.h"
+#include "app/rule_changes.h"
 #include "catalogue/ships.h"
 #include "base/errors.h"
 #include "container/object_file.h"
@@ -54,6 +55,44 @@ class TWaitCursor {
 };
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString LinesText(std::int32_t n) {
+  return n == 1 ? QStringLiteral("1 ship line") : QStringLiteral("%1 ship lines").arg(n);
+}
+
+// The question before a settings file is taken: what it loses first (the
+// classes of ship lines, lines), then every rule from its value to the
+// file's, and the ship lines whose class changes.
+QString LoadSettingsQuestion(const QString& path, const TRuleChanges& changes) {
+  QStringList text;
+  if (changes.LinesEmptied > 0) {
+    text << QStringLiteral("These settings take the class of %1 that %2 one now (%3 <empty>), as a "
+                           "settings file without ship lines does.")
+                .arg(LinesText(changes.LinesEmptied),
+                     changes.LinesEmptied == 1 ? QStringLiteral("has") : QStringLiteral("have"),
+                     changes.LinesEmptied == 1 ? QStringLiteral("it becomes") : QStringLiteral("they become"));
+  }
+  if (changes.FewerLines()) {
+    for (const TChange& change : changes.Changes) {
+      if (change.Key == kLineCountKey) {
+        text << QStringLiteral("They lower the number of ship lines from %1 to %2.").arg(change.From).arg(change.To);
+      }
+    }
+  }
+  if (!text.isEmpty()) text << QString();
+  text << QStringLiteral("Load the settings of \"%1\"? They change:").arg(QDir::toNativeSeparators(path));
+  for (const TChange& change : changes.Changes) {
+    const QString what = change.Key == kLineCountKey
+                             ? QStringLiteral("Count (the number of ship lines)")
+                             : QStringLiteral("%1 (%2)").arg(FromUtf8(change.Key),
+                                                             QString::fromUtf8(OptionByKey(change.Key).Caption));
+    text << QStringLiteral("  %1: %2 → %3").arg(what).arg(change.From).arg(change.To);
+  }
+  if (changes.LinesChanged > 0) {
+    text << QStringLiteral("  the class of %1").arg(LinesText(changes.LinesChanged));
+  }
+  return text.join(QLatin1Char('\n'));
+}
 
 // Raises a counter for its lifetime.
 class TRaise {
@@ -870,12 +909,34 @@ void TForm1::LoadSettings(const QString& path) {
   Guard([&] {
     if (!st_.Loaded) return;  // there is nothing to apply it to
     TUserSettings::SetLastSettingsFolderOf(path);
+    // The file is read once; what it would change is shown before it is
+    // taken.
+    std::string bytes;
+    TRuleChanges changes;
+    {
+      TWaitCursor wait;
+      try {
+        bytes = ReadChosenSettingsFile(ToPath(path));
+        changes = PreviewSettings(st_, bytes, ToPath(path));
+      } catch (const std::exception& e) {
+        throw DozorError(SettingsErrorText(path, e).toStdString());
+      }
+    }
+    if (changes.Any()) {
+      // Settings that take ship lines' classes or lines away say so first,
+      // and Enter keeps the loaded file as it is.
+      const bool losing = changes.LinesEmptied > 0 || changes.FewerLines();
+      if (!dialogs_->Confirm(this, LoadSettingsQuestion(path, changes), QStringLiteral("&Load settings"),
+                             losing)) {
+        return;
+      }
+    }
     {
       const auto quiet = recorder_->Quiet();
       TWaitCursor wait;
       try {
         // Batch mode's rules, all or nothing: a refused file changes nothing.
-        LoadSettingsFile(st_, ToPath(path));
+        LoadSettingsText(st_, bytes, ToPath(path));
       } catch (const std::exception& e) {
         throw DozorError(SettingsErrorText(path, e).toStdString());
       }

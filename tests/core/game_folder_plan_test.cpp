@@ -194,7 +194,7 @@ TEST(GameFolderPlan, TheChangesAreWhatTheRunChanges) {
       const TOptionValue& is = after[i].Options.at(k);
       if (was.Value != is.Value) expected.push_back({was.Key, was.Value, is.Value});
     }
-    EXPECT_EQ(plans[i].Changes, expected);
+    EXPECT_EQ(plans[i].Rules.Changes, expected);
     EXPECT_FALSE(expected.empty());
     std::int32_t lines = 0;
     std::int32_t emptied = 0;
@@ -203,15 +203,15 @@ TEST(GameFolderPlan, TheChangesAreWhatTheRunChanges) {
       ++lines;
       if (after[i].LineClasses[l] == ClassIdOf("<empty>")) ++emptied;
     }
-    EXPECT_EQ(plans[i].LinesChanged, lines);
-    EXPECT_EQ(plans[i].LinesEmptied, emptied);
+    EXPECT_EQ(plans[i].Rules.LinesChanged, lines);
+    EXPECT_EQ(plans[i].Rules.LinesEmptied, emptied);
     EXPECT_GT(lines, 0);
   }
   // In the plan's table, the first file as the plan says it.
   const std::string line = PlanLine(plans.at(1));
   EXPECT_NE(line.find("\tpatch\tCount 114>150; "), std::string::npos) << line;
   EXPECT_NE(line.find("; Missiles 8>14; "), std::string::npos) << line;
-  EXPECT_NE(line.find("; ship lines " + std::to_string(plans[1].LinesChanged) + " ("), std::string::npos) << line;
+  EXPECT_NE(line.find("; ship lines " + std::to_string(plans[1].Rules.LinesChanged) + " ("), std::string::npos) << line;
 }
 
 // Settings without ship lines take the class of every line: the plan says
@@ -226,8 +226,8 @@ TEST(GameFolderPlan, SettingsWithoutShipLinesEmptyEveryLine) {
   ASSERT_GT(classed, 0);
   for (const TFilePlan& plan : plans) {
     EXPECT_EQ(plan.Outcome, TOutcome::Written) << plan.Relative;
-    EXPECT_EQ(plan.LinesChanged, classed) << plan.Relative;
-    EXPECT_EQ(plan.LinesEmptied, classed) << plan.Relative;
+    EXPECT_EQ(plan.Rules.LinesChanged, classed) << plan.Relative;
+    EXPECT_EQ(plan.Rules.LinesEmptied, classed) << plan.Relative;
   }
 }
 

@@ -94,7 +94,24 @@ int main(int argc, char** argv) {
     const auto ini = h.dir / "friend.ini";
     std::ofstream(ini, std::ios::binary) << "[PATCH]\r\nCount = 120\r\nMissiles = 20\r\nAstDestroy = 1\r\n"
                                             "OL_S_N = 4\r\nST_S_N = 12\r\nM6 = 1\r\n";
+    h.script->confirmAnswers << true;
     h.form->LoadSettings(QString::fromStdString(ini.string()));
+    // The question it asked first, as the desktop's box shows it.
+    if (!h.script->confirmations.isEmpty()) {
+      TDesktopDialogs shown;
+      bool drawn = false;
+      QTimer::singleShot(50, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          drawn = Save(box->grab(), out, QStringLiteral("13-load-settings-question.png"));
+          box->reject();
+        }
+      });
+      shown.Confirm(h.form.get(), h.script->confirmations.last(), h.script->confirmButtons.last(),
+                    h.script->confirmCancelByDefault.last());
+      ok &= drawn;
+    } else {
+      ok = false;
+    }
     f.stPanel0->setText(QStringLiteral("Load settings"));
     f.PgCtrl->setCurrentWidget(f.tbWapon);
     QApplication::processEvents();

@@ -135,10 +135,14 @@ QString Shown(const FormControls& f) {
 QAction* Action(const TForm1& form, const char* name) { return Find<QAction>(form, name); }
 QUndoStack* History(const TForm1& form) { return Find<QUndoStack>(form, "History"); }
 
-// Chooses `path` in the "Load settings" dialog.
+// Chooses `path` in the "Load settings" dialog, and takes the file when
+// the window asks first (what it would change).
 void LoadThroughDialog(WindowHarness& h, const fs::path& path) {
   h.script->settingsOpenAnswers << ToQString(path);
+  const qsizetype asked = h.script->confirmations.size();
+  h.script->confirmAnswers << true;
   Action(*h.form, "btnLoadIni")->trigger();
+  if (h.script->confirmations.size() == asked) h.script->confirmAnswers.removeLast();
 }
 
 // Sends a drag of one local file and its drop; true when the window took
@@ -216,6 +220,7 @@ class SettingsTest : public QObject {
   void loadingIsOneStepAndTheMarksFollow();
   void settingsDialogsStartInTheLastSettingsFolder();
   void droppedSettingsFileIsLoaded();
+  void loadSettingsAsksWithWhatTheyChange();
   void saveSettingsAsWritesTheGeneratedText();
   void saveSettingsAsRefusesWhatTheWriterRefuses();
   void changedValuesAreMarkedWithTheGameValue();
@@ -528,6 +533,88 @@ void SettingsTest::settingsDialogsStartInTheLastSettingsFolder() {
   UseTestSettings();
 }
 
+// Before a settings file is taken the window says what it changes. A file
+// that takes the class of ship lines that have one (as a file without ship
+// lines does) or lowers the number of lines says so first, and Enter keeps
+// the loaded file; a file that only changes rules loads with Enter; a file
+// that changes nothing asks nothing. What loads is what batch mode makes.
+void SettingsTest::loadSettingsAsksWithWhatTheyChange() {
+  WindowHarness h;
+  FormControls& f = *h.ui;
+  h.Open(h.Write("f.obj", MakeKnownFile(2)));
+  const Bytes opened = h.st.Image;
+  const TShipLineTable game;
+  int classed = 0;
+  for (int i = 0; i < h.st.Cur.Lines; ++i) classed += game.Line(i).OrigClass != ClassIdOf("<empty>") ? 1 : 0;
+  QVERIFY(classed > 0);
+
+  // A friend's file with one rule: every line loses its class.
+  WriteText(h.dir / "friend.ini", "[PATCH]\r\nMissiles = 20\r\n");
+  h.script->settingsOpenAnswers << ToQString(h.dir / "friend.ini");
+  h.script->confirmAnswers << false;
+  Action(*h.form, "btnLoadIni")->trigger();
+  QCOMPARE(h.script->confirmations.size(), 1);
+  const QString question = h.script->confirmations[0];
+  QVERIFY2(question.startsWith(QStringLiteral("These settings take the class of %1 ship lines that have one now "
+                                              "(they become <empty>)")
+                                   .arg(classed)),
+           qPrintable(question));
+  QVERIFY2(question.contains(QStringLiteral("Missiles (Num missiles in TRockets): 8 → 20")), qPrintable(question));
+  QVERIFY2(question.contains(QStringLiteral("the class of %1 ship lines").arg(classed)), qPrintable(question));
+  QVERIFY(h.script->confirmCancelByDefault[0]);
+  QCOMPARE(h.script->confirmButtons[0], QStringLiteral("&Load settings"));
+  QVERIFY(h.st.Image == opened);  // cancelled: nothing changed, no step to undo
+  QCOMPARE(History(*h.form)->count(), 0);
+  QCOMPARE(f.edNMissile->value(), 8);
+
+  // Fewer lines than now, every class kept: said first as well.
+  f.edLines->setValue(150);
+  QCOMPARE(h.st.Cur.Lines, 150);
+  std::string shorter = GenerateIniText(h.st);
+  QVERIFY(shorter.find("Count = 150\r\n") != std::string::npos);
+  shorter.replace(shorter.find("Count = 150\r\n"), 13, "Count = 120\r\n");
+  WriteText(h.dir / "short.ini", shorter);
+  h.script->settingsOpenAnswers << ToQString(h.dir / "short.ini");
+  h.script->confirmAnswers << false;
+  Action(*h.form, "btnLoadIni")->trigger();
+  QCOMPARE(h.script->confirmations.size(), 2);
+  QVERIFY2(h.script->confirmations[1].startsWith(
+               QStringLiteral("They lower the number of ship lines from 150 to 120.\n\nLoad the settings of")),
+           qPrintable(h.script->confirmations[1]));
+  QVERIFY2(h.script->confirmations[1].contains(QStringLiteral("\n  Count (the number of ship lines): 150 → 120")),
+           qPrintable(h.script->confirmations[1]));
+  QVERIFY(h.script->confirmCancelByDefault[1]);
+  QCOMPARE(h.st.Cur.Lines, 150);
+  const int steps = History(*h.form)->count();  // the typed count, no load
+  QCOMPARE(steps, 1);
+
+  // The window's own settings with one rule changed: Enter loads them.
+  std::string full = GenerateIniText(h.st);
+  const std::size_t at = full.find("Missiles = 8\r\n");
+  QVERIFY(at != std::string::npos);
+  full.replace(at, 12, "Missiles = 19");
+  WriteText(h.dir / "full.ini", full);
+  h.script->settingsOpenAnswers << ToQString(h.dir / "full.ini");
+  h.script->confirmAnswers << true;
+  Action(*h.form, "btnLoadIni")->trigger();
+  QCOMPARE(h.script->confirmations.size(), 3);
+  const QString rules = h.script->confirmations[2];
+  QVERIFY2(rules.startsWith(QStringLiteral("Load the settings of \"%1\"? They change:\n")
+                                .arg(QDir::toNativeSeparators(ToQString(h.dir / "full.ini")))),
+           qPrintable(rules));
+  QVERIFY2(rules.endsWith(QStringLiteral("\n  Missiles (Num missiles in TRockets): 8 → 19")), qPrintable(rules));
+  QVERIFY(!h.script->confirmCancelByDefault[2]);
+  QCOMPARE(f.edNMissile->value(), 19);
+  QCOMPARE(GetMissileCount(h.st), 19);
+  QCOMPARE(History(*h.form)->count(), steps + 1);
+
+  // The same file once more changes nothing: nothing to ask.
+  h.script->settingsOpenAnswers << ToQString(h.dir / "full.ini");
+  Action(*h.form, "btnLoadIni")->trigger();
+  QCOMPARE(h.script->confirmations.size(), 3);
+  QVERIFY(h.script->errors.isEmpty());
+}
+
 // A ".ini" file dropped on the window is loaded as "Load settings" loads it;
 // with nothing loaded the drag is refused. Any other file is opened.
 void SettingsTest::droppedSettingsFileIsLoaded() {
@@ -540,7 +627,9 @@ void SettingsTest::droppedSettingsFileIsLoaded() {
   QVERIFY(h.script->errors.isEmpty() && h.script->messages.isEmpty());
 
   h.Open(h.Write("f.obj", MakeKnownFile(5)));
+  h.script->confirmAnswers << true;  // it takes the ship lines' classes: asked first
   QVERIFY(Drop(*h.form, ToQString(h.dir / "Friend.INI")));
+  QCOMPARE(h.script->confirmations.size(), 1);
   QCOMPARE(GetMissileCount(h.st), 21);
   QVERIFY(GetM6Dock(h.st));
   QCOMPARE(f.edNMissile->value(), 21);

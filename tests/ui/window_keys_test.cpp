@@ -263,6 +263,7 @@ void WindowKeysTest::toolbarShortcutsAct() {
   QVERIFY(QFileInfo::exists(ToQString(h.dir / "kept.ini")));
   std::ofstream(h.dir / "friend.ini", std::ios::binary) << "[PATCH]\r\nM2 = 1\r\n";
   h.script->settingsOpenAnswers << ToQString(h.dir / "friend.ini");
+  h.script->confirmAnswers << true;  // it takes the ship lines' classes: the window asks first
   QTest::keySequence(h.form.get(), QKeySequence(Qt::CTRL | Qt::Key_L));
   QVERIFY(f.cbxAllowM2->isChecked());
   QCOMPARE(h.script->settingsStartFolders.size(), 2);
