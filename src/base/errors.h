@@ -11,9 +11,27 @@
 
 namespace dozor {
 
+// A path as UTF-8 text for messages; never throws for names that the
+// narrow code page cannot show.
+inline std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// Every error of dozor. One whose message names the file it is about keeps
+// that file's path apart too (Named), so that a caller need not read the
+// message to learn whether it names the file.
 class DozorError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  DozorError(const std::string& what, std::filesystem::path named)
+      : std::runtime_error(what), named_(std::move(named)) {}
+
+  // The file the message names; empty when it names none.
+  const std::filesystem::path& Named() const { return named_; }
+
+ private:
+  std::filesystem::path named_;
 };
 
 // An index outside the image, a buffer or a table; a negative value where an
@@ -21,23 +39,19 @@ class DozorError : public std::runtime_error {
 class RangeError : public DozorError {
  public:
   RangeError() : DozorError("Range check error") {}
-  // The same error, told with where it arose (a value of a settings file).
-  explicit RangeError(const std::string& told) : DozorError(told) {}
+  // The same error, told with where it arose (a value of a settings file),
+  // naming that file.
+  explicit RangeError(const std::string& told, std::filesystem::path named = {})
+      : DozorError(told, std::move(named)) {}
 };
 
 // 32-bit arithmetic that overflowed.
 class OverflowError : public DozorError {
  public:
   OverflowError() : DozorError("Integer overflow") {}
-  explicit OverflowError(const std::string& told) : DozorError(told) {}
+  explicit OverflowError(const std::string& told, std::filesystem::path named = {})
+      : DozorError(told, std::move(named)) {}
 };
-
-// A path as UTF-8 text for messages; never throws for names that the
-// narrow code page cannot show.
-inline std::string PathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 // What kind of refusal a FileError is, where a caller acts on it.
 enum class TFileFault {
@@ -55,21 +69,19 @@ class FileError : public DozorError {
   using DozorError::DozorError;
   FileError(std::string_view verb, const std::filesystem::path& path, std::string why,
             TFileFault fault = TFileFault::Other)
-      : DozorError(std::string(verb) + " \"" + PathText(path) + "\": " + why + "."),
-        path_(path),
+      : DozorError(std::string(verb) + " \"" + PathText(path) + "\": " + why + ".", path),
         why_(std::move(why)),
         fault_(fault) {}
   FileError(const std::filesystem::path& path, const std::string& told, std::string why, TFileFault fault)
-      : DozorError(told), path_(path), why_(std::move(why)), fault_(fault) {}
+      : DozorError(told, path), why_(std::move(why)), fault_(fault) {}
 
   // The file or folder named; empty where the message is all there is.
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& Path() const { return Named(); }
   // Why, without the path: the system's error or the refusal's words.
   const std::string& Why() const { return why_; }
   TFileFault Fault() const { return fault_; }
 
  private:
-  std::filesystem::path path_;
   std::string why_;
   TFileFault fault_ = TFileFault::Other;
 };

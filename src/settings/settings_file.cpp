@@ -54,7 +54,7 @@ constexpr std::size_t kMaxValueLength = 255;
 const char* Flag(bool on) { return on ? "1" : "0"; }
 
 [[noreturn]] void RefuseText(const std::filesystem::path& path, const char* reason) {
-  throw FileError("Cannot read file \"" + PathText(path) + "\": " + reason + ".");
+  throw FileError("Cannot read file", path, reason);
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -131,7 +131,7 @@ class TSettingsReader {
  public:
   TSettingsReader(const std::string& text, const std::filesystem::path& path) : ini_(false, true, false) {
     if (!text.empty() && ini_.LoadData(text.data(), text.size()) < 0) {
-      throw FileError("Cannot read file \"" + PathText(path) + "\".");
+      throw FileError("Cannot read file \"" + PathText(path) + "\".", path);
     }
   }
 
@@ -281,9 +281,9 @@ void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::p
     try {
       o.Set(st, o.IsNumber() ? v : (v != 0 ? 1 : 0));
     } catch (const RangeError& e) {
-      throw RangeError(told(e));
+      throw RangeError(told(e), source);
     } catch (const OverflowError& e) {
-      throw OverflowError(told(e));
+      throw OverflowError(told(e), source);
     }
   }
 }
@@ -310,7 +310,7 @@ void LoadSettingsFile(TState& st, const std::filesystem::path& iniPath) {
 
 std::string ReadChosenSettingsFile(const std::filesystem::path& iniPath) {
   std::optional<std::string> read = ReadSettingsFile(iniPath);
-  if (!read) throw FileError("There is no settings file \"" + PathText(iniPath) + "\".");
+  if (!read) throw FileError("There is no settings file \"" + PathText(iniPath) + "\".", iniPath);
   return std::move(*read);
 }
 
@@ -324,7 +324,8 @@ void LoadSettingsText(TState& st, std::string_view bytes, const std::filesystem:
       AssembleSave(st, st);
     } catch (const DozorError& e) {
       throw DozorError(std::string("A file with the settings of \"") + PathText(iniPath) +
-                       "\" cannot be saved (" + e.what() + ").");
+                           "\" cannot be saved (" + e.what() + ").",
+                       iniPath);
     }
   } catch (...) {
     before.PutBack(st);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "app/game_folder.h"
+#include "base/errors.h"
 
 namespace dozor {
 
@@ -17,7 +18,8 @@ QString SettingsErrorText(const QString& path, const std::exception& e) {
   QString why = QString::fromUtf8(e.what());
   if (!why.endsWith(QLatin1Char('.'))) why += QLatin1Char('.');
   // The file is named once: most reasons name it already.
-  if (why.contains(path)) return QStringLiteral("The settings were not loaded. %1").arg(why);
+  const auto* own = dynamic_cast<const DozorError*>(&e);
+  if (own != nullptr && !own->Named().empty()) return QStringLiteral("The settings were not loaded. %1").arg(why);
   return QStringLiteral("The settings file \"%1\" was not loaded. %2")
       .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why);
 }
