@@ -260,5 +260,65 @@ TEST(GameFolderPlan, ARunTellsTheFilesThatWentOtherwiseThanPlanned) {
   EXPECT_FALSE(byPath.at(game.known[3]).Planned.has_value());
 }
 
+// No name and no reason breaks a row of --list, of a plan or of a run's
+// lines: a backslash, a tab and a line end in any field are escaped.
+TEST(GameFolderPlan, EveryTableEscapesEveryField) {
+  TReason odd;
+  odd.Kind = TReasonKind::Error;
+  odd.Detail = "a\tb\nc\rd\\e";
+  const fs::path name = "x\ty\r\n.obj";
+
+  TGameFile file;
+  file.Relative = name;
+  file.Kind = TFileKind::Unreadable;
+  file.Reason = odd;
+  TFilePlan plan;
+  plan.Relative = name;
+  plan.Outcome = TOutcome::Failed;
+  plan.Reason = odd;
+  TFileResult result;
+  result.Relative = name;
+  result.Outcome = TOutcome::Written;
+  result.BackupWritten = true;
+
+  const std::string escapedName = "x\\ty\\r\\n.obj";
+  const std::string escapedReason = "a\\tb\\nc\\rd\\\\e";
+  const struct {
+    const char* what;
+    std::string header, line;
+    std::string reason;  // what the last field must be
+  } tables[] = {
+      {"--list", ListHeader(), ListLine(file), escapedReason},
+      {"--dry-run", PlanHeader(), PlanLine(plan), escapedReason},
+      {"--apply", "File\tResult\n", ResultLine(result), {}},
+  };
+  const auto fields = [](const std::string& line) {
+    std::vector<std::string> out{""};
+    for (const char c : line) {
+      if (c == '\t') {
+        out.emplace_back();
+      } else {
+        out.back() += c;
+      }
+    }
+    return out;
+  };
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.what);
+    ASSERT_FALSE(t.line.empty());
+    EXPECT_EQ(t.line.back(), '\n');
+    const std::string body = t.line.substr(0, t.line.size() - 1);
+    EXPECT_EQ(body.find_first_of("\r\n"), std::string::npos) << body;
+    const std::vector<std::string> f = fields(body);
+    EXPECT_EQ(f.front(), escapedName);
+    if (!t.reason.empty()) {
+      EXPECT_EQ(f.size(), fields(t.header.substr(0, t.header.size() - 1)).size()) << body;
+      EXPECT_EQ(f.back(), t.reason);
+    } else {
+      EXPECT_NE(body.find("dozor-backup/" + escapedName), std::string::npos) << body;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dozor::test
