@@ -683,7 +683,7 @@ expect_ini "Missiles = 8"
 close_window main
 
 # --- Settings files: loaded, marked, restored -------------------------------
-step "Ctrl+L, a settings file typed into its dialog, Enter, Ctrl+S: what batch mode writes with it"
+step "Ctrl+L, a settings file typed into its dialog: a file that takes the lines' classes asks, Enter keeps the loaded file, Alt+L loads; Ctrl+S: what batch mode writes with it"
 # A friend's rule set in a folder of its own. The settings file beside dozor
 # holds whatever Generate wrote last: it must not count.
 shared="$work/shared rules"
@@ -695,12 +695,41 @@ friend="$shared/friend.ini"
 } >"$friend"
 start_dozor
 open_file "$work/in/tarvmission11.obj"
-through_file_dialog ctrl+l "$friend" Ctrl+L "settings file"
+# load_settings FILE KEY: Ctrl+L, FILE typed into the dialog; the question
+# that comes answered with KEY.
+load_settings() {
+  local question
+  press "$win" ctrl+l
+  choose_file "$win" "$1"
+  question="$(wait_window "$box_title" 20)"
+  [[ -z "${3:-}" ]] || shot "$3"
+  press "$question" "$2"
+  wait_gone "$question"
+  activate
+}
+# The friend's file lists two ship lines of 200: every other line would
+# lose its class. Enter takes Cancel.
+load_settings "$friend" Return load-settings-question
+generate ctrl+g
+expect_ini "Missiles = 8"
+expect_ini '\$0003 = M2 ; SS_SH_A_M2 (3)'
+load_settings "$friend" alt+l
 save_file "$work/settings-saves/window.obj"
 code=0
 "$work/dozor" --settings "$friend" "$work/in/tarvmission11.obj" "$work/settings-saves/batch.obj" || code=$?
 [[ $code == 0 ]] || fail "dozor --settings ended with $code"
 same_file "$work/settings-saves/window.obj" "$work/settings-saves/batch.obj"
+# A whole rule set (the window's own, one rule changed) takes nothing away:
+# Enter loads it. Ctrl+Z goes back to the friend's rules.
+generate ctrl+g
+sed 's/^Missiles = 20\r$/Missiles = 21\r/' "$ini" >"$shared/full.ini"
+grep -q $'^Missiles = 21\r$' "$shared/full.ini" || fail "the generated settings lack 'Missiles = 20'"
+load_settings "$shared/full.ini" Return
+generate ctrl+g
+expect_ini "Missiles = 21"
+key ctrl+z
+generate ctrl+g
+expect_ini "Missiles = 20"
 
 step "a changed value is marked light red; Restore game value (Shift+F10, Enter) takes the mark away"
 click "${tab_weapon[@]}"

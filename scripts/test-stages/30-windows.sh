@@ -518,6 +518,21 @@ no_output=1 says='there is no settings file' setup='cp -r "$game" game' \
 [[ "$(game_state "$work/run-windows/game")" == "$originals" ]] || fail "--apply with a missing FILE changed the folder"
 no_output=1 says='wrong arguments' setup='cp -r "$game" game' \
   run_case "--settings FILE --list" 4 full.ini --settings ../ini/full.ini --list game
+# A dry run: the same plan on both systems, and not a byte or a time changed.
+no_output=1 setup='cp -r "$game" game && find game -exec touch -d 2001-01-01 {} + && touch -d 2001-01-02 before.txt' \
+  run_case "--dry-run --apply of the game folder" 0 full.ini --dry-run --apply game
+for side in linux windows; do
+  [[ "$(game_state "$work/run-$side/game")" == "$originals" ]] || fail "--dry-run --apply on $side changed the folder"
+  [[ -z "$(cd "$work/run-$side" && find game -newer before.txt)" ]] || fail "--dry-run --apply on $side touched the folder"
+done
+[[ "$(tr -d '\r' <"$work/run-windows/stdout" | head -n 1)" == $'File\tGame file\tPlan\tChanges\tReason' ]] ||
+  fail "--dry-run: no plan header on Windows"
+[[ "$(grep -c $'\tpatch\tCount 114>' "$work/run-windows/stdout")" == 12 ]] || fail "--dry-run: not twelve files to patch on Windows"
+no_output=1 setup='cp -r "$work/applied-$side" game' run_case "--dry-run --restore of the applied folder" 5 none \
+  --dry-run --restore game
+[[ "$(grep -c $'\trestore\t' "$work/run-windows/stdout")" == 12 ]] || fail "--dry-run --restore: not twelve files to restore"
+[[ "$(game_state "$work/run-windows/game")" == "$(game_state "$work/applied-windows")" ]] ||
+  fail "--dry-run --restore changed the folder"
 no_output=1 setup='cp -r "$work/applied-$side" game' run_case "--apply again: nothing to write" 0 full.ini --apply game
 [[ "$(game_state "$work/run-windows/game")" == "$(game_state "$work/applied-windows")" ]] ||
   fail "--apply again changed the game folder"
