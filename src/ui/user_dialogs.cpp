@@ -24,7 +24,9 @@ QString SaveChangesQuestion(const QString& fileName) { return QStringLiteral("Sa
 
 QStringList ObjectFileFilters() { return {QStringLiteral("*.obj (*.obj)"), QStringLiteral("*.* (*)")}; }
 
-QStringList SettingsFileFilters() { return {QStringLiteral("*.ini (*.ini)"), QStringLiteral("*.* (*)")}; }
+QStringList SettingsFileFilters() {
+  return {QStringLiteral("Settings files (*.ini)"), QStringLiteral("All files (*)")};
+}
 
 namespace {
 

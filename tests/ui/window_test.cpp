@@ -1102,8 +1102,10 @@ void WindowTest::aTypedNameThatExistsIsOpenedAsItIs() {
   };
   for (const auto& c : cases) {
     QString failure;
+    QStringList filters;
     QTimer::singleShot(0, [&] {
       auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (chooser) filters = chooser->nameFilters();
       auto* field = chooser ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
       if (field == nullptr) {
         failure = QStringLiteral("no file dialog with a name field");
@@ -1123,6 +1125,11 @@ void WindowTest::aTypedNameThatExistsIsOpenedAsItIs() {
                                       : dialogs.ChooseOpenFile(nullptr, dir.path());
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(QFileInfo(chosen).absoluteFilePath(), QFileInfo(dir.filePath(QString::fromLatin1(c.chosen))).absoluteFilePath());
+    // The settings dialogs name their file types in words; the object-file
+    // dialogs keep their own two filters.
+    const QStringList expected = c.settings ? QStringList{QStringLiteral("Settings files (*.ini)"), QStringLiteral("All files (*)")}
+                                            : QStringList{QStringLiteral("*.obj (*.obj)"), QStringLiteral("*.* (*)")};
+    QCOMPARE(filters, expected);
   }
 }
 
