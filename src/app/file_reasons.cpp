@@ -57,6 +57,7 @@ TReason ReasonOfError(const std::exception& e) {
   if (const auto* file = dynamic_cast<const FileError*>(&e)) {
     out.Kind = file->Fault() == TFileFault::InUse ? TReasonKind::FolderInUse : TReasonKind::SystemError;
     out.Detail = WhyOf(*file);
+    if (!file->Why().empty()) out.Other = file->Verb();
     out.Told = e.what();
     return out;
   }
@@ -129,6 +130,9 @@ std::string ReasonText(const TReason& r) {
     case TReasonKind::SettingsRefused:
       return "the settings are refused (" + r.Detail + ")";
     case TReasonKind::SystemError:
+      // What could not be done, with the system's words: "Cannot replace
+      // file (Operation not permitted)".
+      return r.Other.empty() ? r.Detail : r.Other + " (" + r.Detail + ")";
     case TReasonKind::Error:
       return r.Detail;
   }

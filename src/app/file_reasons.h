@@ -50,7 +50,8 @@ enum class TReasonKind {
   ReplacedByOther,      // restore: Game: the original's; Other: the file's now
   ReplacedByDamaged,    // restore: Game: the original's; Detail: the load's error
   SettingsRefused,      // Detail: the settings' own words (key and value)
-  SystemError,          // Detail: the system's words; Told: its whole message
+  SystemError,          // Detail: the system's words; Other: what could not be done
+                        // ("Cannot write file"); Told: its whole message
   Error,                // Detail: anything else that was raised
 };
 

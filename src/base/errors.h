@@ -70,6 +70,7 @@ class FileError : public DozorError {
   FileError(std::string_view verb, const std::filesystem::path& path, std::string why,
             TFileFault fault = TFileFault::Other)
       : DozorError(std::string(verb) + " \"" + PathText(path) + "\": " + why + ".", path),
+        verb_(verb),
         why_(std::move(why)),
         fault_(fault) {}
   FileError(const std::filesystem::path& path, const std::string& told, std::string why, TFileFault fault)
@@ -79,9 +80,13 @@ class FileError : public DozorError {
   const std::filesystem::path& Path() const { return Named(); }
   // Why, without the path: the system's error or the refusal's words.
   const std::string& Why() const { return why_; }
+  // What could not be done ("Cannot replace file"); empty where the message
+  // is all there is.
+  const std::string& Verb() const { return verb_; }
   TFileFault Fault() const { return fault_; }
 
  private:
+  std::string verb_;
   std::string why_;
   TFileFault fault_ = TFileFault::Other;
 };

@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "app/folder_list.h"
 #include "app/game_folder.h"
+#include "base/errors.h"
 #include "catalogue/ships.h"
 #include "core/test_faults_env.h"
 #include "support/game_folder.h"
@@ -258,6 +260,53 @@ TEST(GameFolderPlan, ARunTellsTheFilesThatWentOtherwiseThanPlanned) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(byPath.at(game.known[i]).Planned, TOutcome::Written) << game.known[i];
   EXPECT_EQ(byPath.at(game.known[3]).Outcome, TOutcome::Written);
   EXPECT_FALSE(byPath.at(game.known[3]).Planned.has_value());
+}
+
+// An error raised while a file is worked on becomes its reason from the
+// error's parts, never from its message: the words for a group of files
+// name what failed and the system's words, not the file.
+TEST(FileReasons, ErrorsBecomeReasonsFromTheirParts) {
+  const fs::path file = "/g/d1/x.obj";
+  TReason own;
+  own.Kind = TReasonKind::GoneSinceListed;
+  const struct {
+    const char* what;
+    std::exception_ptr error;
+    TReasonKind kind;
+    std::string words;    // ReasonText
+    std::string message;  // FailureMessage; empty: the error's own message
+  } cases[] = {
+      {"a system error", std::make_exception_ptr(FileError("Cannot replace file", file, "Operation not permitted")),
+       TReasonKind::SystemError, "Cannot replace file (Operation not permitted)", ""},
+      {"a folder in use",
+       std::make_exception_ptr(FileError(file.parent_path(), "The folder \"/g/d1\" is in use by another dozor.",
+                                         "it is in use by another dozor", TFileFault::InUse)),
+       TReasonKind::FolderInUse, "its folder is in use by another dozor; try again when that one is done", ""},
+      {"a message alone", std::make_exception_ptr(FileError("Cannot create file \"/g/d1/x.obj\".")),
+       TReasonKind::SystemError, "Cannot create file \"/g/d1/x.obj\"", ""},
+      {"a reason of the run's own", std::make_exception_ptr(TReasonError(own)), TReasonKind::GoneSinceListed,
+       "it is gone", "Cannot open file \"/g/d1/x.obj\": it is gone."},
+      {"anything else", std::make_exception_ptr(std::runtime_error("no memory")), TReasonKind::Error, "no memory",
+       "no memory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      std::rethrow_exception(c.error);
+    } catch (const std::exception& e) {
+      const TReason reason = ReasonOfError(e);
+      EXPECT_EQ(reason.Kind, c.kind);
+      EXPECT_EQ(ReasonText(reason), c.words);
+      EXPECT_EQ(ReasonText(reason).find("x.obj\": "), std::string::npos);
+      EXPECT_EQ(FailureMessage(file, reason), c.message.empty() ? std::string(e.what()) : c.message);
+    }
+  }
+  // Two files that failed alike have the same reason but for the message.
+  const TReason a = ReasonOfError(FileError("Cannot write file", "/g/a.obj", "No space left on device"));
+  TReason b = ReasonOfError(FileError("Cannot write file", "/g/b.obj", "No space left on device"));
+  EXPECT_NE(a, b);
+  b.Told = a.Told;
+  EXPECT_EQ(a, b);
 }
 
 // No name and no reason breaks a row of --list, of a plan or of a run's
