@@ -51,6 +51,15 @@ TReason OpenFailureReason(const std::exception& e) {
   return out;
 }
 
+std::string OpenFailureText(const std::exception& e) {
+  TReason why = OpenFailureReason(e);
+  // The window's and batch mode's open errors keep the whole message of
+  // the system's error, which names the file.
+  if (why.Kind == TReasonKind::Unreadable) why.Detail = WithoutStop(e.what());
+  if (why.Kind == TReasonKind::Error) return "it failed (" + why.Detail + ")";
+  return ReasonText(why);
+}
+
 TReason ReasonOfError(const std::exception& e) {
   if (const auto* own = dynamic_cast<const TReasonError*>(&e)) return own->Reason();
   TReason out;

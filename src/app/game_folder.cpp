@@ -42,12 +42,10 @@ std::string NameText(const fs::path& path) { return PathText(path.filename()); }
 
 bool IsObjectFileName(const fs::path& path) { return SameLetters(PathText(path.extension()), ".obj"); }
 
-// The kind of a failed open, from the error it raised.
-TFileKind KindOf(const std::exception& e) {
-  if (dynamic_cast<const RangeError*>(&e) != nullptr || dynamic_cast<const OverflowError*>(&e) != nullptr) {
-    return TFileKind::Damaged;
-  }
-  return TFileKind::Unreadable;
+// The kind of a file whose open failed with this reason.
+TFileKind KindOf(const TReason& why) {
+  const bool damaged = why.Kind == TReasonKind::DamagedOrCutShort || why.Kind == TReasonKind::Damaged;
+  return damaged ? TFileKind::Damaged : TFileKind::Unreadable;
 }
 
 TReason ReasonOf(TReasonKind kind) {
@@ -275,8 +273,8 @@ TGameFile Describe(TState& st, TState& scratch, TBytes& bytes, TFolderOpener& fo
       }
     }
   } catch (const std::exception& e) {
-    out.Kind = KindOf(e);
     out.Reason = OpenFailureReason(e);
+    out.Kind = KindOf(out.Reason);
     if (folder == nullptr) return out;
   }
   const TBackupFound backup = FindBackup(*folder, name, node, knownIndex, scratch);
@@ -311,14 +309,16 @@ bool Attempt(const TGameFile& file, TFileResult& result, F step) {
   return false;
 }
 
-// One result for each file, none of them done yet.
-std::vector<TFileResult> ResultsFor(const std::vector<TGameFile>& files) {
-  std::vector<TFileResult> results(files.size());
+// One result (or plan) for each file, with the file's paths and nothing
+// done yet.
+template <class T>
+std::vector<T> EachFile(const std::vector<TGameFile>& files) {
+  std::vector<T> out(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    results[i].Path = files[i].Path;
-    results[i].Relative = files[i].Relative;
+    out[i].Path = files[i].Path;
+    out[i].Relative = files[i].Relative;
   }
-  return results;
+  return out;
 }
 
 // Runs `each` for every file in order, with its index, asking the progress
@@ -444,16 +444,6 @@ struct TSecondName {
   TFileId File;
 };
 
-// One plan for each file, each the file's own paths and nothing done yet.
-std::vector<TFilePlan> PlansFor(const std::vector<TGameFile>& files) {
-  std::vector<TFilePlan> plans(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    plans[i].Path = files[i].Path;
-    plans[i].Relative = files[i].Relative;
-  }
-  return plans;
-}
-
 // The plan's outcomes from the results of a run that wrote nothing.
 void TakeOutcomes(std::vector<TFilePlan>& plans, const std::vector<TFileResult>& results) {
   for (std::size_t i = 0; i < plans.size(); ++i) {
@@ -488,7 +478,7 @@ std::vector<TFileResult> RunApply(const std::vector<TGameFile>& files, std::stri
   // folders of a backup made as a second name.
   TWriteBatch batch(3);
   std::map<std::size_t, TSecondName> secondNames;
-  std::vector<TFileResult> results = ResultsFor(files);
+  std::vector<TFileResult> results = EachFile<TFileResult>(files);
 
   const auto settle = [&] {
     batch.Settle([&](std::size_t i, bool placed, std::exception_ptr error) {
@@ -625,7 +615,7 @@ std::vector<TFileResult> RunRestore(const std::vector<TGameFile>& files, const T
                                     bool planOnly) {
   TFolderFlushes flushes;
   std::vector<bool> written(files.size(), false);
-  std::vector<TFileResult> results = ResultsFor(files);
+  std::vector<TFileResult> results = EachFile<TFileResult>(files);
   auto st = std::make_unique<TState>();
   auto scratch = std::make_unique<TState>();  // its image holds each backup in turn
   scratch->Image.reserve(static_cast<std::size_t>(kMaxFileSize));
@@ -747,13 +737,13 @@ std::vector<TFileResult> RestoreGameFiles(const std::vector<TGameFile>& files, c
 
 std::vector<TFilePlan> PlanApply(const std::vector<TGameFile>& files, std::string_view settingsText,
                                  const fs::path& settingsSource) {
-  std::vector<TFilePlan> plans = PlansFor(files);
+  std::vector<TFilePlan> plans = EachFile<TFilePlan>(files);
   TakeOutcomes(plans, RunApply(files, settingsText, settingsSource, {}, &plans));
   return plans;
 }
 
 std::vector<TFilePlan> PlanRestore(const std::vector<TGameFile>& files) {
-  std::vector<TFilePlan> plans = PlansFor(files);
+  std::vector<TFilePlan> plans = EachFile<TFilePlan>(files);
   TakeOutcomes(plans, RunRestore(files, {}, true));
   for (std::size_t i = 0; i < plans.size(); ++i) plans[i].GameName = files[i].GameName;
   return plans;

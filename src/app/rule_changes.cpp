@@ -9,11 +9,11 @@
 
 namespace dozor {
 
-bool TRuleChanges::FewerLines() const {
+const TChange* TRuleChanges::LineCount() const {
   for (const TChange& change : Changes) {
-    if (change.Key == kLineCountKey) return change.To < change.From;
+    if (change.Key == kLineCountKey) return &change;
   }
-  return false;
+  return nullptr;
 }
 
 TRules RulesOf(const TDocument& doc) {

@@ -30,8 +30,10 @@ struct TRuleChanges {
   std::int32_t LinesEmptied = 0;   // of those, the lines that lose their class (become <empty>)
 
   bool Any() const { return !Changes.empty() || LinesChanged > 0; }
+  // The change of "Count", the number of ship lines; nullptr when it stays.
+  const TChange* LineCount() const;
   // The number of ship lines goes down.
-  bool FewerLines() const;
+  bool FewerLines() const { return LineCount() != nullptr && LineCount()->To < LineCount()->From; }
 };
 
 // The rules of a loaded file as they are now: "Count" and every option's

@@ -14,7 +14,8 @@ inline constexpr std::string_view kUnrecognizedText = "Unrecognized input file."
 
 // Why an open failed, in the words the window uses after "Cannot open
 // <file>: ", for example "the file is damaged or cut short (Range check
-// error)". The error's own text is kept in the parentheses.
+// error)". The error's own text is kept in the parentheses. Made from the
+// error's reason (app/file_reasons.h), in the words of the game folder's.
 std::string OpenFailureText(const std::exception& e);
 
 }  // namespace dozor

@@ -76,8 +76,6 @@ class FileError : public DozorError {
   FileError(const std::filesystem::path& path, const std::string& told, std::string why, TFileFault fault)
       : DozorError(told, path), why_(std::move(why)), fault_(fault) {}
 
-  // The file or folder named; empty where the message is all there is.
-  const std::filesystem::path& Path() const { return Named(); }
   // Why, without the path: the system's error or the refusal's words.
   const std::string& Why() const { return why_; }
   // What could not be done ("Cannot replace file"); empty where the message

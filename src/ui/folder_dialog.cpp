@@ -56,12 +56,11 @@ bool SameReason(const TReason& a, const TReason& b) {
 }
 
 // What a plan says of a file, as the table's last column shows it.
-QString PlanText(const TFilePlan& plan) {
-  switch (plan.Outcome) {
-    case TOutcome::Written: {
-      const QString changes = FromUtf8(ChangesText(plan.Rules));
-      return changes.isEmpty() ? QStringLiteral("will be patched") : QStringLiteral("will be patched: ") + changes;
-    }
+// What a plan says a file will come to, without its details.
+QString PlannedOutcomeText(TOutcome outcome) {
+  switch (outcome) {
+    case TOutcome::Written:
+      return QStringLiteral("will be patched");
     case TOutcome::Unchanged:
       return QStringLiteral("holds it already, stays as it is");
     case TOutcome::Restored:
@@ -69,15 +68,25 @@ QString PlanText(const TFilePlan& plan) {
     case TOutcome::NoBackup:
       return QStringLiteral("nothing to restore");
     case TOutcome::NotKnown:
-      return QStringLiteral("left alone: ") + ReasonWords(plan.Reason);
+      return QStringLiteral("left alone");
     case TOutcome::Gone:
       return QStringLiteral("gone, original kept");
     case TOutcome::Failed:
-      return QStringLiteral("will fail: ") + ReasonWords(plan.Reason);
+      return QStringLiteral("will fail");
     case TOutcome::Cancelled:
       break;
   }
   return QStringLiteral("not in the plan");
+}
+
+// The same with its details: the changes of a file to patch, the reason of
+// one left alone or failing.
+QString PlanText(const TFilePlan& plan) {
+  QString details;
+  if (plan.Outcome == TOutcome::Written) details = FromUtf8(ChangesText(plan.Rules));
+  if (plan.Outcome == TOutcome::NotKnown || plan.Outcome == TOutcome::Failed) details = ReasonWords(plan.Reason);
+  const QString outcome = PlannedOutcomeText(plan.Outcome);
+  return details.isEmpty() ? outcome : outcome + QStringLiteral(": ") + details;
 }
 
 // When the folder holds more than one known file of one game name (more
@@ -343,9 +352,7 @@ QString TGameFolderModel::ResultText(const TGameFile& file) const {
   // A file that came to something else than its plan said (the disk
   // changed in between) says what was planned.
   if (result.Planned) {
-    TFilePlan planned;
-    planned.Outcome = *result.Planned;
-    text += QStringLiteral(" (not as planned: %1)").arg(PlanText(planned));
+    text += QStringLiteral(" (not as planned: %1)").arg(PlannedOutcomeText(*result.Planned));
   }
   return text;
 }

@@ -73,11 +73,9 @@ QString LoadSettingsQuestion(const QString& path, const TRuleChanges& changes) {
                      changes.LinesEmptied == 1 ? QStringLiteral("it becomes") : QStringLiteral("they become"));
   }
   if (changes.FewerLines()) {
-    for (const TChange& change : changes.Changes) {
-      if (change.Key == kLineCountKey) {
-        text << QStringLiteral("They lower the number of ship lines from %1 to %2.").arg(change.From).arg(change.To);
-      }
-    }
+    text << QStringLiteral("They lower the number of ship lines from %1 to %2.")
+                .arg(changes.LineCount()->From)
+                .arg(changes.LineCount()->To);
   }
   if (!text.isEmpty()) text << QString();
   text << QStringLiteral("Load the settings of \"%1\"? They change:").arg(QDir::toNativeSeparators(path));
