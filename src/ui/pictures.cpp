@@ -17,6 +17,116 @@ static void InitDozorUiResources() { Q_INIT_RESOURCE(dozor_ui); }
 namespace dozor {
 namespace {
 
+// The toolbar pictures share a few colours: each shape has a dark outline,
+// which shows it on a light window, and a fill light enough to show it on a
+// dark one.
+const QColor kInk(90, 95, 105);          // the outline of a page
+const QColor kPaper(252, 252, 252);      // a page
+const QColor kText(70, 110, 170);        // the lines of text on a page
+const QColor kDiskInk(20, 40, 90);       // the outline of a disk and of the blue arrows
+const QColor kDisk(70, 130, 225);        // a disk, the undo and redo arrows
+const QColor kArrowInk(15, 70, 30);      // the outline of a green arrow
+const QColor kArrow(40, 160, 70);        // a green arrow: something goes in
+
+QPen Outline(const QColor& colour, double width = 0.8) {
+  QPen pen(colour, width);
+  pen.setJoinStyle(Qt::MiterJoin);
+  return pen;
+}
+
+// A line of colour with a dark outline: the path is drawn twice, first wide
+// in the outline's colour, then narrower in its own.
+void DrawOutlinedStroke(QPainter& p, const QPainterPath& path, const QColor& ink, const QColor& colour, double width) {
+  QPen under(ink, width + 1.2);
+  under.setCapStyle(Qt::RoundCap);
+  under.setJoinStyle(Qt::RoundJoin);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(under);
+  p.drawPath(path);
+  QPen over(colour, width);
+  over.setCapStyle(Qt::RoundCap);
+  over.setJoinStyle(Qt::RoundJoin);
+  p.setPen(over);
+  p.drawPath(path);
+}
+
+// Clears the place of a mark drawn over a page and a gap of about a pixel
+// around it (the mark's outline takes 0.4 of the 1.5 cleared beyond its
+// edge), so that the mark stands apart from the page in the picture's shape
+// as well as in colour: the disabled picture keeps only the shape.
+void ClearAround(QPainter& p, const QPainterPath& mark) {
+  p.save();
+  p.setCompositionMode(QPainter::CompositionMode_Clear);
+  QPen gap(Qt::black, 3.0);
+  gap.setJoinStyle(Qt::RoundJoin);
+  p.setPen(gap);
+  p.setBrush(Qt::black);
+  p.drawPath(mark);
+  p.restore();
+}
+
+// A disk with its shutter and label, filling `r`.
+void DrawDisk(QPainter& p, const QRectF& r, bool overPage = false) {
+  const double u = r.width() / 13.0;  // drawn on a grid of 13 x 13
+  const auto at = [&](double x, double y) { return QPointF(r.left() + x * u, r.top() + y * u); };
+  const QPolygonF body({at(0, 0), at(11, 0), at(13, 2), at(13, 13), at(0, 13)});
+  if (overPage) {
+    QPainterPath mark;
+    mark.addPolygon(body);
+    ClearAround(p, mark);
+  }
+  p.setPen(Outline(kDiskInk));
+  p.setBrush(kDisk);
+  p.drawPolygon(body);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(215, 220, 230));
+  p.drawRect(QRectF(at(2.5, 0.4), at(9.5, 4.5)));
+  p.setBrush(kDisk);
+  p.drawRect(QRectF(at(7, 1.2), at(8.6, 3.8)));
+  p.setBrush(QColor(250, 250, 250));
+  p.drawRect(QRectF(at(2, 7), at(11, 12.6)));
+}
+
+// The settings file of the three settings pictures: a page with lines of
+// text in the upper left, the same in each, so that they differ only in the
+// mark on its lower right corner.
+void DrawSettingsPage(QPainter& p) {
+  p.setPen(Outline(kInk));
+  p.setBrush(kPaper);
+  p.drawPolygon(QPolygonF({{1.5, 0.5}, {7.5, 0.5}, {10.5, 3.5}, {10.5, 14.5}, {1.5, 14.5}}));
+  p.setPen(QPen(kText, 1.0));
+  p.drawLine(QPointF(3.2, 3.5), QPointF(6.5, 3.5));
+  for (const double y : {6.0, 8.5, 11.0}) p.drawLine(QPointF(3.2, y), QPointF(y < 7 ? 8.8 : 6.5, y));
+}
+
+// A cog wheel centred on (cx, cy): "made by dozor".
+void DrawCog(QPainter& p, double cx, double cy) {
+  constexpr int kTeeth = 6;
+  constexpr double kOuter = 4.6;
+  constexpr double kRoot = 3.3;
+  QPainterPath cog;
+  for (int i = 0; i < kTeeth; ++i) {
+    const double a = i * 2 * std::numbers::pi / kTeeth;
+    const double step = std::numbers::pi / kTeeth;
+    const auto point = [&](double angle, double r) { return QPointF(cx + r * std::cos(angle), cy + r * std::sin(angle)); };
+    const QPointF first = point(a - step * 0.55, kRoot);
+    if (i == 0) {
+      cog.moveTo(first);
+    } else {
+      cog.lineTo(first);
+    }
+    cog.lineTo(point(a - step * 0.32, kOuter));
+    cog.lineTo(point(a + step * 0.32, kOuter));
+    cog.lineTo(point(a + step * 0.55, kRoot));
+  }
+  cog.closeSubpath();
+  ClearAround(p, cog);  // the page shows neither beside the teeth nor through the hole
+  cog.addEllipse(QPointF(cx, cy), 1.5, 1.5);  // the hole: the path is filled odd-even
+  p.setPen(Outline(QColor(110, 70, 0)));
+  p.setBrush(QColor(245, 175, 30));
+  p.drawPath(cog);
+}
+
 // Every toolbar picture is drawn on a 16 x 16 grid and scaled.
 void DrawTool(QPainter& p, TToolPicture which) {
   p.setRenderHint(QPainter::Antialiasing);
@@ -31,102 +141,48 @@ void DrawTool(QPainter& p, TToolPicture which) {
       break;
     }
     case TToolPicture::Save: {
-      // A disk: body, shutter and label.
-      p.setPen(QPen(QColor(20, 40, 90), 0.8));
-      p.setBrush(QColor(50, 100, 190));
-      QPainterPath body;
-      body.moveTo(1.5, 1.5);
-      body.lineTo(12.5, 1.5);
-      body.lineTo(14.5, 3.5);
-      body.lineTo(14.5, 14.5);
-      body.lineTo(1.5, 14.5);
-      body.closeSubpath();
-      p.drawPath(body);
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(210, 215, 225));
-      p.drawRect(QRectF(4, 1.5, 7, 4.5));
-      p.setBrush(QColor(50, 100, 190));
-      p.drawRect(QRectF(8.5, 2.3, 1.6, 3));
-      p.setBrush(QColor(250, 250, 250));
-      p.drawRect(QRectF(3.5, 8.5, 9, 6));
+      // A disk: the loaded file is written.
+      DrawDisk(p, QRectF(1.5, 1.5, 13, 13));
       p.setPen(QPen(QColor(120, 130, 150), 0.7));
       p.drawLine(QPointF(5, 10.5), QPointF(11, 10.5));
       p.drawLine(QPointF(5, 12.5), QPointF(11, 12.5));
       break;
     }
     case TToolPicture::Restore: {
-      // An arrow turning back: the values go back to where they were.
-      QPen pen(QColor(30, 130, 60), 2.2);
-      pen.setCapStyle(Qt::RoundCap);
-      p.setPen(pen);
-      p.setBrush(Qt::NoBrush);
-      p.drawArc(QRectF(3, 3, 10.5, 10.5), 100 * 16, 290 * 16);
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(30, 130, 60));
-      p.drawPolygon(QPolygonF({{1.0, 2.5}, {7.5, 0.8}, {6.8, 7.0}}));
+      // Back to the start: a bar with two arrow heads running to it, every
+      // rule goes back to the game's value.
+      p.setPen(Outline(QColor(110, 25, 10)));
+      p.setBrush(QColor(225, 80, 45));
+      p.drawRect(QRectF(1.5, 2.5, 2.2, 11));
+      p.drawPolygon(QPolygonF({{4.3, 8}, {9.4, 2.5}, {9.4, 13.5}}));
+      p.drawPolygon(QPolygonF({{9.4, 8}, {14.5, 2.5}, {14.5, 13.5}}));
       break;
     }
     case TToolPicture::Generate: {
-      // A page of settings with a spark: a settings file is written.
-      p.setPen(QPen(QColor(90, 95, 105), 0.8));
-      p.setBrush(QColor(252, 252, 252));
-      p.drawPolygon(QPolygonF({{2.5, 1.5}, {9.5, 1.5}, {12.5, 4.5}, {12.5, 14.5}, {2.5, 14.5}}));
-      p.setPen(QPen(QColor(70, 110, 170), 1.0));
-      for (const double y : {5.5, 8.0, 10.5, 13.0}) p.drawLine(QPointF(4.3, y), QPointF(y < 6 ? 8.0 : 10.7, y));
-      p.setPen(QPen(QColor(150, 90, 0), 0.6));
-      p.setBrush(QColor(255, 200, 30));
-      QPolygonF star;
-      for (int i = 0; i < 10; ++i) {
-        const double a = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
-        const double r = (i % 2) ? 1.6 : 3.9;
-        star << QPointF(12 + r * std::cos(a), 11.5 + r * std::sin(a));
-      }
-      p.drawPolygon(star);
+      // The settings file with a cog wheel: dozor makes the file.
+      DrawSettingsPage(p);
+      DrawCog(p, 11.0, 11.0);
       break;
     }
     case TToolPicture::LoadSettings: {
-      // A page of settings with a green arrow going into it: a settings
-      // file is read into the loaded file.
-      p.setPen(QPen(QColor(90, 95, 105), 0.8));
-      p.setBrush(QColor(252, 252, 252));
-      p.drawPolygon(QPolygonF({{5.5, 1.5}, {12.5, 1.5}, {15.5, 4.5}, {15.5, 14.5}, {5.5, 14.5}}));
-      p.setPen(QPen(QColor(70, 110, 170), 1.0));
-      for (const double y : {5.5, 8.0, 10.5, 13.0}) {
-        p.drawLine(QPointF(y < 6 ? 7.3 : 10.5, y), QPointF(y < 6 ? 11.0 : 13.7, y));
-      }
-      const QColor green(30, 130, 60);
-      QPen shaft(green, 2.0);
-      shaft.setCapStyle(Qt::RoundCap);
-      p.setPen(shaft);
-      p.drawLine(QPointF(1.2, 9.2), QPointF(5.5, 9.2));
-      p.setPen(Qt::NoPen);
-      p.setBrush(green);
-      p.drawPolygon(QPolygonF({{4.6, 5.2}, {9.8, 9.2}, {4.6, 13.2}}));
+      // The settings file with a green arrow going into it from the right:
+      // the file is read into the loaded file.
+      DrawSettingsPage(p);
+      const QPolygonF arrow(
+          {{5.0, 11.5}, {10.0, 6.8}, {10.0, 9.8}, {15.5, 9.8}, {15.5, 13.2}, {10.0, 13.2}, {10.0, 16.2}});
+      QPainterPath mark;
+      mark.addPolygon(arrow);
+      ClearAround(p, mark);
+      p.setPen(Outline(kArrowInk));
+      p.setBrush(kArrow);
+      p.drawPolygon(arrow);
       break;
     }
     case TToolPicture::SaveSettings: {
-      // A page of settings with a small disk before it: the settings are
-      // written to a file of the person's choice.
-      p.setPen(QPen(QColor(90, 95, 105), 0.8));
-      p.setBrush(QColor(252, 252, 252));
-      p.drawPolygon(QPolygonF({{1.5, 1.5}, {8.5, 1.5}, {11.5, 4.5}, {11.5, 14.5}, {1.5, 14.5}}));
-      p.setPen(QPen(QColor(70, 110, 170), 1.0));
-      for (const double y : {5.5, 8.0}) p.drawLine(QPointF(3.3, y), QPointF(y < 6 ? 7.0 : 9.7, y));
-      p.setPen(QPen(QColor(20, 40, 90), 0.7));
-      p.setBrush(QColor(50, 100, 190));
-      QPainterPath disk;
-      disk.moveTo(7.5, 8.0);
-      disk.lineTo(14.0, 8.0);
-      disk.lineTo(15.5, 9.5);
-      disk.lineTo(15.5, 15.5);
-      disk.lineTo(7.5, 15.5);
-      disk.closeSubpath();
-      p.drawPath(disk);
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(210, 215, 225));
-      p.drawRect(QRectF(9.3, 8.0, 4.4, 2.6));
-      p.setBrush(QColor(250, 250, 250));
-      p.drawRect(QRectF(9.0, 12.0, 5.0, 3.5));
+      // The settings file with a disk before it: the settings are written to
+      // a file of the person's choice.
+      DrawSettingsPage(p);
+      DrawDisk(p, QRectF(6.5, 6.5, 9, 9), true);
       break;
     }
     case TToolPicture::About: {
@@ -148,21 +204,16 @@ void DrawTool(QPainter& p, TToolPicture which) {
       p.setPen(QPen(QColor(140, 100, 20), 0.8));
       p.setBrush(QColor(230, 180, 60));
       p.drawPolygon(QPolygonF({{0.5, 5}, {4.5, 5}, {6, 6.5}, {12.5, 6.5}, {12.5, 15}, {0.5, 15}}));
-      p.setPen(QPen(QColor(90, 95, 105), 0.6));
-      p.setBrush(QColor(252, 252, 252));
+      p.setPen(QPen(kInk, 0.6));
+      p.setBrush(kPaper);
       p.drawRect(QRectF(3, 7.5, 7.5, 4));
       p.drawRect(QRectF(2, 8.5, 7.5, 4));
       p.setPen(QPen(QColor(140, 100, 20), 0.8));
       p.setBrush(QColor(250, 212, 100));
       p.drawRect(QRectF(0.5, 10, 12, 5));
-      const QColor green(30, 130, 60);
-      QPen pen(green, 1.8);
-      pen.setCapStyle(Qt::RoundCap);
-      p.setPen(pen);
-      p.drawLine(QPointF(13.3, 0.8), QPointF(13.3, 6.5));
-      p.setPen(Qt::NoPen);
-      p.setBrush(green);
-      p.drawPolygon(QPolygonF({{10.2, 5.6}, {16, 5.6}, {13.1, 9.6}}));
+      p.setPen(Outline(kArrowInk, 0.7));
+      p.setBrush(kArrow);
+      p.drawPolygon(QPolygonF({{12.4, 0.5}, {14.6, 0.5}, {14.6, 5.4}, {16, 5.4}, {13.5, 9.6}, {11.0, 5.4}, {12.4, 5.4}}));
       break;
     }
     case TToolPicture::Undo:
@@ -172,21 +223,16 @@ void DrawTool(QPainter& p, TToolPicture which) {
         p.translate(16, 0);
         p.scale(-1, 1);
       }
-      const QColor blue(40, 90, 170);
-      QPen pen(blue, 2.0);
-      pen.setCapStyle(Qt::RoundCap);
-      p.setPen(pen);
-      p.setBrush(Qt::NoBrush);
       QPainterPath hook;
       hook.moveTo(5.5, 6.5);
       hook.lineTo(9.5, 6.5);
       hook.cubicTo(12.8, 6.5, 14.5, 8.4, 14.5, 10.5);
       hook.cubicTo(14.5, 12.6, 12.8, 14.2, 9.5, 14.2);
       hook.lineTo(7.0, 14.2);
-      p.drawPath(hook);
-      p.setPen(Qt::NoPen);
-      p.setBrush(blue);
-      p.drawPolygon(QPolygonF({{0.8, 6.5}, {6.4, 2.2}, {6.4, 10.8}}));
+      DrawOutlinedStroke(p, hook, kDiskInk, kDisk, 1.8);
+      p.setPen(Outline(kDiskInk, 0.6));
+      p.setBrush(kDisk);
+      p.drawPolygon(QPolygonF({{0.8, 6.5}, {6.6, 2.0}, {6.6, 11.0}}));
       break;
     }
   }
