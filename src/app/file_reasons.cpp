@@ -137,7 +137,9 @@ std::string ReasonText(const TReason& r) {
     case TReasonKind::ReplacedByDamaged:
       return ReplacedText(r, backups);
     case TReasonKind::SettingsRefused:
-      return "the settings are refused (" + r.Detail + ")";
+      // A refused value in the words batch mode prints for it.
+      return "the settings are refused (" + (r.Refused ? RefusedValueMessage(*r.Refused, r.Settings) : r.Detail) +
+             ")";
     case TReasonKind::SystemError:
       // What could not be done, with the system's words: "Cannot replace
       // file (Operation not permitted)".

@@ -8,9 +8,11 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "container/file_system.h"
+#include "settings/settings_file.h"
 
 namespace dozor {
 
@@ -49,7 +51,8 @@ enum class TReasonKind {
   ReplacedByUnknown,    // restore: Game: the original's; the file is no known file now
   ReplacedByOther,      // restore: Game: the original's; Other: the file's now
   ReplacedByDamaged,    // restore: Game: the original's; Detail: the load's error
-  SettingsRefused,      // Detail: the settings' own words (key and value)
+  SettingsRefused,      // Refused and Settings: the value the game does not take
+                        // and the settings file; else Detail: the error's words
   SystemError,          // Detail: the system's words; Other: what could not be done
                         // ("Cannot write file"); Told: its whole message
   Error,                // Detail: anything else that was raised
@@ -63,6 +66,8 @@ struct TReason {
   std::string Other;
   TNodeType Node = TNodeType::None;
   std::string Told;  // a system error's whole message, which names its path
+  std::optional<TRefusedValue> Refused;  // SettingsRefused: the refused value
+  std::filesystem::path Settings;        // SettingsRefused: the settings file
 
   bool operator==(const TReason&) const = default;
 };

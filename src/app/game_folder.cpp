@@ -547,6 +547,11 @@ std::vector<TFileResult> RunApply(const std::vector<TGameFile>& files, std::stri
     }
     try {
       ApplyIniText(*st, settingsText, settingsSource);
+    } catch (const TSettingsRefusal& e) {
+      TReason why = ReasonOf(TReasonKind::SettingsRefused);
+      why.Refused = e.Refused();
+      why.Settings = settingsSource;
+      Fail(std::move(why));
     } catch (const std::exception& e) {
       TReason why = ReasonOf(TReasonKind::SettingsRefused);
       why.Detail = e.what();

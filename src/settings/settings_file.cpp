@@ -176,6 +176,56 @@ class TAppliedParts {
   std::array<std::int32_t, kShipLineCount> classes_{};
 };
 
+// "Cannot apply the settings file "<source>": <key> = <v> is refused (<why>)."
+std::string CannotApplyText(const std::filesystem::path& source, std::string_view key, std::int32_t v,
+                            std::string_view refused, std::string_view why) {
+  return "Cannot apply the settings file \"" + PathText(source) + "\": " + std::string(key) + " = " +
+         std::to_string(v) + " " + std::string(refused) + " (" + std::string(why) + ").";
+}
+
+// The refusal of value v of option o, when it lies outside what the game
+// takes; else nothing: a refusal of a value the game takes is the loaded
+// file's own fault, and an on/off rule takes any value.
+std::optional<TRefusedValue> RefusalOf(const TOption& o, std::int32_t v, TRefusedBy by) {
+  if (!o.IsNumber() || (v >= o.Rule->AcceptedMin && v <= o.Rule->AcceptedMax)) return std::nullopt;
+  return TRefusedValue{o.Key, v, o.Rule->AcceptedMin, o.Rule->AcceptedMax, by};
+}
+
+// The option of the laser count: of the values a settings file sets, the
+// only one that the save reads.
+const TOption& LaserCountOption() {
+  const auto* o = std::find_if(kOptions.begin(), kOptions.end(), [](const TOption& row) {
+    return row.Rule == &kLaserCountRule;
+  });
+  if (o == kOptions.end()) throw RangeError();
+  return *o;
+}
+
+// Why the save refused the settings applied to `st`, as data, when it was
+// their laser count. Of the values a settings file sets, the save reads only
+// the laser count: for a count other than the game's it writes the laser
+// table from kLaserCodeTable, whose rows reach to 31 lasers, with an entry
+// word that falls below 0 under -1 lasers (container/line_block.cpp). The
+// shields, the missiles and the on/off rules are written into the image by
+// their setters, which refuse what the image cannot hold, and the save
+// copies those bytes; the line count is clamped and a class that is not
+// known is saved as <empty>. So the laser count is the value named, when it
+// lies outside what the game takes and the save passes with the game's count
+// instead; else the loaded file itself cannot be saved, and no value is
+// named. `st` is put back by the caller.
+std::optional<TRefusedValue> SaveRefusalOf(TState& st) {
+  const TOption& lasers = LaserCountOption();
+  std::optional<TRefusedValue> refused = RefusalOf(lasers, lasers.Get(st), TRefusedBy::Save);
+  if (!refused) return std::nullopt;
+  try {
+    lasers.Set(st, kLaserCountRule.Game);
+    AssembleSave(st, st);
+  } catch (const DozorError&) {
+    return std::nullopt;
+  }
+  return refused;
+}
+
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 int HexDigit(char c) {
@@ -273,19 +323,25 @@ void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::p
   // on/off rule is on for any number but 0.
   for (const TOption& o : kOptions) {
     const std::int32_t v = ini.Number(o.Key, o.Game());
-    // A refused value names the file, the key and the value.
-    const auto told = [&](const std::exception& e) {
-      return "Cannot apply the settings file \"" + PathText(source) + "\": " + o.Key + " = " + std::to_string(v) +
-             " is refused (" + e.what() + ").";
-    };
+    // A refused value names the file, the key and the value; one that the
+    // game does not take is kept as data too.
+    const auto told = [&](const std::exception& e) { return CannotApplyText(source, o.Key, v, "is refused", e.what()); };
     try {
       o.Set(st, o.IsNumber() ? v : (v != 0 ? 1 : 0));
     } catch (const RangeError& e) {
+      if (std::optional<TRefusedValue> refused = RefusalOf(o, v, TRefusedBy::Setter)) {
+        throw TSettingsRefusal(std::move(*refused), source);
+      }
       throw RangeError(told(e), source);
     } catch (const OverflowError& e) {
       throw OverflowError(told(e), source);
     }
   }
+}
+
+std::string RefusedValueMessage(const TRefusedValue& refused, const std::filesystem::path& source) {
+  return CannotApplyText(source, refused.Key, refused.Value,
+                         refused.By == TRefusedBy::Save ? "cannot be saved" : "is refused", RangeError().what());
 }
 
 std::optional<std::string> ReadSettingsFile(const std::filesystem::path& path) {
@@ -297,7 +353,7 @@ void ApplyIni(TDocument& st, const std::filesystem::path& iniPath) {
   const std::optional<std::string> read = ReadSettingsFile(iniPath);
   // No file is an empty one; a folder of that name cannot be read.
   std::error_code ec;
-  if (!read && std::filesystem::is_directory(iniPath, ec)) RefuseText(iniPath, "it is a folder");
+  if (!read && std::filesystem::is_directory(iniPath, ec)) RefuseText(iniPath, NotAFileText(TNodeType::Folder).c_str());
   ApplyIniText(st, read.value_or(std::string()), iniPath);
 }
 
@@ -310,7 +366,11 @@ void LoadSettingsFile(TState& st, const std::filesystem::path& iniPath) {
 
 std::string ReadChosenSettingsFile(const std::filesystem::path& iniPath) {
   std::optional<std::string> read = ReadSettingsFile(iniPath);
-  if (!read) throw FileError("There is no settings file \"" + PathText(iniPath) + "\".", iniPath);
+  if (!read) {
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(iniPath, ec);
+    RefuseText(iniPath, NotAFileText(folder ? TNodeType::Folder : TNodeType::None).c_str());
+  }
   return std::move(*read);
 }
 
@@ -323,8 +383,9 @@ void LoadSettingsText(TState& st, std::string_view bytes, const std::filesystem:
     try {
       AssembleSave(st, st);
     } catch (const DozorError& e) {
-      throw DozorError(std::string("A file with the settings of \"") + PathText(iniPath) +
-                           "\" cannot be saved (" + e.what() + ").",
+      if (std::optional<TRefusedValue> refused = SaveRefusalOf(st)) throw TSettingsRefusal(std::move(*refused), iniPath);
+      throw DozorError("The loaded file cannot be saved with the settings of \"" + PathText(iniPath) + "\" (" +
+                           e.what() + ").",
                        iniPath);
     }
   } catch (...) {

@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "base/errors.h"
 
 namespace dozor {
 
@@ -19,6 +22,45 @@ struct TDocument;
 inline constexpr std::string_view kLineCountKey = "Count";
 
 struct TState;
+
+// Which step refused a value: the option's setter (the loaded file cannot
+// hold it), or the save that batch mode runs next (the laser count has no
+// laser code).
+enum class TRefusedBy { Setter, Save };
+
+// A value of a settings file that is refused, as data: the option's key (as
+// the option table spells it), the value as read, and what the game takes
+// (the option's rule, AcceptedMin ... AcceptedMax, the range the window's
+// boxes take).
+struct TRefusedValue {
+  std::string Key;
+  std::int32_t Value = 0;
+  std::int32_t AcceptedMin = 0;
+  std::int32_t AcceptedMax = 0;
+  TRefusedBy By = TRefusedBy::Setter;
+
+  bool operator==(const TRefusedValue&) const = default;
+};
+
+// Batch mode's words for a refused value of the settings file `source`:
+// "Cannot apply the settings file "<source>": Missiles = 300 is refused
+// (Range check error)." (for the save's refusal "... cannot be saved ...").
+std::string RefusedValueMessage(const TRefusedValue& refused, const std::filesystem::path& source);
+
+// A value that the game does not take and that a setter or the save refused:
+// a RangeError whose message is RefusedValueMessage, naming the settings file,
+// with the value kept apart as data. A number option only: an on/off rule
+// takes any value.
+class TSettingsRefusal : public RangeError {
+ public:
+  TSettingsRefusal(TRefusedValue refused, const std::filesystem::path& source)
+      : RangeError(RefusedValueMessage(refused, source), source), refused_(std::move(refused)) {}
+
+  const TRefusedValue& Refused() const { return refused_; }
+
+ private:
+  TRefusedValue refused_;
+};
 
 // The settings file of an executable: its full path with the extension
 // replaced by ".ini" ("dozor.exe" and "dozor" both give "dozor.ini").
@@ -56,7 +98,8 @@ void ApplyIni(TDocument& st, const std::filesystem::path& iniPath);
 // of a file as read (UTF-16 with its byte-order mark is turned into UTF-8, a
 // NUL byte is refused). `source` only names the text in error messages. A
 // value that the loaded file cannot hold raises an error that names `source`,
-// the key and the value; the settings before it are applied already.
+// the key and the value (TSettingsRefusal when the value lies outside what
+// the game takes); the settings before it are applied already.
 void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::path& source);
 
 // A settings file chosen by the person (the window's "Load settings"),
@@ -65,13 +108,15 @@ void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::p
 // was: no file at the path or a folder there (FileError; batch mode ends
 // with 1), a file that cannot be read or holds a NUL byte, a value the
 // loaded file cannot hold, and settings that the save would refuse (a laser
-// count that has no laser code). Otherwise the loaded file is exactly what
-// ApplyIniText makes of it, and a save writes batch mode's output.
+// count that has no laser code: TSettingsRefusal by the save). Otherwise the
+// loaded file is exactly what ApplyIniText makes of it, and a save writes
+// batch mode's output.
 void LoadSettingsFile(TState& st, const std::filesystem::path& iniPath);
 
 // The same in two steps, so that the file is read once and what was read
 // can be looked at before it is taken: the bytes of a chosen settings file
-// (FileError when there is none, or a folder of that name), and their load.
+// (FileError when there is none, "it does not exist", or a folder of that
+// name, "it is a folder"), and their load.
 std::string ReadChosenSettingsFile(const std::filesystem::path& iniPath);
 void LoadSettingsText(TState& st, std::string_view bytes, const std::filesystem::path& iniPath);
 

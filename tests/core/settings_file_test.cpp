@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/file_reasons.h"
+#include "app/game_folder.h"
 #include "catalogue/ships.h"
 #include "base/errors.h"
 #include "patches/rules.h"
@@ -282,14 +284,15 @@ TEST(LoadSettingsFile, FilesThatBatchModeRefusesChangeNothing) {
   // Far larger than any settings file, and refused before it is read.
   WriteText(f.Dir() / "huge.ini", "[PATCH]\r\nMissiles = 20\r\n");
   std::filesystem::resize_file(f.Dir() / "huge.ini", std::uintmax_t{4} << 30);
+  // Why each is refused, kept apart from the message.
   const struct {
     const char* name;
-    const char* says;
+    const char* why;
   } cases[] = {
-      {"missing.ini", "There is no settings file"},
-      {"folder.ini", "There is no settings file"},
-      {"nul.ini", "NUL byte"},
-      {"cut.ini", "not whole UTF-16"},
+      {"missing.ini", "it does not exist"},
+      {"folder.ini", "it is a folder"},
+      {"nul.ini", "it holds a NUL byte, which is no INI text"},
+      {"cut.ini", "it is not whole UTF-16 text"},
       {"huge.ini", "it is larger than 1,048,576 bytes"},
   };
   for (const auto& c : cases) {
@@ -297,8 +300,9 @@ TEST(LoadSettingsFile, FilesThatBatchModeRefusesChangeNothing) {
     try {
       LoadSettingsFile(f.st, f.Dir() / c.name);
       ADD_FAILURE() << "loaded";
-    } catch (const DozorError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.Why(), c.why);
+      EXPECT_EQ(e.Named(), f.Dir() / c.name);
       EXPECT_NE(std::string(e.what()).find(PathText(f.Dir() / c.name)), std::string::npos) << e.what();
     }
     EXPECT_EQ(Read(f.st), before);
@@ -306,21 +310,108 @@ TEST(LoadSettingsFile, FilesThatBatchModeRefusesChangeNothing) {
   }
 }
 
-// A laser count that applies but has no laser code: batch mode applies it and
-// then cannot save; the window must not take it either.
-TEST(LoadSettingsFile, SettingsThatCannotBeSavedAreRefusedWithTheirReason) {
-  LoadedFile f;
-  const auto image = f.st.Image;
-  WriteText(f.Dir() / "lasers.ini", "[PATCH]\r\nCount = 200\r\nLasers = 45\r\n");
-  try {
-    LoadSettingsFile(f.st, f.Dir() / "lasers.ini");
-    ADD_FAILURE() << "loaded";
-  } catch (const DozorError& e) {
-    EXPECT_NE(std::string(e.what()).find("cannot be saved (Range check error)"), std::string::npos) << e.what();
+// A value the game does not take, refused by its setter (the loaded file
+// cannot hold it) or by the save that batch mode runs next (a laser count
+// with no laser code), is kept as data: the key, the value as read and the
+// range the game takes. Nothing of the settings is taken. The message stays
+// batch mode's, and the error a RangeError.
+TEST(LoadSettingsFile, ARefusedValueKeepsTheKeyTheValueAndWhatTheGameTakes) {
+  const struct {
+    const char* line;
+    TRefusedValue refused;
+  } cases[] = {
+      {"Missiles = 300", {"Missiles", 300, 1, 31, TRefusedBy::Setter}},
+      {"ST_S_N = 300", {"ST_S_N", 300, 1, 30, TRefusedBy::Setter}},
+      {"OL_S_T = 247", {"OL_S_T", 247, 0, 3, TRefusedBy::Setter}},
+      {"Lasers = 48", {"Lasers", 48, 1, 31, TRefusedBy::Setter}},
+      {"Lasers = 45", {"Lasers", 45, 1, 31, TRefusedBy::Save}},
+      {"Lasers = 32", {"Lasers", 32, 1, 31, TRefusedBy::Save}},
+      // Hexadecimal: the value as a number.
+      {"Missiles = 0x12C", {"Missiles", 300, 1, 31, TRefusedBy::Setter}},
+      {"Lasers = $2D", {"Lasers", 45, 1, 31, TRefusedBy::Save}},
+      // Negative.
+      {"Missiles = -20", {"Missiles", -20, 1, 31, TRefusedBy::Setter}},
+      {"SAT_S_N = -10", {"SAT_S_N", -10, 1, 10, TRefusedBy::Setter}},
+      {"Lasers = -2", {"Lasers", -2, 1, 31, TRefusedBy::Save}},
+      {"Lasers = -9", {"Lasers", -9, 1, 31, TRefusedBy::Save}},
+      // The key in the option table's spelling, whatever the file's.
+      {"missiles = 300", {"Missiles", 300, 1, 31, TRefusedBy::Setter}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    LoadedFile f;
+    const auto image = f.st.Image;
+    const auto ini = f.Dir() / "friend.ini";
+    WriteText(ini, std::string("[PATCH]\r\nCount = 200\r\n") + c.line + "\r\n");
+    try {
+      LoadSettingsFile(f.st, ini);
+      ADD_FAILURE() << "loaded";
+    } catch (const TSettingsRefusal& e) {
+      EXPECT_EQ(e.Refused(), c.refused);
+      EXPECT_EQ(e.Named(), ini);
+      EXPECT_EQ(e.what(), RefusedValueMessage(c.refused, ini));
+      EXPECT_TRUE(dynamic_cast<const RangeError*>(&e) != nullptr);
+    }
+    EXPECT_TRUE(f.st.Image == image);
+    EXPECT_EQ(f.st.Cur.Lines, 114);
   }
-  EXPECT_TRUE(f.st.Image == image);
-  EXPECT_EQ(f.st.Cur.Lines, 114);
-  EXPECT_EQ(GetLaserCount(f.st), 24);
+  // Batch mode's words for a setter's refusal, as its callers print them.
+  const TRefusedValue missiles{"Missiles", 300, 1, 31, TRefusedBy::Setter};
+  EXPECT_EQ(RefusedValueMessage(missiles, "/opt/dozor/dozor.ini"),
+            "Cannot apply the settings file \"/opt/dozor/dozor.ini\": Missiles = 300 is refused (Range check error).");
+}
+
+// A loaded file that its save refuses whatever the settings (here, a jump
+// that would lead past its code area): no value is named, not even a laser
+// count that the game does not take, since the save refuses the file with
+// the game's count too.
+TEST(LoadSettingsFile, AFileThatCannotBeSavedAtAllNamesNoValue) {
+  for (const char* lasers : {"Lasers = 45", "Lasers = 20"}) {
+    SCOPED_TRACE(lasers);
+    LoadedFile f;
+    f.st.Cur.HeadEnd = f.st.Cur.CodeEnd + 2;
+    const auto image = f.st.Image;
+    const auto ini = f.Dir() / "friend.ini";
+    WriteText(ini, std::string("[PATCH]\r\n") + lasers + "\r\n");
+    try {
+      LoadSettingsFile(f.st, ini);
+      ADD_FAILURE() << "loaded";
+    } catch (const TSettingsRefusal& e) {
+      ADD_FAILURE() << "named " << e.Refused().Key;
+    } catch (const DozorError& e) {
+      EXPECT_EQ(e.Named(), ini);
+    }
+    EXPECT_TRUE(f.st.Image == image);
+    EXPECT_EQ(GetLaserCount(f.st), 24);
+  }
+}
+
+// The game folder keeps a setter's refusal as the same data, and says it in
+// batch mode's words; a refusal that names no value keeps the error's words.
+TEST(LoadSettingsFile, TheGameFolderKeepsARefusedValueAsData) {
+  test::TempDir tmp;
+  const auto game = tmp / "game";
+  std::filesystem::create_directories(game);
+  test::WriteBytes(game / "tarvstory.obj", test::MakeKnownFile(0));
+  const std::vector<TFileResult> refused =
+      ApplyToGameFiles(FindGameFiles(game), "[PATCH]\r\nMissiles = $12C\r\n", "friend.ini");
+  ASSERT_EQ(refused.size(), 1u);
+  const TReason& why = refused[0].Reason;
+  EXPECT_EQ(why.Kind, TReasonKind::SettingsRefused);
+  EXPECT_EQ(why.Refused, (TRefusedValue{"Missiles", 300, 1, 31, TRefusedBy::Setter}));
+  EXPECT_EQ(why.Settings, "friend.ini");
+  EXPECT_EQ(ReasonText(why),
+            "the settings are refused (Cannot apply the settings file \"friend.ini\": Missiles = 300 is refused "
+            "(Range check error).)");
+
+  using namespace std::string_literals;
+  const std::vector<TFileResult> unread =
+      ApplyToGameFiles(FindGameFiles(game), "[PATCH]\r\n\0Missiles = 20\r\n"s, "friend.ini");
+  ASSERT_EQ(unread.size(), 1u);
+  EXPECT_EQ(unread[0].Reason.Kind, TReasonKind::SettingsRefused);
+  EXPECT_EQ(unread[0].Reason.Refused, std::nullopt);
+  EXPECT_EQ(ReasonText(unread[0].Reason),
+            "the settings are refused (Cannot read file \"friend.ini\": it holds a NUL byte, which is no INI text.)");
 }
 
 }  // namespace
