@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 #include "app/folder_list.h"
@@ -227,9 +228,15 @@ QString FailureDetails(const std::vector<TFileResult>& results) {
 
 // Draws a marked cell of the selected row in its mark's colour with a
 // frame in the selection's colour, so that the selection never hides a mark.
+// A file's path cut short loses its middle, so that its name stays.
 class TMarkDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() == TGameFolderModel::kFile) option->textElideMode = Qt::ElideMiddle;
+  }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QVariant mark = index.data(Qt::BackgroundRole);
@@ -251,6 +258,25 @@ class TMarkDelegate : public QStyledItemDelegate {
     painter->restore();
   }
 };
+
+// A label that never makes the dialog wider: its text wraps where it can
+// and is cut where it cannot.
+void NeverWider(QLabel* label) {
+  QSizePolicy policy = label->sizePolicy();
+  policy.setHorizontalPolicy(QSizePolicy::Ignored);
+  label->setSizePolicy(policy);
+}
+
+// How wide, in average characters, the reason column is at least (when
+// its texts need it): a typical reason, such as "left alone: the file is
+// damaged or cut short (Range check error)", is read whole.
+constexpr int kTypicalReasonChars = 64;
+// How much of a long file name stays when the reason needs the room.
+constexpr int kLeastFileChars = 16;
+// The room left around the dialog for the window manager's frame.
+constexpr int kFrameRoomWidth = 32;
+constexpr int kFrameRoomHeight = 64;
+constexpr int kLeastDialogWidth = 480;
 
 }  // namespace
 
@@ -469,6 +495,8 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   folderLabel_ = new QLabel(this);
   folderLabel_->setObjectName(QStringLiteral("lbFolder"));
   folderLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  NeverWider(folderLabel_);
+  folderLabel_->installEventFilter(this);
   layout->addWidget(folderLabel_);
 
   model_ = new TGameFolderModel(this);
@@ -484,7 +512,12 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   table_->setWordWrap(false);
   table_->verticalHeader()->hide();
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
-  table_->horizontalHeader()->setStretchLastSection(true);
+  // The reason column is sized to the view (ShareWidth), and again when
+  // the view changes its width.
+  table_->horizontalHeader()->setStretchLastSection(false);
+  table_->viewport()->installEventFilter(this);
+  ArrangeColumns();
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { ArrangeColumns(); });
   table_->setToolTip(QString());
   connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { OpenRow(index.row()); });
   connect(table_, &TGameFolderView::OpenRequested, this, &TGameFolderDialog::OpenRow);
@@ -495,6 +528,10 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   details_->setObjectName(QStringLiteral("lbRowDetails"));
   details_->setWordWrap(true);
   details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  NeverWider(details_);
+  // Two lines always: the table keeps its height as the cursor moves from
+  // a row told in one line to one told in two.
+  details_->setMinimumHeight(2 * details_->fontMetrics().lineSpacing());
   layout->addWidget(details_);
   connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ShowRowDetails(); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { ShowRowDetails(); });
@@ -503,6 +540,7 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   hint_ = new QLabel(this);
   hint_->setObjectName(QStringLiteral("lbHint"));
   hint_->setWordWrap(true);
+  NeverWider(hint_);
   layout->addWidget(hint_);
   // What the last thing asked of the dialog came to (a file that cannot be
   // opened, say).
@@ -510,6 +548,7 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
   status_->setObjectName(QStringLiteral("lbStatus"));
   status_->setWordWrap(true);
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  NeverWider(status_);
   layout->addWidget(status_);
 
   // No button is the default: Enter in the table opens a file and never
@@ -540,6 +579,10 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
 }
 
 bool TGameFolderDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == table_->viewport()) ShareWidth();
+    if (watched == folderLabel_) ShowFolderName();
+  }
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     auto* button = qobject_cast<QPushButton*>(watched);
@@ -554,7 +597,8 @@ bool TGameFolderDialog::eventFilter(QObject* watched, QEvent* event) {
 
 bool TGameFolderDialog::ShowFolder(const QString& folder) {
   folder_ = ToPath(folder);
-  folderLabel_->setText(QStringLiteral("Folder: %1").arg(QDir::toNativeSeparators(folder)));
+  folderText_ = QStringLiteral("Folder: %1").arg(QDir::toNativeSeparators(folder));
+  ShowFolderName();
   try {
     model_->SetFiles(FindGameFiles(folder_));
   } catch (const std::exception& e) {
@@ -573,28 +617,80 @@ bool TGameFolderDialog::ShowFolder(const QString& folder) {
   }
   FitColumns();
   if (model_->rowCount() > 0) table_->setCurrentIndex(model_->index(0, TGameFolderModel::kFile));
-  // Wide enough for every column up to the result, within the screen.
-  int width = table_->verticalScrollBar()->sizeHint().width() + 2 * table_->frameWidth() + 24;
-  for (int c = 0; c < model_->ResultColumn(); ++c) width += table_->columnWidth(c);
-  width += 160;
-  int height = 360;
-  if (const QScreen* screen = this->screen()) {
-    width = std::min(width, screen->availableGeometry().width() * 9 / 10);
-    height = std::min(height + 22 * model_->rowCount(), screen->availableGeometry().height() * 8 / 10);
-  }
-  resize(std::max(width, 480), height);
+  FitToScreen();
   UpdateButtons();
   return true;
 }
 
+void TGameFolderDialog::ShowFolderName() {
+  const QString shown =
+      folderLabel_->fontMetrics().elidedText(folderText_, Qt::ElideMiddle, folderLabel_->contentsRect().width());
+  folderLabel_->setText(shown);
+  folderLabel_->setToolTip(shown == folderText_ ? QString() : folderText_);
+}
+
+void TGameFolderDialog::ArrangeColumns() {
+  QHeaderView* header = table_->horizontalHeader();
+  const int first[] = {TGameFolderModel::kFile, TGameFolderModel::kState, model_->ResultColumn()};
+  for (int place = 0; place < static_cast<int>(std::size(first)); ++place) {
+    header->moveSection(header->visualIndex(first[place]), place);
+  }
+}
+
 void TGameFolderDialog::FitColumns() {
   table_->resizeColumnsToContents();
-  // The last column (the reason or the result) takes the rest of the width;
-  // what it cannot show is its cell's tooltip.
+  fileNeeds_ = table_->columnWidth(TGameFolderModel::kFile);
+  resultNeeds_ = table_->columnWidth(model_->ResultColumn());
+  ShareWidth();
+}
+
+void TGameFolderDialog::ShareWidth() {
   QHeaderView* header = table_->horizontalHeader();
-  const int last = model_->ResultColumn();
-  constexpr int kLeast = 120;
-  header->resizeSection(last, std::max(kLeast, table_->viewport()->width() - header->sectionPosition(last)));
+  const int result = model_->ResultColumn();
+  const int view = table_->viewport()->width();
+  const int state = header->sectionSize(TGameFolderModel::kState);
+  int values = 0;  // the columns after the reason
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    if (c != TGameFolderModel::kFile && c != TGameFolderModel::kState && c != result) values += header->sectionSize(c);
+  }
+  const int chars = table_->fontMetrics().averageCharWidth();
+  const int reasonLeast = std::min(resultNeeds_, kTypicalReasonChars * chars);
+  const int file = std::max(std::min(fileNeeds_, kLeastFileChars * chars), std::min(fileNeeds_, view - state - reasonLeast));
+  // Everything in view: the reason takes what the others leave. Otherwise
+  // it takes what it needs up to the view's edge, and the values scroll.
+  const int reason = file + state + resultNeeds_ + values <= view
+                         ? view - file - state - values
+                         : std::max(reasonLeast, std::min(resultNeeds_, view - file - state));
+  header->resizeSection(TGameFolderModel::kFile, file);
+  header->resizeSection(result, reason);
+}
+
+void TGameFolderDialog::FitToScreen() {
+  // The table with every column and every row as they need, and the
+  // reason as wide as a typical one: a run's results may be longer than
+  // the reasons before it.
+  const QHeaderView* header = table_->horizontalHeader();
+  int columns = fileNeeds_ + std::max(resultNeeds_, kTypicalReasonChars * table_->fontMetrics().averageCharWidth());
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    if (c != TGameFolderModel::kFile && c != model_->ResultColumn()) columns += header->sectionSize(c);
+  }
+  const int frame = 2 * table_->frameWidth();
+  const QMargins margins = layout()->contentsMargins();
+  int width = std::max(kLeastDialogWidth, columns + frame + table_->verticalScrollBar()->sizeHint().width() +
+                                              margins.left() + margins.right());
+  const int rows = table_->verticalHeader()->defaultSectionSize() * model_->rowCount();
+  const int tableHeight = header->sizeHint().height() + rows + frame + table_->horizontalScrollBar()->sizeHint().height();
+  // The rest of the dialog at that width, with room for a two-line summary
+  // of a run below the table.
+  const int whole = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                  : layout()->totalSizeHint().height();
+  int height = whole - table_->sizeHint().height() + tableHeight + 2 * fontMetrics().lineSpacing();
+  if (const QScreen* screen = this->screen()) {
+    const QRect free = screen->availableGeometry();
+    width = std::min(width, free.width() - kFrameRoomWidth);
+    height = std::min(height, free.height() - kFrameRoomHeight);
+  }
+  resize(width, height);
 }
 
 void TGameFolderDialog::ShowRowDetails() {

@@ -141,8 +141,24 @@ class TGameFolderDialog : public QDialog {
   void Relist();
   // Puts the table's cursor on the first file that a cancelled run left.
   void ShowFirstNotDone(const std::vector<TFileResult>& results);
-  // Every column as wide as its contents, the last one taking the rest.
+  // The window's own order of the columns: the file, its state and the
+  // reason or result first, read without scrolling; the game file, the
+  // backup and the values after them.
+  void ArrangeColumns();
+  // Every column as wide as its contents; then the width of the view
+  // shared (`ShareWidth`).
   void FitColumns();
+  // The file and the reason or result within the view: a long file name
+  // gives way (cut in its middle) to a reason as wide as a typical one; the
+  // reason takes the room the values leave, or else what it needs up to
+  // the view's edge. The values follow and scroll.
+  void ShareWidth();
+  // As large as the table needs for every row and column, within the
+  // screen's free area with room for the window's frame.
+  void FitToScreen();
+  // The folder's name in the line above the table, cut in its middle when
+  // it is wider than the dialog (the whole name is its tooltip).
+  void ShowFolderName();
   void UpdateButtons();
   // The line below the table: the row that has the table's cursor.
   void ShowRowDetails();
@@ -154,6 +170,11 @@ class TGameFolderDialog : public QDialog {
   TGameFolderModel* model_ = nullptr;
   TGameFolderView* table_ = nullptr;
   QLabel* folderLabel_ = nullptr;
+  QString folderText_;
+  // The widths of the file and the result columns as their contents need
+  // them, before the view's width is shared.
+  int fileNeeds_ = 0;
+  int resultNeeds_ = 0;
   QLabel* hint_ = nullptr;
   QLabel* status_ = nullptr;
   QLabel* details_ = nullptr;

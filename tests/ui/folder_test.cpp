@@ -16,6 +16,9 @@
 #include <QListView>
 #include <QTreeView>
 #include <QProgressDialog>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QMimeData>
@@ -190,6 +193,12 @@ QString ChooseFolderBy(const std::filesystem::path& start, QStringList& failures
   });
   TDesktopDialogs dialogs;
   return dialogs.ChooseFolder(nullptr, ToQString(start));
+}
+
+// Lets the widgets lay themselves out: the view shows or hides its scroll
+// bars only a few rounds of events after its columns change.
+void Settle() {
+  for (int round = 0; round < 5; ++round) QApplication::processEvents();
 }
 
 // Sends a drag of one local path and its drop to the window.
@@ -790,6 +799,191 @@ class FolderTest : public QObject {
     }
     for (const QString& header : {QStringLiteral("Count"), QStringLiteral("Changed lines")}) {
       QVERIFY(!model.headerData(ColumnOf(model, header), Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+    }
+  }
+
+  // On the screen it runs on (in fitsSmallAndLargeScreens: 1024 x 600,
+  // 800 x 600, 1024 x 600 at twice the pixels, 1920 x 1080), the dialog
+  // lies whole within the screen's free area, with its buttons and the
+  // lines below the table in view, before and after a run; the reason or
+  // result of every row is read without scrolling sideways: its column
+  // lies within the view and shows each cell's whole text. With 720 files
+  // (a long folder name, long file names) the row that has the cursor far
+  // down shows its reason in view. On a screen with room for all of it,
+  // nothing scrolls and the dialog is no larger than its table needs.
+  void dialogFitsItsScreen_data() {
+    QTest::addColumn<int>("extra");  // empty files in folders with long names, beside the 12 known ones
+    QTest::addColumn<QString>("folderName");
+    QTest::newRow("12 files") << 0 << "game";
+    QTest::newRow("720 files") << 708
+                               << QStringLiteral("game ").repeated(4) + QString(120, QLatin1Char('x')) +
+                                      QStringLiteral(" (a folder whose name is wider than any of these screens)");
+  }
+  void dialogFitsItsScreen() {
+    QFETCH(int, extra);
+    QFETCH(QString, folderName);
+    WindowHarness h;
+    h.Open(h.Write("loaded.obj", MakeKnownFile(0)));
+    Type(h.ui->edNMissile, "20");
+    const fs::path game = h.dir / folderName.toStdString();
+    MakeGameFolder(game, false);
+    for (int i = 0; i < extra; ++i) {
+      const fs::path folder =
+          game / ("a folder with a rather long name for the game's files, number " + std::to_string(i / 30));
+      fs::create_directories(folder);
+      WriteBytes(folder / ("file " + std::to_string(i % 30) + ".obj"), {});
+    }
+    TScriptedDialogs dialogs(h.script);
+    TGameFolderDialog dialog(dialogs, &h.st, h.dir / "dozor.ini", h.form.get());
+    QVERIFY(dialog.ShowFolder(ToQString(game)));
+    const TGameFolderModel& model = dialog.Model();
+    QCOMPARE(model.rowCount(), 12 + extra);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect screen = dialog.screen()->availableGeometry();
+    // The screen that fitsSmallAndLargeScreens asked for.
+    if (const QByteArray asked = qgetenv("DOZOR_TEST_SCREEN"); !asked.isEmpty()) {
+      const QSize size = dialog.screen()->geometry().size();
+      QCOMPARE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), QString::fromLatin1(asked));
+    }
+    const bool roomy = extra == 0 && screen.width() >= 1600 && screen.height() >= 900;
+    auto* table = Find<QTableView>(dialog, "tvFiles");
+    const int result = model.ResultColumn();
+    const auto check = [&](const QString& when) {
+      Settle();
+      QStringList failures;
+      const auto place = [](const QRect& r) {
+        return QStringLiteral("%1 x %2 at %3, %4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+      };
+      if (!screen.contains(dialog.frameGeometry())) {
+        failures << QStringLiteral("the dialog (%1) is past the screen's free area (%2)")
+                        .arg(place(dialog.frameGeometry()), place(screen));
+      }
+      for (const char* name : {"lbFolder", "lbRowDetails", "lbHint", "lbStatus", "btnApplyAll", "btnRestoreOriginals",
+                               "btnClose"}) {
+        auto* widget = Find<QWidget>(dialog, name);
+        if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && label->text().isEmpty()) continue;
+        const int needs =
+            widget->hasHeightForWidth() ? widget->heightForWidth(widget->width()) : widget->sizeHint().height();
+        if (!widget->isVisible() || !dialog.rect().contains(widget->geometry()) || widget->height() < needs) {
+          failures << QStringLiteral("%1 (%2, needs %3 high) is not whole in the dialog (%4)")
+                          .arg(QLatin1String(name), place(widget->geometry()))
+                          .arg(needs)
+                          .arg(place(dialog.rect()));
+        }
+      }
+      const int left = table->columnViewportPosition(result);
+      const int right = left + table->columnWidth(result);
+      if (left < 0 || right > table->viewport()->width()) {
+        failures << QStringLiteral("the result column lies from %1 to %2 in a view %3 wide")
+                        .arg(left)
+                        .arg(right)
+                        .arg(table->viewport()->width());
+      }
+      for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex cell = model.index(row, result);
+        if (static_cast<QAbstractItemView*>(table)->sizeHintForIndex(cell).width() > table->columnWidth(result)) {
+          failures << QStringLiteral("the result column (%1 wide) cuts \"%2\"")
+                          .arg(table->columnWidth(result))
+                          .arg(Cell(model, row, result));
+          break;
+        }
+      }
+      // The cursor far down: its row scrolls into view, its reason with it.
+      const int far = model.rowCount() * 2 / 3;
+      table->setCurrentIndex(model.index(far, TGameFolderModel::kFile));
+      table->scrollTo(table->currentIndex());
+      Settle();
+      if (!table->viewport()->rect().contains(table->visualRect(model.index(far, result)))) {
+        failures << QStringLiteral("row %1's result (%2) is not in the view (%3)")
+                        .arg(far)
+                        .arg(place(table->visualRect(model.index(far, result))), place(table->viewport()->rect()));
+      }
+      if (!Find<QLabel>(dialog, "lbRowDetails")->text().contains(Cell(model, far, result))) {
+        failures << QStringLiteral("the line below the table reads: %1").arg(Find<QLabel>(dialog, "lbRowDetails")->text());
+      }
+      if (roomy) {
+        const int rows = table->rowViewportPosition(model.rowCount() - 1) + table->rowHeight(model.rowCount() - 1);
+        const int columns = table->horizontalHeader()->length();
+        if (columns > table->viewport()->width() || rows > table->viewport()->height()) {
+          failures << QStringLiteral("the table (%1 x %2) scrolls in a view of %3 x %4")
+                          .arg(columns)
+                          .arg(rows)
+                          .arg(table->viewport()->width())
+                          .arg(table->viewport()->height());
+        }
+        // Not a screenful for a dozen rows: no column wider than its
+        // contents, but the reason as wide as a typical one.
+        int needed = table->fontMetrics().horizontalAdvance(
+            QStringLiteral("left alone: the file is damaged or cut short (Range check error)"));
+        for (int c = 0; c < model.columnCount(); ++c) {
+          const int column = std::max(static_cast<QAbstractItemView*>(table)->sizeHintForColumn(c),
+                                      table->horizontalHeader()->sectionSizeHint(c));
+          needed = c == result ? std::max(needed, column) : needed + column;
+        }
+        if (dialog.width() > needed + 100 || table->viewport()->height() > rows + 4 * table->rowHeight(0)) {
+          failures << QStringLiteral("the dialog (%1) with a view %2 high is larger than %3 rows %4 wide need")
+                          .arg(place(dialog.geometry()))
+                          .arg(table->viewport()->height())
+                          .arg(model.rowCount())
+                          .arg(needed);
+        }
+      }
+      QVERIFY2(failures.isEmpty(), qPrintable(when + QStringLiteral(": ") + failures.join(QStringLiteral("; "))));
+    };
+    check(QStringLiteral("listed"));
+    h.script->confirmAnswers << true;
+    Find<QPushButton>(dialog, "btnApplyAll")->click();
+    // Every known file written; what every file came to is in the table,
+    // and a run without failures says so below it.
+    QVERIFY(model.ShowsPlan() == false);
+    if (extra == 0) QVERIFY(Find<QLabel>(dialog, "lbStatus")->text().contains(QStringLiteral("is done")));
+    check(QStringLiteral("applied"));
+  }
+
+  // dialogFitsItsScreen on the screens of small laptops, at twice the
+  // pixels, and on a large screen: the same test program on Qt's offscreen
+  // platform with a screen of that size.
+  void fitsSmallAndLargeScreens_data() {
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("1024 x 600") << QSize(1024, 600) << 1;
+    QTest::newRow("800 x 600") << QSize(800, 600) << 1;
+    QTest::newRow("2048 x 1200 at twice the size") << QSize(2048, 1200) << 2;
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << 1;
+  }
+  void fitsSmallAndLargeScreens() {
+    QFETCH(QSize, pixels);
+    QFETCH(int, scale);
+    TempDir d;
+    const QString screen =
+        QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2, "logicalDpi": 96,)"
+                       R"( "logicalBaseDpi": 96, "dpr": 1}]})")
+            .arg(pixels.width())
+            .arg(pixels.height());
+    const QByteArray json = screen.toUtf8();
+    WriteBytes(d / "screen.json", std::vector<std::uint8_t>(json.begin(), json.end()));
+    QProcess child;
+    // Named from the working folder: the platform's options are split at
+    // colons, which a Windows path holds.
+    child.setWorkingDirectory(ToQString(d.path()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=screen.json"));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+    env.insert(QStringLiteral("DOZOR_TEST_SCREEN"),
+               QStringLiteral("%1x%2").arg(pixels.width() / scale).arg(pixels.height() / scale));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-o"), QStringLiteral("-,tap"),
+                                                          QStringLiteral("dialogFitsItsScreen")});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForFinished(240000));
+    const QString report = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(report.right(3000)));
+    for (const char* row : {"12 files", "720 files"}) {
+      const QRegularExpression passed(
+          QStringLiteral(R"(^ok \d+ - dialogFitsItsScreen\(%1\)$)").arg(QRegularExpression::escape(QLatin1String(row))),
+          QRegularExpression::MultilineOption);
+      QVERIFY2(passed.match(report).hasMatch(), qPrintable(report.right(3000)));
     }
   }
 
