@@ -11,8 +11,9 @@ namespace dozor {
 // naming the file; the error's own text follows in parentheses.
 QString OpenErrorText(const QString& path, const std::exception& e);
 
-// The text of a settings file that was refused, naming the file once; the
-// error's own text says why.
+// The text of a settings file that was refused, naming the file once: a
+// value the game does not take with what it takes, a file that cannot be
+// read with the reason, anything else in the error's own words.
 QString SettingsErrorText(const QString& path, const std::exception& e);
 
 // The text of any error (messages name paths in UTF-8); "Unknown error" for

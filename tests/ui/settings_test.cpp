@@ -32,7 +32,9 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "app/program_entry.h"
@@ -144,6 +146,25 @@ void LoadThroughDialog(WindowHarness& h, const fs::path& path) {
   Action(*h.form, "btnLoadIni")->trigger();
   if (h.script->confirmations.size() == asked) h.script->confirmAnswers.removeLast();
 }
+
+#ifndef _WIN32
+// While it lives, and when `when` is true, this process reads and writes as
+// uid 65534 if it runs as root (whom a file's mode does not stop), so that a
+// file of mode 000 cannot be read; then as root again. Applies to every
+// thread of the process.
+class AsAnotherUser {
+ public:
+  explicit AsAnotherUser(bool when) : dropped_(when && ::geteuid() == 0 && ::seteuid(65534) == 0) {}
+  ~AsAnotherUser() {
+    if (dropped_ && ::seteuid(0) != 0) std::abort();
+  }
+  AsAnotherUser(const AsAnotherUser&) = delete;
+  AsAnotherUser& operator=(const AsAnotherUser&) = delete;
+
+ private:
+  bool dropped_;
+};
+#endif
 
 // Sends a drag of one local file and its drop; true when the window took
 // the drag.
@@ -364,44 +385,78 @@ void SettingsTest::everySharedSettingsCase() {
 void SettingsTest::refusedSettingsFileChangesNothing_data() {
   using namespace std::string_literals;
   QTest::addColumn<QByteArray>("text");  // empty: no file is made
-  QTest::addColumn<QString>("kind");     // "file", "missing", "folder", "pipe"
-  QTest::addColumn<int>("batchCode");    // what batch mode ends with for it
-  const auto row = [](const char* name, const std::string& text, const char* kind, int code) {
+  // "file", "missing", "folder", "pipe", "device" (a link to /dev/zero),
+  // "huge" (over the size limit), "unreadable" (mode 000)
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<int>("batchCode");  // what batch mode ends with for it
+  QTest::addColumn<QString>("why");    // what the message says after the file
+  const auto row = [](const char* name, const std::string& text, const char* kind, int code, const char* why) {
     QTest::newRow(name) << QByteArray(text.data(), static_cast<qsizetype>(text.size())) << QString::fromLatin1(kind)
-                        << code;
+                        << code << QString::fromUtf8(why);
   };
-  row("a NUL byte", "[PATCH]\r\nMissiles = 20\r\n\0Lasers = 30\r\n"s, "file", 5);
-  row("UTF-16 without byte-order mark", Utf16(kEveryKey, false).substr(2), "file", 5);
-  row("UTF-16 cut in a code unit", Utf16(kEveryKey, false) + "A", "file", 5);
+  row("a NUL byte", "[PATCH]\r\nMissiles = 20\r\n\0Lasers = 30\r\n"s, "file", 5,
+      "the file cannot be read (it holds a NUL byte, which is no INI text)");
+  row("UTF-16 without byte-order mark", Utf16(kEveryKey, false).substr(2), "file", 5,
+      "the file cannot be read (it holds a NUL byte, which is no INI text)");
+  row("UTF-16 cut in a code unit", Utf16(kEveryKey, false) + "A", "file", 5,
+      "the file cannot be read (it is not whole UTF-16 text)");
   row("a value the file cannot hold", "[PATCH]\r\nCount = 200\r\n$0002 = M6\r\nMissiles = 20\r\nLasers = 30\r\n"
-                                      "ST_S_N = 300\r\n", "file", 5);
-  row("a laser count that cannot be saved", "[PATCH]\r\nCount = 200\r\nMissiles = 20\r\nLasers = 45\r\n", "file", 5);
-  row("no such file", "", "missing", 1);
-  row("a folder", "", "folder", 1);
+                                      "ST_S_N = 300\r\n", "file", 5, "ST_S_N = 300, but the game takes 1 to 30");
+  row("a negative value in hexadecimal", "[PATCH]\r\nMissiles = -$14\r\n", "file", 5,
+      "Missiles = -20, but the game takes 1 to 31");
+  row("a laser count that cannot be saved", "[PATCH]\r\nCount = 200\r\nMissiles = 20\r\nLasers = 45\r\n", "file", 5,
+      "Lasers = 45, but the game takes 1 to 31");
+  row("no such file", "", "missing", 1, "the file cannot be read (it does not exist)");
+  row("a folder", "", "folder", 1, "the file cannot be read (it is a folder)");
+  row("over the size limit", "", "huge", 5, "the file cannot be read (it is larger than 1,048,576 bytes)");
 #ifndef _WIN32
-  row("a named pipe", "", "pipe", 5);
+  row("a named pipe", "", "pipe", 5, "the file cannot be read (it is a named pipe, not a regular file)");
+  row("a link to /dev/zero", "", "device", 5, "the file cannot be read (it is a device, not a regular file)");
+  row("a file the user may not read", "[PATCH]\r\nMissiles = 20\r\n", "unreadable", 5,
+      "the file cannot be read (Permission denied)");
 #endif
 }
 
 // A settings file that batch mode refuses changes nothing: not the loaded
 // file, not the controls, not the history, not the unsaved marker, and
-// nothing on disk. The message names the file and says why.
+// nothing on disk. The message names the file once and says why.
 void SettingsTest::refusedSettingsFileChangesNothing() {
   QFETCH(QByteArray, text);
   QFETCH(QString, kind);
   QFETCH(int, batchCode);
+  QFETCH(QString, why);
   WindowHarness h;
   FormControls& f = *h.ui;
   const fs::path ini = h.dir / "friend.ini";
-  if (kind == "file") WriteText(ini, text.toStdString());
+  if (kind == "file" || kind == "unreadable") WriteText(ini, text.toStdString());
   if (kind == "folder") fs::create_directory(ini);
+  if (kind == "huge") {
+    WriteText(ini, "[PATCH]\r\nMissiles = 20\r\n");
+    fs::resize_file(ini, kMaxSettingsFileSize + 1);
+  }
 #ifndef _WIN32
   if (kind == "pipe") QCOMPARE(::mkfifo(ini.c_str(), 0600), 0);
+  if (kind == "device") fs::create_symlink("/dev/zero", ini);
+  if (kind == "unreadable") {
+    // uid 65534 may reach the folder and write batch mode's output in it,
+    // but not read the file.
+    fs::permissions(h.dir.path(), fs::perms::all);
+    fs::permissions(ini, fs::perms::none);
+    const AsAnotherUser other(true);
+    if (::faccessat(AT_FDCWD, ini.c_str(), R_OK, AT_EACCESS) == 0) {
+      QSKIP("this process cannot become a user whom mode 000 keeps out (root that cannot drop to uid 65534)");
+    }
+  }
 #endif
   const fs::path in = h.dir / "in.obj";
   WriteBytes(in, MakeKnownFile(6));
   int code = -1;
-  BatchOutput(ini, in, h.dir / "batch.obj", code);
+  {
+#ifndef _WIN32
+    const AsAnotherUser other(kind == "unreadable");
+#endif
+    BatchOutput(ini, in, h.dir / "batch.obj", code);
+  }
   QCOMPARE(code, batchCode);
   fs::remove(h.dir / "batch.obj");
 
@@ -414,17 +469,16 @@ void SettingsTest::refusedSettingsFileChangesNothing() {
   const QString settings = Settings(h.st);
   const QString shown = Shown(f);
   const auto files = Folder(h.dir.path());
-  LoadThroughDialog(h, ini);
+  {
+#ifndef _WIN32
+    const AsAnotherUser other(kind == "unreadable");
+#endif
+    LoadThroughDialog(h, ini);
+  }
 
   QCOMPARE(h.script->errors.size(), 1);
-  const QString error = h.script->errors.first();
-  QVERIFY2(error.startsWith(QStringLiteral("The settings")) && error.contains(QStringLiteral(" not loaded. ")),
-           qPrintable(error));
-  // The file is named once, in the form the person chose it or in the
-  // system's own.
-  const QString chosen = ToQString(ini);
-  const QString native = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
-  QVERIFY2(error.count(chosen) + (native != chosen ? error.count(native) : 0) == 1, qPrintable(error));
+  const QString native = QDir::toNativeSeparators(QFileInfo(ToQString(ini)).absoluteFilePath());
+  QCOMPARE(h.script->errors.first(), QStringLiteral("The settings of \"%1\" were not loaded: %2.").arg(native, why));
   QVERIFY(h.st.Image == image);
   QCOMPARE(Settings(h.st), settings);
   QCOMPARE(Shown(f), shown);
