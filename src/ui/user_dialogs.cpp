@@ -14,6 +14,12 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
+#ifdef _WIN32
+#include <cwchar>
+
+#include "base/win32.h"
+#endif
+
 namespace dozor {
 
 QString ApplicationTitle() { return QStringLiteral("Zevi ") + QStringLiteral(DOZOR_VERSION); }
@@ -30,13 +36,50 @@ QStringList SettingsFileFilters() {
 
 namespace {
 
+#ifdef _WIN32
+// While it lives, the name proposed in the platform's file dialog is
+// selected as the dialog opens, so that what is typed replaces it. Windows
+// does so itself; Wine's dialog puts the name into its name field with the
+// caret in front of it, and a path typed went before the name ("C:\out.obj"
+// became "C:\out.objstory.obj", a path that does not exist). The dialog has
+// set the focus on its name field once it has been set up.
+class TSelectProposedName {
+ public:
+  TSelectProposedName() : hook_(SetWindowsHookExW(WH_CALLWNDPROCRET, &AfterMessage, nullptr, GetCurrentThreadId())) {}
+  ~TSelectProposedName() {
+    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+  }
+  TSelectProposedName(const TSelectProposedName&) = delete;
+  TSelectProposedName& operator=(const TSelectProposedName&) = delete;
+
+ private:
+  static LRESULT CALLBACK AfterMessage(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent != nullptr && sent->message == WM_INITDIALOG) {
+      HWND field = GetFocus();
+      wchar_t kind[8] = {};
+      if (field != nullptr && IsChild(sent->hwnd, field) && GetClassNameW(field, kind, 8) > 0 &&
+          std::wcscmp(kind, L"Edit") == 0) {
+        SendMessageW(field, EM_SETSEL, 0, -1);
+      }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  HHOOK hook_;
+};
+#else
+// Qt's own dialog selects the proposed name itself.
+struct TSelectProposedName {};
+#endif
+
 // A file dialog that lists the files of its first filter first and gives a
 // name without an extension the suffix; an empty title keeps the platform's.
 // To open, a name typed that names an existing file is taken as it is,
 // extension or not (the suffix goes only to a name that names nothing).
 QString RunFileDialog(QWidget* parent, const QString& startFolder, QFileDialog::AcceptMode mode,
                       const QStringList& filters = ObjectFileFilters(), const QString& suffix = QStringLiteral("obj"),
-                      const QString& title = {}) {
+                      const QString& title = {}, const QString& proposedName = {}) {
   QFileDialog dialog(parent);
   if (!title.isEmpty()) dialog.setWindowTitle(title);
   dialog.setAcceptMode(mode);
@@ -45,7 +88,12 @@ QString RunFileDialog(QWidget* parent, const QString& startFolder, QFileDialog::
   dialog.setDefaultSuffix(suffix);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
-  if (dialog.exec() != QDialog::Accepted) return {};
+  // The name proposed, selected: a name or a path typed takes its place.
+  if (!proposedName.isEmpty()) dialog.selectFile(proposedName);
+  {
+    [[maybe_unused]] const TSelectProposedName select;
+    if (dialog.exec() != QDialog::Accepted) return {};
+  }
   if (mode == QFileDialog::AcceptOpen) {
     if (const auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
       const QString typed = field->text().trimmed();
@@ -148,8 +196,9 @@ QString TDesktopDialogs::ChooseOpenFile(QWidget* parent, const QString& startFol
   return RunFileDialog(parent, startFolder, QFileDialog::AcceptOpen);
 }
 
-QString TDesktopDialogs::ChooseSaveFile(QWidget* parent, const QString& startFolder) {
-  return RunFileDialog(parent, startFolder, QFileDialog::AcceptSave);
+QString TDesktopDialogs::ChooseSaveFile(QWidget* parent, const QString& startFolder, const QString& proposedName) {
+  return RunFileDialog(parent, startFolder, QFileDialog::AcceptSave, ObjectFileFilters(), QStringLiteral("obj"), {},
+                       proposedName);
 }
 
 QString TDesktopDialogs::ChooseSettingsFile(QWidget* parent, const QString& startFolder) {

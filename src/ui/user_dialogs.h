@@ -25,8 +25,11 @@ class TUserDialogs {
   // of a file that does not exist is accepted.
   virtual QString ChooseOpenFile(QWidget* parent, const QString& startFolder) = 0;
   // The file to save to, or an empty text when cancelled. An existing file is
-  // replaced without asking.
-  virtual QString ChooseSaveFile(QWidget* parent, const QString& startFolder) = 0;
+  // replaced without asking. The dialog starts in `startFolder` with
+  // `proposedName` (the loaded file's name; none when empty) in its name
+  // field, selected: a name or a path typed replaces it, and a relative path
+  // is read from `startFolder`.
+  virtual QString ChooseSaveFile(QWidget* parent, const QString& startFolder, const QString& proposedName = {}) = 0;
   // A plain message with an OK button.
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
   // The text of an error raised while the window did something.
@@ -59,7 +62,7 @@ QStringList SettingsFileFilters();
 class TDesktopDialogs : public TUserDialogs {
  public:
   QString ChooseOpenFile(QWidget* parent, const QString& startFolder) override;
-  QString ChooseSaveFile(QWidget* parent, const QString& startFolder) override;
+  QString ChooseSaveFile(QWidget* parent, const QString& startFolder, const QString& proposedName = {}) override;
   void ShowMessage(QWidget* parent, const QString& text) override;
   void ShowError(QWidget* parent, const QString& text) override;
   void ShowFailures(QWidget* parent, const QString& text, const QString& details) override;

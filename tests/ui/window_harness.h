@@ -34,6 +34,7 @@ struct DialogScript {
   QStringList openAnswers;  // taken one per open dialog; empty text = cancel
   QStringList saveAnswers;
   QStringList startFolders;  // the folder each file dialog started in
+  QStringList proposedNames;  // the name each save dialog proposed
   QStringList messages;
   QStringList errors;
   QStringList errorDetails;  // the details of each list of failures, in the order of errors
@@ -61,9 +62,10 @@ class TScriptedDialogs : public TUserDialogs {
     script_->startFolders << startFolder;
     return script_->openAnswers.isEmpty() ? QString() : script_->openAnswers.takeFirst();
   }
-  QString ChooseSaveFile(QWidget*, const QString& startFolder) override {
+  QString ChooseSaveFile(QWidget*, const QString& startFolder, const QString& proposedName) override {
     ++script_->saveDialogs;
     script_->startFolders << startFolder;
+    script_->proposedNames << proposedName;
     return script_->saveAnswers.isEmpty() ? QString() : script_->saveAnswers.takeFirst();
   }
   void ShowMessage(QWidget*, const QString& text) override { script_->messages << text; }

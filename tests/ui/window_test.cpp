@@ -227,6 +227,8 @@ class WindowTest : public QObject {
   void aFailedOpenShowsNothingOfTheFileBefore();
   void messageBoxesAreWideEnoughForTheirTitle();
   void aTypedNameThatExistsIsOpenedAsItIs();
+  void theSaveDialogProposesTheLoadedFilesName();
+  void aPathTypedOverTheProposedNameIsWhereTheFileGoes();
   void theSaveChangesQuestionTakesItsAnswersByAltKeys();
   void scriptedSessionPrintsNoWarnings();
   void aboutOpensModallyAndClosesOnAClick();
@@ -1130,6 +1132,78 @@ void WindowTest::aTypedNameThatExistsIsOpenedAsItIs() {
     const QStringList expected = c.settings ? QStringList{QStringLiteral("Settings files (*.ini)"), QStringLiteral("All files (*)")}
                                             : QStringList{QStringLiteral("*.obj (*.obj)"), QStringLiteral("*.* (*)")};
     QCOMPARE(filters, expected);
+  }
+}
+
+// Save file starts in the loaded file's folder with its name proposed; after
+// a save under another name, that name in its folder.
+void WindowTest::theSaveDialogProposesTheLoadedFilesName() {
+  WindowHarness h;
+  std::filesystem::create_directory(h.dir / "games");
+  std::filesystem::create_directory(h.dir / "saved");
+  const QString loaded = ToQString(h.dir / "games" / "tarvstory.obj");
+  WriteBytes(h.dir / "games" / "tarvstory.obj", MakeKnownFile(1));
+  h.Open(loaded);
+  h.Save(ToQString(h.dir / "saved" / "second.obj"));
+  h.Save(QString());
+  QCOMPARE(h.script->proposedNames, (QStringList{QStringLiteral("tarvstory.obj"), QStringLiteral("second.obj")}));
+  QCOMPARE(h.script->startFolders.mid(1), (QStringList{QFileInfo(loaded).absolutePath(),
+                                                       QFileInfo(ToQString(h.dir / "saved")).absoluteFilePath()}));
+}
+
+// The save dialog shows the proposed name selected: what is typed replaces
+// it, a name, a path from the start folder or a whole path, and Enter alone
+// takes the name.
+void WindowTest::aPathTypedOverTheProposedNameIsWhereTheFileGoes() {
+  const QTemporaryDir dir;
+  const QTemporaryDir elsewhere;
+  QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+  const QString proposed = QStringLiteral("tarvstory.obj");
+  const struct {
+    QString typed;
+    QString chosen;
+  } cases[] = {
+      {QString(), dir.filePath(proposed)},
+      {QStringLiteral("renamed"), dir.filePath(QStringLiteral("renamed.obj"))},
+      {QStringLiteral("sub/out.obj"), dir.filePath(QStringLiteral("sub/out.obj"))},
+      {QDir::toNativeSeparators(elsewhere.filePath(QStringLiteral("whole.obj"))),
+       elsewhere.filePath(QStringLiteral("whole.obj"))},
+  };
+  for (const auto& c : cases) {
+    QString failure;
+    QString shown;
+    QString selected;
+    QTimer::singleShot(0, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* field = chooser ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+      if (field == nullptr) {
+        failure = QStringLiteral("no file dialog with a name field");
+        if (chooser) chooser->reject();
+        return;
+      }
+      QApplication::setActiveWindow(chooser);
+      if (!QTest::qWaitForWindowActive(chooser)) {
+        failure = QStringLiteral("the file dialog did not become active");
+        return chooser->reject();
+      }
+      shown = field->text();
+      selected = field->selectedText();
+      // Typed where the keyboard is, as a person types.
+      QWidget* typing = QApplication::focusWidget();
+      if (typing == nullptr) typing = field;
+      QTest::keyClicks(typing, c.typed);
+      QTest::keyClick(typing, Qt::Key_Return);
+      if (chooser->isVisible()) {
+        failure = QStringLiteral("the dialog stayed open with \"%1\"").arg(field->text());
+        chooser->reject();
+      }
+    });
+    TDesktopDialogs dialogs;
+    const QString chosen = dialogs.ChooseSaveFile(nullptr, dir.path(), proposed);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(shown, proposed);
+    QCOMPARE(selected, proposed);
+    QCOMPARE(QFileInfo(chosen).absoluteFilePath(), QFileInfo(c.chosen).absoluteFilePath());
   }
 }
 
