@@ -26,7 +26,7 @@ for tool in Xvfb openbox xdotool import convert; do
 done
 
 configure --if-missing test "$build"
-cmake --build "$build" --target dozor dozor_write_cases dozor_example_ini -j "$jobs" >/dev/null
+cmake --build "$build" --target dozor dozor_write_cases dozor_example_ini dozor_disk_calls_shim -j "$jobs" >/dev/null
 
 work="$build/xvfb-window"
 rm -rf "$work"
@@ -771,6 +771,44 @@ generate ctrl+g
 expect_ini "Missiles = 20"
 expect_ini "ST_S_N = 12"
 # Saved as it was loaded: the window closes without a question.
+close_window main
+
+# --- A slow disk -------------------------------------------------------------
+step "a file on a slow disk: while it is read the window goes on and says so, Escape cancels; let go, it opens"
+# The disk-calls library holds every read of slow.obj until slow-go exists,
+# as a disk that takes its time. slow.obj carries 13 missiles.
+slow_dir="$work/slow"
+mkdir -p "$slow_dir"
+printf '[PATCH]\r\nMissiles = 13\r\n' >"$slow_dir/13.ini"
+"$work/dozor" --settings "$slow_dir/13.ini" "$work/in/tarvmission12.obj" "$slow_dir/slow.obj" ||
+  fail "dozor --settings could not write the slow disk's file"
+rm -f "$work/slow-go"
+export LD_PRELOAD="$build/tests/libdozor_disk_calls_shim.so" DOZOR_SHIM_HOLD=slow.obj \
+  DOZOR_SHIM_RELEASE="$work/slow-go" DOZOR_SHIM_HOLD_MS=60000
+start_dozor
+unset LD_PRELOAD DOZOR_SHIM_HOLD DOZOR_SHIM_RELEASE DOZOR_SHIM_HOLD_MS
+open_file "$work/in/tarvmission11.obj"
+# open_slow: Ctrl+O, the slow file typed; the window's "Opening" dialog
+# shows itself while the file is held: the window's events go on.
+open_slow() {
+  press "$win" ctrl+o
+  choose_file "$win" "$slow_dir/slow.obj"
+  reading="$(wait_window "$box_title" 20)"
+}
+open_slow
+shot slow-disk-reading
+press "$reading" Escape
+wait_gone "$reading"
+activate
+# Cancelled: the file before is still the loaded one.
+generate ctrl+g
+expect_ini "Missiles = 8"
+open_slow
+touch "$work/slow-go"
+wait_gone "$reading"
+activate
+generate ctrl+g
+expect_ini "Missiles = 13"
 close_window main
 
 # --- Nothing on standard error -----------------------------------------------

@@ -35,6 +35,7 @@
 #include "container/save.h"
 #include "patches/options.h"
 #include "settings/settings_file.h"
+#include "ui/aside_work.h"
 #include "ui/error_texts.h"
 #include "ui/file_paths.h"
 #include "ui/folder_dialog.h"
@@ -698,11 +699,45 @@ void TForm1::btnOpenClick() {
 }
 
 void TForm1::OpenChosenFile(const QString& path) {
+  std::optional<TOpenedFile> opened = ReadToOpen(path);
+  // A cancelled read changes nothing: the loaded file stays as it is.
+  if (!opened) return;
+  TakeOpenedFile(path, std::move(*opened));
+}
+
+std::optional<TForm1::TOpenedFile> TForm1::ReadToOpen(const QString& path) {
+  const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+  return RunAside(this, QStringLiteral("Opening \"%1\"…").arg(shown), [file = ToPath(path)] {
+    TOpenedFile opened;
+    try {
+      opened.Known = LoadObjectFile(opened.Doc, file);
+    } catch (...) {
+      opened.Error = std::current_exception();
+    }
+    return opened;
+  });
+}
+
+QString TForm1::OpenRefusal(const QString& path, const TOpenedFile& opened) {
+  if (opened.Error) {
+    try {
+      std::rethrow_exception(opened.Error);
+    } catch (const std::exception& e) {
+      return OpenErrorText(path, e);
+    } catch (...) {
+      return ErrorText(opened.Error);
+    }
+  }
+  if (opened.Known) return QString();
+  return QStringLiteral("Cannot open \"%1\": %2")
+      .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), FromUtf8(kUnrecognizedText));
+}
+
+void TForm1::TakeOpenedFile(const QString& path, TOpenedFile opened) {
   RememberFolder(path);
   // What was written before belongs to the file before; the bar shows the
   // name of the file being opened again.
   written_->Clear();
-  bool loaded = false;
   {
     // Whatever happens, the history of the file that was loaded is gone.
     struct Reset {
@@ -710,23 +745,23 @@ void TForm1::OpenChosenFile(const QString& path) {
       ~Reset() { r.Reset(); }
     } reset{*recorder_};
     const auto quiet = recorder_->Quiet();
-    TWaitCursor wait;
-    try {
-      loaded = LoadObjectFile(st_, ToPath(path));
-    } catch (const std::exception& e) {
+    // The file before is gone too: after a failed open nothing is loaded.
+    static_cast<TDocument&>(st_) = std::move(opened.Doc);
+    if (opened.Error) {
       DropLoadedState();
-      throw DozorError(OpenErrorText(path, e).toStdString());
-    } catch (...) {
-      DropLoadedState();
-      throw;
+      try {
+        std::rethrow_exception(opened.Error);
+      } catch (const std::exception& e) {
+        throw DozorError(OpenErrorText(path, e).toStdString());
+      }
     }
-    if (loaded) {
+    if (opened.Known) {
       ShowLoadedFile();
     } else {
       DropLoadedState();
     }
   }
-  if (!loaded) {
+  if (!opened.Known) {
     dialogs_->ShowMessage(this, FromUtf8(kUnrecognizedText));
     return;
   }
@@ -863,15 +898,16 @@ void TForm1::TakeWrittenFile(const std::vector<TFileResult>& results, const QStr
   });
   if (!written) return;
   Guard([&] {
-    TDocument disk;
-    {
-      TWaitCursor wait;
-      if (!LoadObjectFile(disk, loaded)) {
-        throw DozorError(
-            (QDir::toNativeSeparators(lastFile_) + QStringLiteral(": ") + FromUtf8(kUnrecognizedText)).toStdString());
-      }
+    std::optional<TOpenedFile> disk = ReadToOpen(lastFile_);
+    // Cancelled: the window keeps what it holds, as if the file had not
+    // been among those written.
+    if (!disk) return;
+    if (disk->Error) std::rethrow_exception(disk->Error);
+    if (!disk->Known) {
+      throw DozorError(
+          (QDir::toNativeSeparators(lastFile_) + QStringLiteral(": ") + FromUtf8(kUnrecognizedText)).toStdString());
     }
-    recorder_->Replace(std::move(disk), what);
+    recorder_->Replace(std::move(disk->Doc), what);
     history_->setClean();
     BringIntoRange();
   });
@@ -911,14 +947,20 @@ void TForm1::LoadSettings(const QString& path) {
     // taken.
     std::string bytes;
     TRuleChanges changes;
-    {
+    try {
+      // Read aside: a slow disk leaves the window drawn, and Cancel there
+      // changes nothing.
+      std::optional<std::string> read =
+          RunAside(this,
+                   QStringLiteral("Reading the settings file \"%1\"…")
+                       .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
+                   [file = ToPath(path)] { return ReadChosenSettingsFile(file); });
+      if (!read) return;
+      bytes = std::move(*read);
       TWaitCursor wait;
-      try {
-        bytes = ReadChosenSettingsFile(ToPath(path));
-        changes = PreviewSettings(st_, bytes, ToPath(path));
-      } catch (const std::exception& e) {
-        throw DozorError(SettingsErrorText(path, e).toStdString());
-      }
+      changes = PreviewSettings(st_, bytes, ToPath(path));
+    } catch (const std::exception& e) {
+      throw DozorError(SettingsErrorText(path, e).toStdString());
     }
     if (changes.Any()) {
       // Settings that take ship lines' classes or lines away say so first,
@@ -1033,25 +1075,18 @@ void TForm1::dropEvent(QDropEvent* event) {
     ShowGameFolder(path);
     return;
   }
-  // A file that cannot be opened leaves the loaded file as it is.
-  QString why;
-  {
-    TDocument probe;
-    TWaitCursor wait;
-    try {
-      if (!LoadObjectFile(probe, ToPath(path))) {
-        why = QStringLiteral("Cannot open \"%1\": %2")
-                  .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), FromUtf8(kUnrecognizedText));
-      }
-    } catch (const std::exception& e) {
-      why = OpenErrorText(path, e);
-    }
-  }
+  // The file is read once; one that cannot be opened leaves the loaded file
+  // as it is.
+  EndEdits();
+  std::optional<TOpenedFile> opened = ReadToOpen(path);
+  if (!opened) return;
+  const QString why = OpenRefusal(path, *opened);
   if (!why.isEmpty()) {
     dialogs_->ShowError(this, why);
     return;
   }
-  OpenFile(path);
+  if (!MaybeSave()) return;
+  Guard([&] { TakeOpenedFile(path, std::move(*opened)); });
 }
 
 }  // namespace dozor

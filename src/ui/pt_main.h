@@ -8,8 +8,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/game_folder.h"
 #include "patches/options.h"
@@ -145,6 +147,23 @@ class TForm1 : public QMainWindow {
   void EndEdits();
   void SetOptionControlsEnabled(bool on);
   void OpenChosenFile(const QString& path);
+  // A file read and loaded for an open, away from the window's own work: the
+  // document, whether it is a known file, or what the read or the load
+  // raised.
+  struct TOpenedFile {
+    TDocument Doc;
+    bool Known = false;
+    std::exception_ptr Error;
+  };
+  // Reads and loads the file on a thread of its own while the window goes on
+  // drawing itself (ui/aside_work.h); nothing when the person cancelled.
+  std::optional<TOpenedFile> ReadToOpen(const QString& path);
+  // Why a file read for an open cannot be opened, naming it; empty when it
+  // can.
+  static QString OpenRefusal(const QString& path, const TOpenedFile& opened);
+  // Takes a file read for an open as the loaded file, or unloads the window
+  // and tells why not.
+  void TakeOpenedFile(const QString& path, TOpenedFile opened);
   // Opens a file of the game-folder dialog, after the unsaved-changes
   // prompt; false when the person cancelled it.
   bool OpenFromFolder(const QString& path);

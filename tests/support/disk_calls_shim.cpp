@@ -21,17 +21,25 @@
 // DOZOR_SHIM_MOVE=PATH renames PATH to PATH.moved right after the program's
 // first look at it by that name (stat, lstat, open), as another program
 // that renames the file between two steps of the program.
+//
+// A slow disk: DOZOR_SHIM_HOLD=NAME holds every read of 64 KiB or more of a
+// file whose name (its last part) is NAME until the file DOZOR_SHIM_RELEASE
+// exists, at most DOZOR_SHIM_HOLD_MS milliseconds (5000 when not set), as a
+// disk that takes that long to answer. Smaller reads go through: a file
+// dialog's look at a file's first bytes, to tell its type, is not held.
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -119,6 +127,37 @@ void MoveAfterLook(const char* path) {
     mode = static_cast<mode_t>(va_arg(args, int));                       \
     va_end(args);                                                        \
   }
+
+// A large read of the held file waits for the release (or the bound).
+void HoldIfSlow(int fd, size_t count) {
+  const char* name = std::getenv("DOZOR_SHIM_HOLD");
+  if (name == nullptr || *name == '\0' || count < 64 * 1024) return;
+  const int saved = errno;
+  char link[64];
+  char target[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = ::readlink(link, target, sizeof target - 1);
+  if (n <= 0) {
+    errno = saved;
+    return;
+  }
+  target[n] = '\0';
+  const char* base = std::strrchr(target, '/');
+  if (std::strcmp(base != nullptr ? base + 1 : target, name) != 0) {
+    errno = saved;
+    return;
+  }
+  const char* release = std::getenv("DOZOR_SHIM_RELEASE");
+  const char* bound = std::getenv("DOZOR_SHIM_HOLD_MS");
+  const long limit = bound != nullptr ? std::atol(bound) : 5000;
+  struct stat st {};
+  for (long waited = 0; waited < limit; waited += 10) {
+    if (release != nullptr && Next<int (*)(const char*, struct stat*)>("stat")(release, &st) == 0) break;
+    const timespec step{0, 10 * 1000 * 1000};
+    ::nanosleep(&step, nullptr);
+  }
+  errno = saved;
+}
 
 extern "C" {
 
@@ -268,6 +307,11 @@ int fchown(int fd, uid_t owner, gid_t group) {
     return -1;
   }
   return Next<int (*)(int, uid_t, gid_t)>("fchown")(fd, owner, group);
+}
+
+ssize_t read(int fd, void* buffer, size_t count) {
+  HoldIfSlow(fd, count);
+  return Next<ssize_t (*)(int, void*, size_t)>("read")(fd, buffer, count);
 }
 
 }  // extern "C"
