@@ -148,3 +148,22 @@ apply_to_all_in_window() {
   wait_window "$main_title\$" >/dev/null
   close_window folder
 }
+
+# on_screen ID: the window ID lies whole on the screen, with the frame that
+# the window manager draws around it; otherwise it says where the frame lies
+# and fails. The size is xdotool's; the place is X's own (xdotool's counts
+# the title bar once more).
+on_screen() {
+  local WINDOW X Y WIDTH HEIGHT SCREEN info x y extents left right top bottom screen_w screen_h
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  info="$(xwininfo -id "$1")"
+  x="$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")"
+  y="$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")"
+  extents="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p')"
+  IFS=', ' read -r left right top bottom <<<"${extents:-0, 0, 0, 0}"
+  read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+  ((x - left >= 0 && y - top >= 0 && x + WIDTH + right <= screen_w && y + HEIGHT + bottom <= screen_h)) && return 0
+  echo "its frame lies from $((x - left)),$((y - top)) to $((x + WIDTH + right)),$((y + HEIGHT + bottom))" \
+    "on a screen of ${screen_w}x$screen_h"
+  return 1
+}

@@ -811,6 +811,36 @@ generate ctrl+g
 expect_ini "Missiles = 13"
 close_window main
 
+# --- The game folder on a small screen --------------------------------------
+step "Game folder on a 1024x600 screen: 720 files, the dialog whole on screen, the reasons in view"
+# A small laptop's screen: the display started again at 1024x600. The folder,
+# with a name wider than the screen, holds the cases and empty files in
+# folders with long names, 720 files in all; Ctrl+F and the folder typed open
+# it, and the dialog with its frame must lie whole on the screen (the
+# screenshot shows the reasons beside the files).
+stop_x_display
+mkdir -p "$work/small-screen"
+start_x_display "$work/small-screen" 1024x600
+crowd="$work/crowd/a game folder whose name is wider than the screen, as the name of a folder named after a whole sentence may be, with a few more words to make it wider still"
+rm -rf "$work/crowd"
+mkdir -p "$crowd"
+cp "$work"/in/*.obj "$crowd/"
+files="$(find "$crowd" -name '*.obj' | wc -l)"
+for ((i = 0; files < 720; i++, files++)); do
+  mkdir -p "$crowd/a folder with a rather long name for the game's files, number $((i / 30))"
+  : >"$crowd/a folder with a rather long name for the game's files, number $((i / 30))/file $((i % 30)).obj"
+done
+start_dozor
+open_file "$work/in/tarvgaledit.obj"
+press "$win" ctrl+f
+choose_file "$win" "$crowd"
+table="$(wait_window '^Game folder$' 20)"
+shot small-screen-game-folder
+where="$(on_screen "$table")" || fail "the game-folder dialog is not whole on the 1024x600 screen: $where"
+press "$table" Escape
+wait_gone "$table"
+close_window main
+
 # --- Nothing on standard error -----------------------------------------------
 step "nothing on standard error"
 if [[ -s "$work/stderr.log" ]]; then
