@@ -325,7 +325,9 @@ void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::p
     const std::int32_t v = ini.Number(o.Key, o.Game());
     // A refused value names the file, the key and the value; one that the
     // game does not take is kept as data too.
-    const auto told = [&](const std::exception& e) { return CannotApplyText(source, o.Key, v, "is refused", e.what()); };
+    const auto told = [&](const std::exception& e) {
+      return CannotApplyText(source, o.Key, v, "is refused", e.what());
+    };
     try {
       o.Set(st, o.IsNumber() ? v : (v != 0 ? 1 : 0));
     } catch (const RangeError& e) {
@@ -383,7 +385,9 @@ void LoadSettingsText(TState& st, std::string_view bytes, const std::filesystem:
     try {
       AssembleSave(st, st);
     } catch (const DozorError& e) {
-      if (std::optional<TRefusedValue> refused = SaveRefusalOf(st)) throw TSettingsRefusal(std::move(*refused), iniPath);
+      if (std::optional<TRefusedValue> refused = SaveRefusalOf(st)) {
+        throw TSettingsRefusal(std::move(*refused), iniPath);
+      }
       throw DozorError("The loaded file cannot be saved with the settings of \"" + PathText(iniPath) + "\" (" +
                            e.what() + ").",
                        iniPath);
