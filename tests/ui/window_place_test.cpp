@@ -12,6 +12,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
+#include <vector>
 
 #include "ui/user_settings.h"
 #include "window_harness.h"
@@ -120,7 +122,7 @@ void WindowPlaceTest::aPlaceFromALargerScreenOpensWholeOnTheScreen() {
 
 // A place inside this screen is where the window opens, as large as it was.
 void WindowPlaceTest::aPlaceThatFitsIsKeptAsItWas() {
-  const QRect inside(120, 90, 480, 470);
+  const QRect inside(120, 60, 700, 500);
   TUserSettings::SetWindowGeometry(RememberedPlace(kScreen.width(), inside));
   WindowHarness h;
   QVERIFY(ShowActive(*h.form));
@@ -151,10 +153,25 @@ int main(int argc, char** argv) {
                    .arg(kScreen.height())
                    .toUtf8());
   }
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=") + QFile::encodeName(description));
-  QApplication app(argc, argv);
+  // The platform as an option, which goes before QT_QPA_PLATFORM (under
+  // Wine the only way to name it); a -platform given is replaced.
+  std::vector<QByteArray> options;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-platform") == 0 && i + 1 < argc) {
+      ++i;
+      continue;
+    }
+    options.emplace_back(argv[i]);
+  }
+  options.emplace_back("-platform");
+  options.push_back(QByteArrayLiteral("offscreen:configfile=") + QFile::encodeName(description));
+  std::vector<char*> args;
+  for (QByteArray& option : options) args.push_back(option.data());
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  QApplication app(count, args.data());
   WindowPlaceTest test;
-  return QTest::qExec(&test, argc, argv);
+  return QTest::qExec(&test, count, args.data());
 }
 
 #include "window_place_test.moc"

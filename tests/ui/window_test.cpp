@@ -960,9 +960,11 @@ void WindowTest::saveAndGenerateSayWhatWasWritten() {
   WindowHarness h;
   FormControls& f = *h.ui;
   auto* bar = Find<QStatusBar>(*h.form, "stBar");
-  // Wide enough for the whole message.
-  h.form->resize(2000, h.form->height());
   QVERIFY(ShowActive(*h.form));
+  // Wide enough for the whole message, wider than the screen: only a window
+  // that opens is kept on the screen.
+  QCoreApplication::processEvents();
+  h.form->resize(2000, h.form->height());
   h.Open(h.Write("f.obj", MakeKnownFile(2)));
   const QString saved = ToQString(h.dir / "out.obj");
   h.Save(saved);
