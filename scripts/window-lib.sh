@@ -76,12 +76,22 @@ press() {
 # choose_file OWNER PATH [SHOT]: in the file (or folder) dialog that the last
 # key opened over the window OWNER, the path typed and taken with Enter (with
 # a screenshot SHOT of the dialog first); back when the dialog has gone.
+# The path is typed as it stands, without selecting the name field's text
+# first: a save dialog has the name it proposes selected, and what is typed
+# replaces it.
 choose_file() {
-  local dialog path="$2"
+  local path="$2"
+  declare -F native_path >/dev/null && path="$(native_path "$path")"
+  type_into_dialog "$1" "$path" "${3:-}"
+}
+
+# type_into_dialog OWNER TEXT [SHOT]: as choose_file, with TEXT typed as it
+# is (a path relative to the dialog's folder, say).
+type_into_dialog() {
+  local dialog
   dialog="$(wait_dialog "$1")"
   [[ -z "${3:-}" ]] || shot "$3"
-  declare -F native_path >/dev/null && path="$(native_path "$path")"
-  xdotool type --delay 20 "$path"
+  xdotool type --delay 20 "$2"
   xdotool key Return
   wait_gone "$dialog"
 }

@@ -688,6 +688,16 @@ wait_until 30 test -s "$session_out" || fail "the window saved no file within 30
 # Saved: the unsaved marker has gone.
 wait_window "$main_title\$" >/dev/null
 shot file-saved
+# Ctrl+S again: the dialog starts in the folder of the file just saved with
+# its name proposed and selected; a path typed relative to that folder takes
+# its place.
+mkdir -p "$gui_dir/copies"
+rm -f "$gui_dir/copies/again.obj"
+press "$main" ctrl+s
+type_into_dialog "$main" 'copies\again.obj' save-dialog-proposed
+wait_until 30 test -s "$gui_dir/copies/again.obj" ||
+  fail "a path typed relative to the save dialog's folder saved nothing there within 30 s"
+cmp "$session_out" "$gui_dir/copies/again.obj" || fail "the file saved under a relative path differs from the first save"
 close_window session
 "$headless/packaging/dozor_example_ini" "$expect_dir/saved.ini" "$session_out" ||
   fail "the file saved by the window is not recognised"
@@ -695,7 +705,8 @@ grep -q "^Missiles = $missiles"$'\r$' "$expect_dir/saved.ini" || fail "the file 
 cmp "$work/expect/window-${known[0]}" "$session_out" || fail "the file saved by the window differs from the Linux build's"
 cases=$((cases + 1))
 identical=$((identical + 1))
-echo "ok   window session: ${known[0]} opened, missiles $missiles, saved; same bytes as on Linux"
+echo "ok   window session: ${known[0]} opened, missiles $missiles, saved; same bytes as on Linux;" \
+  "saved again under a path relative to the proposed name's folder"
 
 step "the game folder through the window: open, change, Game folder, Apply to all"
 # A person's path, as on Linux: a file of a copy of the game folder above
