@@ -201,9 +201,9 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   // classic 312 x 412.
   const QSize hint = sizeHint().expandedTo(minimumSizeHint());
   resize(hint.expandedTo(QSize(312, 412)));
-  // Where and how large the window was when it was last closed.
-  const QByteArray geometry = TUserSettings::WindowGeometry();
-  if (!geometry.isEmpty()) restoreGeometry(geometry);
+  // Where and how large the window was when it was last closed, whole on
+  // the screen it opens on.
+  TUserSettings::RestoreWindowGeometry(*this);
 
   connect(history_, &QUndoStack::cleanChanged, this, [this] { ShowUnsaved(); });
   recorder_->SetOnChange([this] { ShowUnsaved(); });
@@ -834,7 +834,7 @@ bool TForm1::SaveWithDialog() {
   bool saved = false;
   Guard([&] {
     gvShips->Repaint();
-    const QString path = dialogs_->ChooseSaveFile(this, StartFolder());
+    const QString path = dialogs_->ChooseSaveFile(this, StartFolder(), QFileInfo(lastFile_).fileName());
     if (path.isEmpty()) return;
     TWaitCursor wait;
     SaveObjectFile(st_, ToPath(path));
