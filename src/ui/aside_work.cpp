@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "ui/user_dialogs.h"
 
@@ -75,6 +77,13 @@ class TInputHold : public QObject {
 }  // namespace
 
 bool WaitAside(QWidget* parent, const QString& what, const std::function<bool()>& done) {
+  // Work that ends within a moment (a file on a local disk) is waited for
+  // as it was done in place: nothing else of the window runs meanwhile.
+  const auto quick = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAsideQuickMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= quick) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
   if (done()) return true;
   QProgressDialog dialog(what, QStringLiteral("Cancel"), 0, 0, parent);
   dialog.setObjectName(QStringLiteral("dlgAside"));

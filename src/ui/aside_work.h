@@ -25,11 +25,14 @@ class QWidget;
 
 namespace dozor {
 
-// How long the work runs before its dialog shows itself.
+// How long the work may take before the window's events go on meanwhile,
+// and before its dialog shows itself.
+inline constexpr int kAsideQuickMs = 50;
 inline constexpr int kAsideDialogDelayMs = 400;
 
-// Runs the event loop, with the person's input held back, until `done` says
-// so (true) or the person cancels in the dialog that tells `what` (false).
+// Waits until `done` says so (true) or the person cancels in the dialog that
+// tells `what` (false): a moment without anything else, then with the event
+// loop running and the person's input held back.
 bool WaitAside(QWidget* parent, const QString& what, const std::function<bool()>& done);
 
 // Runs `work` aside and gives its result; rethrows what it raised; nothing

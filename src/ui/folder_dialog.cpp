@@ -24,6 +24,7 @@
 #include "container/document.h"
 #include "patches/options.h"
 #include "settings/settings_file.h"
+#include "ui/aside_work.h"
 #include "ui/file_paths.h"
 #include "ui/pt_main.h"
 #include "ui/user_dialogs.h"
@@ -53,7 +54,7 @@ QString ReasonWords(const TReason& reason) { return FromUtf8(ReasonText(reason))
 // message (which names each file) is the same.
 bool SameReason(const TReason& a, const TReason& b) {
   return a.Kind == b.Kind && a.Sub == b.Sub && a.Detail == b.Detail && a.Game == b.Game && a.Other == b.Other &&
-         a.Node == b.Node;
+         a.Node == b.Node && a.Refused == b.Refused && a.Settings == b.Settings;
 }
 
 // What a plan says of a file, as the table's last column shows it.
@@ -600,7 +601,11 @@ bool TGameFolderDialog::ShowFolder(const QString& folder) {
   folderText_ = QStringLiteral("Folder: %1").arg(QDir::toNativeSeparators(folder));
   ShowFolderName();
   try {
-    model_->SetFiles(FindGameFiles(folder_));
+    // Every file is read: on a slow disk that takes a while, which the
+    // window spends drawing itself; Cancel there shows no dialog.
+    std::optional<std::vector<TGameFile>> found = FindAside();
+    if (!found) return false;
+    model_->SetFiles(std::move(*found));
   } catch (const std::exception& e) {
     dialogs_.ShowError(this, QString::fromUtf8(e.what()));
     return false;
@@ -658,9 +663,12 @@ void TGameFolderDialog::ShareWidth() {
   const int file = std::max(std::min(fileNeeds_, kLeastFileChars * chars), std::min(fileNeeds_, view - state - reasonLeast));
   // Everything in view: the reason takes what the others leave. Otherwise
   // it takes what it needs up to the view's edge, and the values scroll.
+  // Never past the view's edge: where even that is too narrow (a narrow
+  // screen, a wide font), the line below the table tells the whole reason.
   const int reason = file + state + resultNeeds_ + values <= view
                          ? view - file - state - values
-                         : std::max(reasonLeast, std::min(resultNeeds_, view - file - state));
+                         : std::min(std::max(reasonLeast, std::min(resultNeeds_, view - file - state)),
+                                    std::max(view - file - state, 0));
   header->resizeSection(TGameFolderModel::kFile, file);
   header->resizeSection(result, reason);
 }
@@ -705,9 +713,16 @@ void TGameFolderDialog::UpdateButtons() {
   btnRestore_->setEnabled(!files.empty());
 }
 
+std::optional<std::vector<TGameFile>> TGameFolderDialog::FindAside() {
+  return RunAside(parentWidget() != nullptr && !isVisible() ? parentWidget() : this,
+                  QStringLiteral("Reading the files of \"%1\"…").arg(QDir::toNativeSeparators(FromPath(folder_))),
+                  [folder = folder_] { return FindGameFiles(folder); });
+}
+
 void TGameFolderDialog::Relist() {
   try {
-    model_->SetFiles(FindGameFiles(folder_));
+    // Cancelled: the table keeps the files as they were listed before.
+    if (std::optional<std::vector<TGameFile>> found = FindAside()) model_->SetFiles(std::move(*found));
   } catch (const std::exception& e) {
     dialogs_.ShowError(this, QString::fromUtf8(e.what()));
   }
@@ -715,7 +730,12 @@ void TGameFolderDialog::Relist() {
 
 bool TGameFolderDialog::ShowPlan(const std::function<std::vector<TFilePlan>()>& plan, std::vector<TFilePlan>& plans) {
   try {
-    plans = plan();
+    // The plan reads every file again, aside; Cancel asks nothing.
+    std::optional<std::vector<TFilePlan>> made =
+        RunAside(this, QStringLiteral("Looking at the files of \"%1\"…").arg(QDir::toNativeSeparators(FromPath(folder_))),
+                 plan);
+    if (!made) return false;
+    plans = std::move(*made);
   } catch (const std::exception& e) {
     dialogs_.ShowError(this, QString::fromUtf8(e.what()));
     return false;
@@ -849,7 +869,11 @@ void TGameFolderDialog::ApplyToAll() {
   }
   // What the run would do with each file, in the table before the question.
   std::vector<TFilePlan> plans;
-  if (!ShowPlan([&] { return PlanApply(model_->Files(), settings, settingsSource_); }, plans)) return;
+  // The plan runs aside, on its own copies.
+  if (!ShowPlan([files = model_->Files(), settings, source = settingsSource_] { return PlanApply(files, settings, source); },
+                plans)) {
+    return;
+  }
   std::size_t patching = 0;
   const QString summary = PlanSummary(plans, false, patching);
   const QString folder = QDir::toNativeSeparators(FromPath(folder_));
@@ -886,7 +910,7 @@ void TGameFolderDialog::RestoreOriginals() {
     return;
   }
   std::vector<TFilePlan> plans;
-  if (!ShowPlan([&] { return PlanRestore(model_->Files()); }, plans)) return;
+  if (!ShowPlan([files = model_->Files()] { return PlanRestore(files); }, plans)) return;
   std::size_t restoring = 0;
   const QString summary = PlanSummary(plans, true, restoring);
   const QString folder = QDir::toNativeSeparators(FromPath(folder_));

@@ -139,6 +139,9 @@ class TGameFolderDialog : public QDialog {
   // it cannot be made.
   bool ShowPlan(const std::function<std::vector<TFilePlan>()>& plan, std::vector<TFilePlan>& plans);
   void Relist();
+  // The folder's files found and described on a thread of their own while
+  // the window goes on (ui/aside_work.h); nothing when cancelled.
+  std::optional<std::vector<TGameFile>> FindAside();
   // Puts the table's cursor on the first file that a cancelled run left.
   void ShowFirstNotDone(const std::vector<TFileResult>& results);
   // The window's own order of the columns: the file, its state and the

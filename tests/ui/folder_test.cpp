@@ -28,9 +28,11 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolBar>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -123,13 +125,32 @@ struct FolderHarness : WindowHarness {
   std::vector<std::uint8_t> Bytes(const fs::path& relative) const { return ReadBytes(game / relative); }
 };
 
+// Runs `body` once the game-folder dialog is the active modal window, its
+// own event loop running (the look at the folder before it may have run
+// one of its own meanwhile); after 30 s without one, runs it anyway.
+void WhenFolderDialog(std::function<void()> body) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  auto waited = std::make_shared<QElapsedTimer>();
+  waited->start();
+  QObject::connect(poll, &QTimer::timeout, [poll, body = std::move(body), waited] {
+    if (qobject_cast<TGameFolderDialog*>(QApplication::activeModalWidget()) == nullptr && waited->elapsed() < 30000) {
+      return;
+    }
+    poll->stop();
+    poll->deleteLater();
+    body();
+  });
+  poll->start();
+}
+
 // Opens the game-folder dialog through the window's button on `folder` and
 // runs `body` in it; the dialog is closed afterwards if still open. False
 // when no dialog came.
 bool InFolderDialog(WindowHarness& h, const fs::path& folder, const std::function<void(TGameFolderDialog&)>& body) {
   h.script->folderAnswers << ToQString(folder);
   bool reached = false;
-  QTimer::singleShot(0, [&] {
+  WhenFolderDialog([&] {
     auto* dialog = qobject_cast<TGameFolderDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) return;
     reached = true;
@@ -482,7 +503,7 @@ class FolderTest : public QObject {
     h.script->confirmAnswers << true << true;
     Type(h.ui->edNMissile, "25");
     QVERIFY(!saved());
-    QTimer::singleShot(0, [&h] {
+    WhenFolderDialog([&h] {
       auto* folder = qobject_cast<TGameFolderDialog*>(QApplication::activeModalWidget());
       if (folder == nullptr) return;
       Find<QPushButton>(*folder, "btnApplyAll")->click();
@@ -513,7 +534,7 @@ class FolderTest : public QObject {
     QVERIFY(h.st.Image == disk.Image);
 
     // Restore originals writes it too: saved, as the original.
-    QTimer::singleShot(0, [&h] {
+    WhenFolderDialog([&h] {
       auto* folder = qobject_cast<TGameFolderDialog*>(QApplication::activeModalWidget());
       if (folder == nullptr) return;
       Find<QPushButton>(*folder, "btnRestoreOriginals")->click();
@@ -815,8 +836,15 @@ class FolderTest : public QObject {
     QTest::addColumn<int>("extra");  // empty files in folders with long names, beside the 12 known ones
     QTest::addColumn<QString>("folderName");
     QTest::newRow("12 files") << 0 << "game";
+    // Windows' paths end at 260 characters: there the name is only wider than
+    // the small screens.
+#ifdef _WIN32
+    const int wide = 40;
+#else
+    const int wide = 120;
+#endif
     QTest::newRow("720 files") << 708
-                               << QStringLiteral("game ").repeated(4) + QString(120, QLatin1Char('x')) +
+                               << QStringLiteral("game ").repeated(4) + QString(wide, QLatin1Char('x')) +
                                       QStringLiteral(" (a folder whose name is wider than any of these screens)");
   }
   void dialogFitsItsScreen() {
@@ -828,8 +856,12 @@ class FolderTest : public QObject {
     const fs::path game = h.dir / folderName.toStdString();
     MakeGameFolder(game, false);
     for (int i = 0; i < extra; ++i) {
+#ifdef _WIN32
+      const fs::path folder = game / ("part " + std::to_string(i / 30));
+#else
       const fs::path folder =
           game / ("a folder with a rather long name for the game's files, number " + std::to_string(i / 30));
+#endif
       fs::create_directories(folder);
       WriteBytes(folder / ("file " + std::to_string(i % 30) + ".obj"), {});
     }
@@ -880,7 +912,10 @@ class FolderTest : public QObject {
                         .arg(right)
                         .arg(table->viewport()->width());
       }
-      for (int row = 0; row < model.rowCount(); ++row) {
+      // A reason is cut only where its column reaches the view's edge (the
+      // view is too narrow for it whole: the line below tells it).
+      const bool toTheEdge = right >= table->viewport()->width();
+      for (int row = 0; row < model.rowCount() && !toTheEdge; ++row) {
         const QModelIndex cell = model.index(row, result);
         if (static_cast<QAbstractItemView*>(table)->sizeHintForIndex(cell).width() > table->columnWidth(result)) {
           failures << QStringLiteral("the result column (%1 wide) cuts \"%2\"")
@@ -902,7 +937,17 @@ class FolderTest : public QObject {
       if (!Find<QLabel>(dialog, "lbRowDetails")->text().contains(Cell(model, far, result))) {
         failures << QStringLiteral("the line below the table reads: %1").arg(Find<QLabel>(dialog, "lbRowDetails")->text());
       }
-      if (roomy) {
+      // Not a screenful for a dozen rows: no column wider than its
+      // contents, but the reason as wide as a typical one.
+      int needed = table->fontMetrics().horizontalAdvance(
+          QStringLiteral("left alone: the file is damaged or cut short (Range check error)"));
+      for (int c = 0; c < model.columnCount(); ++c) {
+        const int column = std::max(static_cast<QAbstractItemView*>(table)->sizeHintForColumn(c),
+                                    table->horizontalHeader()->sectionSizeHint(c));
+        needed = c == result ? std::max(needed, column) : needed + column;
+      }
+      // Roomy: the screen holds all of it (a wide font may need more).
+      if (roomy && needed + 100 <= screen.width()) {
         const int rows = table->rowViewportPosition(model.rowCount() - 1) + table->rowHeight(model.rowCount() - 1);
         const int columns = table->horizontalHeader()->length();
         if (columns > table->viewport()->width() || rows > table->viewport()->height()) {
@@ -911,15 +956,6 @@ class FolderTest : public QObject {
                           .arg(rows)
                           .arg(table->viewport()->width())
                           .arg(table->viewport()->height());
-        }
-        // Not a screenful for a dozen rows: no column wider than its
-        // contents, but the reason as wide as a typical one.
-        int needed = table->fontMetrics().horizontalAdvance(
-            QStringLiteral("left alone: the file is damaged or cut short (Range check error)"));
-        for (int c = 0; c < model.columnCount(); ++c) {
-          const int column = std::max(static_cast<QAbstractItemView*>(table)->sizeHintForColumn(c),
-                                      table->horizontalHeader()->sectionSizeHint(c));
-          needed = c == result ? std::max(needed, column) : needed + column;
         }
         if (dialog.width() > needed + 100 || table->viewport()->height() > rows + 4 * table->rowHeight(0)) {
           failures << QStringLiteral("the dialog (%1) with a view %2 high is larger than %3 rows %4 wide need")
@@ -977,7 +1013,9 @@ class FolderTest : public QObject {
                                                           QStringLiteral("dialogFitsItsScreen")});
     QVERIFY(child.waitForStarted());
     QVERIFY(child.waitForFinished(240000));
-    const QString report = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+    // Lines end in CR LF on Windows.
+    const QString report =
+        QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError()).remove(QLatin1Char('\r'));
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(report.right(3000)));
     for (const char* row : {"12 files", "720 files"}) {
       const QRegularExpression passed(
@@ -1172,7 +1210,7 @@ class FolderTest : public QObject {
     FolderHarness h;
     const QString loadedName = h.ui->stPanel1->text();
     QString shownFolder;
-    QTimer::singleShot(0, [&] {
+    WhenFolderDialog([&] {
       auto* dialog = qobject_cast<TGameFolderDialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr) return;
       shownFolder = Find<QLabel>(*dialog, "lbFolder")->text();
@@ -1256,7 +1294,7 @@ class FolderTest : public QObject {
     h.script->confirmAnswers << false;
     QStringList failures;
     bool reached = false;
-    QTimer::singleShot(0, [&] {
+    WhenFolderDialog([&] {
       auto* dialog = qobject_cast<TGameFolderDialog*>(QApplication::activeModalWidget());
       if (dialog != nullptr) QApplication::setActiveWindow(dialog);
       if (dialog == nullptr || !QTest::qWaitForWindowActive(dialog)) {
