@@ -3,6 +3,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -442,6 +443,18 @@ QVariant TGameFolderModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   if (role == Qt::BackgroundRole && Marked(index.row(), column)) return TForm1::ChangedLineColor();
+  // Besides its colour, a mark is in bold and said, for a person who cannot
+  // tell the colour.
+  if (role == Qt::FontRole && Marked(index.row(), column)) {
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+  }
+  if (role == Qt::AccessibleDescriptionRole && Marked(index.row(), column)) {
+    if (column == ChangedLinesColumn()) return QStringLiteral("Ship lines differ from the loaded file's");
+    return QStringLiteral("The loaded file's value: %1")
+        .arg(reference_->at(static_cast<std::size_t>(column - kFirstValue)));
+  }
   if (role == Qt::TextAlignmentRole && column >= kFirstValue && column <= ChangedLinesColumn()) {
     return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
   }

@@ -57,6 +57,10 @@ class TGridDelegate : public QStyledItemDelegate {
 
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     const QString text = index.data(Qt::EditRole).toString();
+    // A changed line's class is in bold in its editor too.
+    QFont font = view_.font();
+    font.setBold(index.data(Qt::FontRole).value<QFont>().bold());
+    editor->setFont(font);
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
       // The list opens on the cell's class.
       const QSignalBlocker quiet(box);

@@ -529,6 +529,11 @@ void TForm1::ShowChangedOptions() {
       control->setPalette(QPalette());  // the page's own again
     }
     if (!o.IsNumber()) control->setAutoFillBackground(changed);
+    // Besides its colour, a changed value is in bold, for a person who
+    // cannot tell the colour.
+    QFont font = control->parentWidget()->font();
+    font.setBold(changed);
+    control->setFont(font);
     const QString gameValue =
         o.IsNumber() ? QString::number(game) : (game != 0 ? QStringLiteral("on") : QStringLiteral("off"));
     const QString tip = changed ? QStringLiteral("The game's value: %1").arg(gameValue) : QString();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ships_model.h"
 
+#include <QFont>
+
 #include "catalogue/ships.h"
 #include "container/document.h"
 
@@ -34,6 +36,22 @@ QVariant TShipsModel::data(const QModelIndex& index, int role) const {
       if (!doc_.Loaded) return {};  // no file, no marks
       const TShipLine& line = doc_.Ships.Line(row);
       return line.CurClass != line.OrigClass ? QVariant(ChangedLineColor()) : QVariant();
+    }
+    // Besides its colour, a changed line is in bold and said, for a person
+    // who cannot tell the colour.
+    case Qt::FontRole: {
+      if (!doc_.Loaded) return {};
+      const TShipLine& line = doc_.Ships.Line(row);
+      if (line.CurClass == line.OrigClass) return {};
+      QFont bold;
+      bold.setBold(true);
+      return bold;
+    }
+    case Qt::AccessibleDescriptionRole: {
+      if (!doc_.Loaded || index.column() != kClass) return {};
+      const TShipLine& line = doc_.Ships.Line(row);
+      if (line.CurClass == line.OrigClass) return {};
+      return QStringLiteral("The game's class: %1").arg(QString::fromStdString(ClassNameOf(line.OrigClass)));
     }
     default:
       return {};

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFont>
 #include <QLineEdit>
 #include <QLabel>
 #include <QHeaderView>
@@ -80,16 +81,21 @@ QString Cell(const TGameFolderModel& model, int row, int column) {
   return model.data(model.index(row, column), Qt::DisplayRole).toString();
 }
 
-// The value columns marked in a row.
+// The value columns marked in a row: in the mark's colour and, for a
+// person who cannot tell it, in bold and described.
 std::set<int> MarkedColumns(const TGameFolderModel& model, int row) {
   std::set<int> marked;
   for (int c = 0; c < model.columnCount(); ++c) {
-    const QVariant brush = model.data(model.index(row, c), Qt::BackgroundRole);
+    const QModelIndex cell = model.index(row, c);
+    const QVariant brush = model.data(cell, Qt::BackgroundRole);
+    const bool bold = model.data(cell, Qt::FontRole).value<QFont>().bold();
+    const bool described = !model.data(cell, Qt::AccessibleDescriptionRole).toString().isEmpty();
     if (model.Marked(row, c)) {
       if (brush.value<QColor>() != TForm1::ChangedLineColor()) return {-1};  // marked in another colour
+      if (!bold || !described) return {-3};                               // by its colour alone
       marked.insert(c);
-    } else if (brush.isValid()) {
-      return {-2};  // coloured without a mark
+    } else if (brush.isValid() || bold || described) {
+      return {-2};  // marked without a mark
     }
   }
   return marked;
