@@ -4,7 +4,8 @@
 # to PNG files for review.
 # Usage: scripts/render-screens.sh [BUILD-FOLDER]   (default: build)
 # The pictures land in BUILD-FOLDER/screens. They are drawn on Qt's offscreen
-# platform; set DOZOR_SCREENS_XVFB=1 to draw them on a virtual X display.
+# platform; set DOZOR_SCREENS_XVFB=1 to draw them on a virtual X display,
+# DOZOR_SCREENS_DARK=1 to draw them in the dark palette (in screens-dark).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,7 +16,7 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
 fi
 cmake --build "$build" --target dozor_ui_screens -j2
 
-out="$build/screens"
+out="$build/screens${DOZOR_SCREENS_DARK:+-dark}"
 if [[ "${DOZOR_SCREENS_XVFB:-0}" == 1 ]]; then
   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$build/tests/ui/dozor_ui_screens" "$out"
 else

@@ -723,6 +723,35 @@ problem="$(applied_as "$wgame" window)" || fail "after the window closed: $probl
 cases=$((cases + 1))
 identical=$((identical + ${#known[@]}))
 echo "ok   game folder in the window: ${#known[@]} known files as batch mode writes them, originals kept"
+
+step "the window follows the user's app theme: dark with AppsUseLightTheme 0, light with 1"
+# The value Windows keeps for the user's app theme, set in Wine's registry.
+# The grid's background (the system's window colour) shows which theme the
+# window took; the check box text and the marks follow it.
+personalize='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
+# window_colour: the colour at a place inside the grid of the main window,
+# as six hex digits.
+window_colour() { import -window "$main" png:- | convert - -format '%[hex:p{150,300}]' info: | cut -c1-6; }
+for theme in dark light; do
+  value=0
+  [[ "$theme" == light ]] && value=1
+  "$wine" reg add "$personalize" /v AppsUseLightTheme /t REG_DWORD /d "$value" /f >/dev/null 2>&1 ||
+    fail "Wine's registry took no AppsUseLightTheme"
+  start_window "theme-$theme"
+  focus "$main"
+  shot "window-$theme"
+  colour="$(window_colour)"
+  level=$((16#${colour:0:2}))
+  if [[ "$theme" == dark ]]; then
+    ((level < 0x60)) || fail "with AppsUseLightTheme 0 the window is not dark (colour $colour)"
+  else
+    ((level > 0xC0)) || fail "with AppsUseLightTheme 1 the window is not light (colour $colour)"
+  fi
+  close_window "theme-$theme"
+  cases=$((cases + 1))
+  echo "ok   AppsUseLightTheme $value: a $theme window (colour $colour)"
+done
+"$wine" reg delete "$personalize" /v AppsUseLightTheme /f >/dev/null 2>&1 || true
 wineserver -k 2>/dev/null || true
 fi
 

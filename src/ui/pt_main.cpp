@@ -171,6 +171,7 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   PgCtrl->setObjectName(QStringLiteral("PgCtrl"));
   PgCtrl->setDocumentMode(false);
   setCentralWidget(PgCtrl);
+  qApp->installEventFilter(this);
   BuildShipsPage();
   BuildOptionPages();
   // A page switch ends what is being typed on the page that is left.
@@ -584,6 +585,11 @@ void TForm1::ShowLineMenu(int row, const QPoint& globalPos, bool byKey) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // Qt tells the application of a new application palette.
+  if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+    ShowNewPalette();
+    return false;
+  }
   if (event->type() != QEvent::ContextMenu && event->type() != QEvent::KeyPress) {
     return QMainWindow::eventFilter(watched, event);
   }
@@ -1029,6 +1035,11 @@ void TForm1::edLinesChange(int value) {
 }
 
 QColor TForm1::ChangedLineColor() { return TShipsModel::ChangedLineColor(); }
+
+void TForm1::ShowNewPalette() {
+  ShowChangedOptions();
+  gvShips->viewport()->update();
+}
 
 bool TForm1::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {

@@ -51,7 +51,7 @@ class TForm1 : public QMainWindow {
   // dialog (a dropped ".ini" file takes this way).
   void LoadSettings(const QString& path);
 
-  // The light red that marks a changed ship line.
+  // The mark of a changed ship line or value, in the application's palette.
   static QColor ChangedLineColor();
 
  protected:
@@ -194,6 +194,9 @@ class TForm1 : public QMainWindow {
   // Marks every option whose value differs from the game's, as the grid
   // marks a changed ship line; its tooltip gives the game's value.
   void ShowChangedOptions();
+  // A new application palette (the system's dark or light): the marks again
+  // in its colours.
+  void ShowNewPalette();
   // "Restore game value": the one option back to the game's value.
   void RestoreGameValue(std::size_t option);
   // The context menu of an option's control, at a place on the screen;

@@ -20,6 +20,7 @@
 #include "settings/settings_file.h"
 #include "ui/pictures.h"
 #include "ui/pt_main.h"
+#include "ui/theme.h"
 #include "ui/user_dialogs.h"
 
 namespace dozor {
@@ -62,6 +63,7 @@ void PrepareApplication(QApplication& app) {
   QApplication::setApplicationName(QStringLiteral("dozor"));
   QApplication::setApplicationVersion(QStringLiteral(DOZOR_VERSION));
   app.setWindowIcon(ApplicationIcon());
+  FollowSystemTheme(app);
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ships_model.h"
 
+#include <QApplication>
 #include <QFont>
 
 #include "catalogue/ships.h"
 #include "container/document.h"
+#include "ui/theme.h"
 
 namespace dozor {
 
 TShipsModel::TShipsModel(TDocument& doc, QObject* parent) : QAbstractTableModel(parent), doc_(doc) {}
 
-QColor TShipsModel::ChangedLineColor() { return QColor(0xF8, 0xA7, 0xA5); }
+QColor TShipsModel::ChangedLineColor() { return MarkColor(QApplication::palette()); }
 
 int TShipsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 

@@ -19,7 +19,8 @@ class TShipsModel : public QAbstractTableModel {
 
   explicit TShipsModel(TDocument& doc, QObject* parent = nullptr);
 
-  // The light red that marks a changed ship line.
+  // The mark of a changed ship line in the application's palette: light
+  // red, or a dark red in a dark palette (ui/theme.h).
   static QColor ChangedLineColor();
 
   int rowCount(const QModelIndex& parent = {}) const override;

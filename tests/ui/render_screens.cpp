@@ -25,6 +25,7 @@
 #include "support/game_folder.h"
 #include "ui/folder_dialog.h"
 #include "ui/pictures.h"
+#include "ui/theme.h"
 #include "ui/pt_about.h"
 #include "window_harness.h"
 
@@ -48,6 +49,11 @@ bool Save(const QPixmap& shot, const QDir& out, const QString& name) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setWindowIcon(ApplicationIcon());
+  // DOZOR_SCREENS_DARK=1: the window as on a Windows desktop in dark mode.
+  if (qEnvironmentVariableIntValue("DOZOR_SCREENS_DARK") == 1) {
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(DarkPalette());
+  }
   UseTestSettings();
   const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens"));
   if (!QDir().mkpath(out.path())) return 1;
