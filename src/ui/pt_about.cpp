@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ui/pictures.h"
+#include "ui/theme.h"
 
 namespace dozor {
 
@@ -69,11 +70,21 @@ void TSecretPanel::Tick() {
   }
 }
 
+TLoweredText LoweredTextColours(const QPalette& palette) {
+  // In a dark palette the surface is dark: the text is light and its copy a
+  // shadow, so that it stays readable.
+  if (IsDarkPalette(palette)) {
+    return {palette.color(QPalette::WindowText).darker(115), palette.color(QPalette::Shadow)};
+  }
+  return {palette.color(QPalette::Dark).darker(130), palette.color(QPalette::Light)};
+}
+
 void TSecretPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const int lh = LineHeight();
-  const QColor light = palette().color(QPalette::Light);
-  const QColor dark = palette().color(QPalette::Dark).darker(130);
+  const TLoweredText colours = LoweredTextColours(palette());
+  const QColor light = colours.Offset;
+  const QColor dark = colours.Text;
   int y = height() - offset_;
   for (const QString& line : Lines) {
     if (y + lh > 0 && y < height() && !line.isEmpty()) {

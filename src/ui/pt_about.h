@@ -4,12 +4,22 @@
 // Any click closes it, and so does the end of the scroll.
 
 #include <QDialog>
+#include <QColor>
 #include <QImage>
+#include <QPalette>
 #include <functional>
 #include <QStringList>
 #include <QTimer>
 
 namespace dozor {
+
+// The colours of text drawn lowered into a surface of the palette: the text
+// and its copy one pixel down and right.
+struct TLoweredText {
+  QColor Text;
+  QColor Offset;
+};
+TLoweredText LoweredTextColours(const QPalette& palette);
 
 // Lines of text that move up by one pixel per tick of a 20 ms timer and,
 // once the last line has passed the top, stop and report the end. The text

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "support/synth_obj.h"
+#include "ui/pt_about.h"
 #include "ui/ships_model.h"
 #include "ui/theme.h"
 #include "window_harness.h"
@@ -28,6 +29,8 @@ class ThemeTest : public QObject {
   void textOnAMarkIsReadableInBothPalettes_data();
   void textOnAMarkIsReadableInBothPalettes();
   void theMarksFollowThePalette();
+  void theAboutBoxTextIsReadableInBothPalettes_data() { textOnAMarkIsReadableInBothPalettes_data(); }
+  void theAboutBoxTextIsReadableInBothPalettes();
   void theAppThemeValueAsWindowsMeansIt_data();
   void theAppThemeValueAsWindowsMeansIt();
 
@@ -64,6 +67,19 @@ void ThemeTest::textOnAMarkIsReadableInBothPalettes() {
   // And the mark still stands out from the field it marks.
   QVERIFY(ContrastRatio(mark, palette.color(QPalette::Base)) >= 1.5);
   QVERIFY(ContrastRatio(mark, palette.color(QPalette::Window)) >= 1.5);
+}
+
+// The about box's lines, drawn lowered into its surface, against the
+// surface: at least 3:1, the least for text of their size.
+void ThemeTest::theAboutBoxTextIsReadableInBothPalettes() {
+  QFETCH(QPalette, palette);
+  const TLoweredText lowered = LoweredTextColours(palette);
+  const double ratio = ContrastRatio(lowered.Text, palette.color(QPalette::Window));
+  QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1 on %2: %3:1")
+                                        .arg(lowered.Text.name(), palette.color(QPalette::Window).name())
+                                        .arg(ratio, 0, 'f', 2)));
+  // The copy below is the other way from the surface than the text.
+  QVERIFY(ContrastRatio(lowered.Offset, lowered.Text) > ContrastRatio(palette.color(QPalette::Window), lowered.Text));
 }
 
 // A marked box and a marked ship line take the dark palette's mark when the
