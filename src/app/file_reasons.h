@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "container/file_system.h"
+#include "disk/file_system.h"
 #include "settings/settings_file.h"
 
 namespace dozor {

@@ -9,7 +9,7 @@
 
 #include "base/errors.h"
 #include "container/object_file.h"
-#include "container/safe_file.h"
+#include "disk/safe_file.h"
 
 namespace dozor {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/file_reasons.h"
-#include "container/file_system.h"
+#include "disk/file_system.h"
 #include "container/state.h"
 
 namespace dozor {

@@ -17,13 +17,13 @@
 
 #include "base/errors.h"
 #include "catalogue/ships.h"
-#include "container/file_system.h"
+#include "disk/file_system.h"
 #include "container/object_file.h"
 #include "container/pt_const.h"
-#include "container/safe_file.h"
+#include "disk/safe_file.h"
 #include "container/save.h"
 #include "container/state.h"
-#include "container/write_batch.h"
+#include "disk/write_batch.h"
 #include "patches/options.h"
 #include "settings/settings_file.h"
 
@@ -454,7 +454,7 @@ void TakeOutcomes(std::vector<TFilePlan>& plans, const std::vector<TFileResult>&
 
 // Each file is read and patched, its new bytes written beside it (all its
 // checks passed) and its backup made; the files are then put in place in
-// batches, each folder flushed once per step (container/write_batch.h).
+// batches, each folder flushed once per step (disk/write_batch.h).
 // With `plans`, each file is read, patched and checked the same way, and
 // what would be done is noted there instead: nothing is locked, written or
 // made.

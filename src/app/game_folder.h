@@ -45,7 +45,7 @@
 #include "app/rule_changes.h"
 #include "app/user_texts.h"
 #include "container/document.h"
-#include "container/file_system.h"
+#include "disk/file_system.h"
 
 namespace dozor {
 

@@ -11,7 +11,7 @@
 #include "container/coding.h"
 #include "container/line_block.h"
 #include "container/patch_points.h"
-#include "container/safe_file.h"
+#include "disk/safe_file.h"
 
 namespace dozor {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "container/safe_file.h"
+#include "disk/safe_file.h"
 #include "support/refused_targets.h"
 #include "support/synth_obj.h"
 

@@ -2,7 +2,7 @@
 # Fails when a source file includes a header of a layer above its own. The
 # folders of src/ are layers in this order, and includes point downwards (or
 # within the same folder) only:
-#   base -> catalogue -> container -> patches -> settings -> app -> ui
+#   base -> disk -> catalogue -> container -> patches -> settings -> app -> ui
 # main.cpp sits on top of them all. A folder of src/ that is not in the list
 # fails too, so that a new one gets its place.
 # Run: cmake -DSOURCE_DIR=<src folder> -P check_layers.cmake
@@ -10,7 +10,7 @@ cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
-set(layers base catalogue container patches settings app ui)
+set(layers base disk catalogue container patches settings app ui)
 
 file(GLOB folders LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
 set(faults "")

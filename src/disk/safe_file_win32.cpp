@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "base/errors.h"
-#include "container/file_system_win32.h"
-#include "container/safe_file_system.h"
+#include "disk/file_system_win32.h"
+#include "disk/safe_file_system.h"
 
 namespace dozor::writer {
 

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "container/file_system_posix.h"
-#include "container/safe_file_system.h"
+#include "disk/file_system_posix.h"
+#include "disk/safe_file_system.h"
 
 namespace dozor::writer {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "container/file_system_win32.h"
+#include "disk/file_system_win32.h"
 
 namespace dozor {
 

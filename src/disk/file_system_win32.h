@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "base/win32.h"
-#include "container/file_system.h"
+#include "disk/file_system.h"
 
 namespace dozor {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "container/file_system.h"
+#include "disk/file_system.h"
 
 namespace dozor {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "container/file_system.h"
+#include "disk/file_system.h"
 
 namespace dozor {
 

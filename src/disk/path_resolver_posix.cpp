@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "container/file_system_posix.h"
+#include "disk/file_system_posix.h"
 
 namespace dozor {
 

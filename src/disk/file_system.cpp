@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the file-system units of both systems share.
 
-#include "container/file_system.h"
+#include "disk/file_system.h"
 
 #include <algorithm>
 

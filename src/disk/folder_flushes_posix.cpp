@@ -15,8 +15,8 @@
 #include <system_error>
 #include <vector>
 
-#include "container/file_system_posix.h"
-#include "container/folder_flushes.h"
+#include "disk/file_system_posix.h"
+#include "disk/folder_flushes.h"
 
 namespace dozor {
 

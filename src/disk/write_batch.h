@@ -24,8 +24,8 @@
 #include <optional>
 #include <vector>
 
-#include "container/folder_flushes.h"
-#include "container/safe_file.h"
+#include "disk/folder_flushes.h"
+#include "disk/safe_file.h"
 
 namespace dozor {
 

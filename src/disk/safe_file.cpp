@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file whole or not at all: the steps and their order, the same
 // on every system. How each step is done is each system's own
-// (container/safe_file_system.h).
+// (disk/safe_file_system.h).
 
-#include "container/safe_file.h"
+#include "disk/safe_file.h"
 
 #include <utility>
 
 #include "base/errors.h"
-#include "container/safe_file_system.h"
+#include "disk/safe_file_system.h"
 
 namespace dozor {
 

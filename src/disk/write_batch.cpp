@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Many files put in place together, in the steps that write_batch.h lists.
 
-#include "container/write_batch.h"
+#include "disk/write_batch.h"
 
 #include <algorithm>
 #include <system_error>

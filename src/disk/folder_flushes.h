@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "container/file_system.h"
+#include "disk/file_system.h"
 
 namespace dozor {
 

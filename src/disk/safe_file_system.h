@@ -18,9 +18,9 @@
 #include <sys/stat.h>
 #endif
 
-#include "container/file_system.h"
-#include "container/folder_flushes.h"
-#include "container/write_rules.h"
+#include "disk/file_system.h"
+#include "disk/folder_flushes.h"
+#include "disk/write_rules.h"
 
 namespace dozor::writer {
 

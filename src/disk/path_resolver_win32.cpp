@@ -2,7 +2,7 @@
 // Where a link leads on Windows: the system's own resolution.
 
 #include "base/errors.h"
-#include "container/file_system_win32.h"
+#include "disk/file_system_win32.h"
 
 namespace dozor {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The folders to flush on Windows.
 
-#include "container/folder_flushes.h"
+#include "disk/folder_flushes.h"
 
 namespace dozor {
 
