@@ -16,8 +16,6 @@ std::string WithoutStop(std::string text) {
   return text;
 }
 
-std::string Quoted(const std::filesystem::path& path) { return "\"" + PathText(path) + "\""; }
-
 // A file that the game replaced since its original was kept, with where
 // that original stays.
 std::string ReplacedText(const TReason& r, const std::string& kept) {

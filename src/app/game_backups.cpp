@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
-
 // Why `what`, seen as `node` in `in`, may not be trusted as the `wanted`
 // kind (the backup folder, or a backup in it); nothing when it may.
 std::optional<TReason> Distrust(const TFolder& in, const TNode& node, TNodeType wanted, const std::string& what) {
@@ -140,7 +138,6 @@ void DropSecondName(const TFolder& backups, const fs::path& backup, const TFolde
     // Found again by the next run, which takes it for no backup.
   }
 }
-
 
 fs::path BackupPathOf(const fs::path& file) { return file.parent_path() / BackupFolderName() / file.filename(); }
 

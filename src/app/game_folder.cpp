@@ -36,8 +36,6 @@ namespace fs = std::filesystem;
 
 using TBytes = std::vector<std::uint8_t>;
 
-std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
-
 std::string NameText(const fs::path& path) { return PathText(path.filename()); }
 
 bool IsObjectFileName(const fs::path& path) { return SameLetters(PathText(path.extension()), ".obj"); }

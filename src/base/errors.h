@@ -18,6 +18,9 @@ inline std::string PathText(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+// A path in double quotes, as the messages name a file or a folder.
+inline std::string Quoted(const std::filesystem::path& path) { return "\"" + PathText(path) + "\""; }
+
 // Every error of dozor. One whose message names the file it is about keeps
 // that file's path apart too (Named), so that a caller need not read the
 // message to learn whether it names the file.
@@ -69,7 +72,7 @@ class FileError : public DozorError {
   using DozorError::DozorError;
   FileError(std::string_view verb, const std::filesystem::path& path, std::string why,
             TFileFault fault = TFileFault::Other)
-      : DozorError(std::string(verb) + " \"" + PathText(path) + "\": " + why + ".", path),
+      : DozorError(std::string(verb) + " " + Quoted(path) + ": " + why + ".", path),
         verb_(verb),
         why_(std::move(why)),
         fault_(fault) {}

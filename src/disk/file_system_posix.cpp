@@ -27,8 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
-
 [[noreturn]] void Fail(const char* verb, const fs::path& path, int error) {
   throw FileError(verb, path, SystemErrorText(error));
 }

@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
-
 [[noreturn]] void Fail(const char* verb, const fs::path& path, const std::string& reason) {
   throw FileError(verb, path, reason);
 }
@@ -68,7 +66,6 @@ TNode LookAtPath(const fs::path& path, bool follow) {
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME) return {};
   Fail("Cannot open file", path, WinErrorText(error));
 }
-
 
 }  // namespace
 

@@ -35,8 +35,6 @@ void Refuse(const fs::path& target, const std::string& reason, TFileFault fault)
 
 namespace {
 
-std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
-
 // The open folder the file goes into.
 int FolderFd(const TTarget& place) { return place.Folder->Impl().Fd.Get(); }
 bool FolderReadable(const TTarget& place) { return place.Folder->Impl().Readable; }

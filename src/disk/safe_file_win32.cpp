@@ -19,18 +19,11 @@ namespace dozor::writer {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string Quoted(const fs::path& path) { return "\"" + PathText(path) + "\""; }
-
-}  // namespace
-
 void Refuse(const fs::path& target, const std::string& reason, TFileFault fault) {
   throw FileError("Cannot write file", target, reason, fault);
 }
 
 namespace {
-
 
 constexpr const char* kInUse = "it is in use by another program";
 
