@@ -42,6 +42,18 @@ const fs::path& BackupFolderName() {
   return name;
 }
 
+bool IsBackupFolder(const TFolder& folder) { return folder.NamedAbove(kBackupFolderName); }
+
+TFolderLock LockFolder(const TFolder& folder, std::chrono::milliseconds wait) {
+  std::optional<TFolderLock> lock = TFolderLock::Take(folder, wait);
+  if (!lock) {
+    throw FileError(folder.Path(),
+                    "The folder " + Quoted(folder.Path()) + " is in use by another dozor; try again when that one is done.",
+                    "it is in use by another dozor", TFileFault::InUse);
+  }
+  return std::move(*lock);
+}
+
 std::string GameNameOf(std::int32_t knownIndex) {
   return std::string(kKnownFiles.at(static_cast<std::size_t>(knownIndex)).Name);
 }

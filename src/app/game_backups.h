@@ -7,11 +7,13 @@
 // file itself. Made as a second name of the file where it has no other, else
 // as a copy with the file's mode.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "app/file_reasons.h"
 #include "disk/file_system.h"
@@ -28,8 +30,21 @@ enum class TBackupState {
             // user's in a shared folder, or it cannot be read
 };
 
+// The folder beside each changed game file that keeps its original.
+inline constexpr std::string_view kBackupFolderName = "dozor-backup";
+
 // The name of the backup folder, as a path.
 const std::filesystem::path& BackupFolderName();
+
+// Whether `folder` is a backup folder: one with the backup folder's name (in
+// any letter case) in the folder above it.
+bool IsBackupFolder(const TFolder& folder);
+
+// The lock that a run holds on each folder it works in, so that only one
+// dozor at a time works there: waits up to `wait` for another run to let go,
+// then raises FileError "The folder "<folder>" is in use by another dozor;
+// try again when that one is done." (TFileFault::InUse).
+TFolderLock LockFolder(const TFolder& folder, std::chrono::milliseconds wait);
 
 // Where the backup of a file lies: dozor-backup/<file name> in its folder.
 std::filesystem::path BackupPathOf(const std::filesystem::path& file);

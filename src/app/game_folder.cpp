@@ -106,7 +106,7 @@ class TRunLocks {
     const auto busy = std::find_if(busy_.begin(), busy_.end(), [&](const auto& b) { return b.first == id; });
     if (busy != busy_.end()) std::rethrow_exception(busy->second);
     try {
-      locks_.push_back(TFolderLock::Take(folder, kGameFolderWait));
+      locks_.push_back(LockFolder(folder, kGameFolderWait));
     } catch (const FileError&) {
       busy_.emplace_back(id, std::current_exception());
       throw;
@@ -222,7 +222,7 @@ std::optional<TReason> NeverAGameFile(const TFolder& folder, const TResolved& en
     why.Node = seen.Type;
     return why;
   }
-  if (!(end.Folder.Node().Id == folder.Node().Id) && end.Folder.IsBackupFolder()) {
+  if (!(end.Folder.Node().Id == folder.Node().Id) && IsBackupFolder(end.Folder)) {
     return ReasonOf(TReasonKind::LinkIntoBackups);
   }
   return std::nullopt;
@@ -427,7 +427,7 @@ std::vector<TGameFile> FindGameFiles(const fs::path& folder) {
 
 TFolderLock LockGameFolder(const fs::path& folder, std::chrono::milliseconds wait) {
   // The same lock as a run takes on each folder it works in.
-  return TFolderLock::Take(TFolder::Open(folder), wait);
+  return LockFolder(TFolder::Open(folder), wait);
 }
 
 namespace {
@@ -658,7 +658,7 @@ std::vector<TFileResult> RunRestore(const std::vector<TGameFile>& files, const T
     hold(end->Folder);
     TNode node = end->Folder.Look(end->Name);
     if (node.Type != TNodeType::File ||
-        (!(end->Folder.Node().Id == folder.Node().Id) && end->Folder.IsBackupFolder())) {
+        (!(end->Folder.Node().Id == folder.Node().Id) && IsBackupFolder(end->Folder))) {
       node = TNode{};  // nothing to restore over
     }
     const TBackupFound backup = FindBackup(folder, name, node, -1, *scratch);

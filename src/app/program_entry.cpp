@@ -19,6 +19,7 @@
 #endif
 
 #include "app/folder_list.h"
+#include "app/game_backups.h"
 #include "app/game_folder.h"
 #include "app/user_texts.h"
 #include "base/errors.h"
@@ -214,14 +215,15 @@ int RunFolderForm(const std::filesystem::path& iniPath, const std::string& form,
 }  // namespace
 
 std::string FullUsageText() {
+  const std::string backups(kBackupFolderName);
   return "Usage:\n"
          "  dozor                    opens the window\n"
          "  dozor IN.obj OUT.obj     applies the settings file beside dozor to IN.obj and writes OUT.obj\n"
          "  dozor /?                 shows the short usage text\n"
          "  dozor --list DIR         lists the object files in DIR and its subfolders, tab-separated\n"
          "  dozor --apply DIR        applies the settings file beside dozor to every known file in DIR,\n"
-         "                           in place; each original is kept in dozor-backup/ beside its file\n"
-         "  dozor --restore DIR      puts back every original kept in dozor-backup/\n"
+         "                           in place; each original is kept in " + backups + "/ beside its file\n"
+         "  dozor --restore DIR      puts back every original kept in " + backups + "/\n"
          "  dozor --dry-run --apply DIR\n"
          "  dozor --dry-run --restore DIR\n"
          "                           tells what --apply or --restore would do with each file,\n"

@@ -137,9 +137,10 @@ class TFolder {
   // there by someone else, and is neither followed nor written.
   bool PlantedByAnother(const TNode& entry, bool alsoGroup) const;
 
-  // Whether this folder is a backup folder: one named dozor-backup (in any
-  // letter case) in the folder above it.
-  bool IsBackupFolder() const;
+  // Whether the folder above holds this folder under `name` in any letter
+  // case (under `name` as written where the folder above may not be
+  // listed); false for the root of the system.
+  bool NamedAbove(std::string_view name) const;
 
   // For the units of each system, which make and use its inside.
   explicit TFolder(std::unique_ptr<TImpl> impl);
@@ -159,16 +160,16 @@ struct TResolved {
 };
 TResolved ResolveName(const TFolder& folder, const std::filesystem::path& name);
 
-// Only one dozor at a time works on a folder: held from Take until the
-// object goes. Take waits up to `wait` for another run to let go, then raises
-// FileError ("... is in use by another dozor ..."). Where the system cannot
-// lock the folder at all, it is used unlocked. A folder that this process
-// holds already is shared (on Windows, by the same thread): it stays locked
-// until its last lock goes.
+// Only one process at a time works on a folder: held from Take until the
+// object goes. Take waits up to `wait` for another process to let go, and
+// returns nothing when it does not. Where the system cannot lock the folder
+// at all, it is used unlocked. A folder that this process holds already is
+// shared (on Windows, by the same thread): it stays locked until its last
+// lock goes.
 class TFolderLock {
  public:
   struct TImpl;
-  static TFolderLock Take(const TFolder& folder, std::chrono::milliseconds wait);
+  static std::optional<TFolderLock> Take(const TFolder& folder, std::chrono::milliseconds wait);
   TFolderLock(TFolderLock&&) noexcept;
   TFolderLock& operator=(TFolderLock&&) noexcept;
   ~TFolderLock();
@@ -177,9 +178,6 @@ class TFolderLock {
   explicit TFolderLock(std::unique_ptr<TImpl> impl);
   std::unique_ptr<TImpl> impl_;
 };
-
-// The folder beside each changed game file that keeps its original.
-inline constexpr std::string_view kBackupFolderName = "dozor-backup";
 
 // Whether two names are the same in any letter case (of ASCII letters).
 bool SameLetters(std::string_view a, std::string_view b);

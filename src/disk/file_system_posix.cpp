@@ -258,7 +258,7 @@ bool TFolder::PlantedByAnother(const TNode& entry, bool alsoGroup) const {
   return IsSharedSticky(alsoGroup) && entry.Owner != ::geteuid() && entry.Owner != impl_->Stat.st_uid;
 }
 
-bool TFolder::IsBackupFolder() const {
+bool TFolder::NamedAbove(std::string_view wanted) const {
   const TFd up(::openat(impl_->Fd.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!up.Valid()) return false;
   TFolder parent = FolderFromDescriptor(up.Get(), impl_->Path / "..");
@@ -267,10 +267,10 @@ bool TFolder::IsBackupFolder() const {
   try {
     names = parent.Names();
   } catch (const FileError&) {
-    names = {fs::path(std::string(kBackupFolderName))};  // not listed: the usual spelling only
+    names = {fs::path(std::string(wanted))};  // not listed: that spelling only
   }
   for (const fs::path& name : names) {
-    if (!SameLetters(name.native(), kBackupFolderName)) continue;
+    if (!SameLetters(name.native(), wanted)) continue;
     const TNode node = parent.Look(name);
     if (node.Type == TNodeType::Folder && node.Id == impl_->Node.Id) return true;
   }
@@ -325,7 +325,7 @@ TFolderLock::TFolderLock(TFolderLock&&) noexcept = default;
 TFolderLock& TFolderLock::operator=(TFolderLock&&) noexcept = default;
 TFolderLock::~TFolderLock() = default;
 
-TFolderLock TFolderLock::Take(const TFolder& folder, std::chrono::milliseconds wait) {
+std::optional<TFolderLock> TFolderLock::Take(const TFolder& folder, std::chrono::milliseconds wait) {
   auto impl = std::make_unique<TImpl>();
   impl->Key = {folder.Node().Id.Device, folder.Node().Id.Inode};
   // A folder this process holds already is shared, not locked again.
@@ -352,12 +352,7 @@ TFolderLock TFolderLock::Take(const TFolder& folder, std::chrono::milliseconds w
       impl->Counted = true;
       return TFolderLock(std::move(impl));
     }
-    if (std::chrono::steady_clock::now() >= until) {
-      throw FileError(folder.Path(),
-                      "The folder " + Quoted(folder.Path()) +
-                          " is in use by another dozor; try again when that one is done.",
-                      "it is in use by another dozor", TFileFault::InUse);
-    }
+    if (std::chrono::steady_clock::now() >= until) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   const std::lock_guard<std::mutex> guard(HeldMutex());

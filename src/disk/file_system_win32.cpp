@@ -241,8 +241,8 @@ bool TFolder::IsSharedSticky(bool) const { return false; }
 
 bool TFolder::PlantedByAnother(const TNode&, bool) const { return false; }
 
-bool TFolder::IsBackupFolder() const {
-  return SameLetters(PathText(impl_->Path.filename()), kBackupFolderName);
+bool TFolder::NamedAbove(std::string_view name) const {
+  return SameLetters(PathText(impl_->Path.filename()), name);
 }
 
 struct TFolderLock::TImpl {
@@ -258,7 +258,7 @@ TFolderLock::TFolderLock(TFolderLock&&) noexcept = default;
 TFolderLock& TFolderLock::operator=(TFolderLock&&) noexcept = default;
 TFolderLock::~TFolderLock() = default;
 
-TFolderLock TFolderLock::Take(const TFolder& folder, std::chrono::milliseconds wait) {
+std::optional<TFolderLock> TFolderLock::Take(const TFolder& folder, std::chrono::milliseconds wait) {
   auto impl = std::make_unique<TImpl>();
   // One lock for each folder on the machine, by the folder's identity, for
   // every user's runs where the system allows, else for this session's.
@@ -276,9 +276,7 @@ TFolderLock TFolderLock::Take(const TFolder& folder, std::chrono::milliseconds w
   if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
     impl->Held = true;
   } else if (waited == WAIT_TIMEOUT) {
-    throw FileError(folder.Path(),
-                    "The folder " + Quoted(folder.Path()) + " is in use by another dozor; try again when that one is done.",
-                    "it is in use by another dozor", TFileFault::InUse);
+    return std::nullopt;
   }
   return TFolderLock(std::move(impl));
 }
