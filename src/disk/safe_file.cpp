@@ -32,14 +32,14 @@ void Check(const TFolder* base, const fs::path& name, const fs::path& target, co
   writer::LookAt(where, base, name, target, rules);
 
   // 2. What is there must be what this write may replace.
-  if (where.Exists && rules.Replace != TReplace::Allowed) writer::Refuse(target, "it exists already");
+  if (where.Exists() && rules.Replace != TReplace::Allowed) writer::Refuse(target, "it exists already");
   if (rules.Only) {
-    if (!where.Exists) writer::Refuse(target, "it is gone since it was read");
+    if (!where.Exists()) writer::Refuse(target, "it is gone since it was read");
     const std::optional<TNode> now = writer::NodeAt(where);
     if (!now || !SameFileAsRead(*now, *rules.Only)) writer::Refuse(target, writer::kChangedSinceRead, TFileFault::ChangedSinceRead);
-    where.Only = rules.Only;
+    where.KeepOnly(*rules.Only);
   }
-  if (where.Exists) writer::CheckExisting(where, target);
+  if (where.Exists()) writer::CheckExisting(where, target);
 }
 
 std::unique_ptr<TPreparedFile::TImpl> Prepare(const TFolder* base, const fs::path& name, const fs::path& shownAs,

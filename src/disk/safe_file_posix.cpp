@@ -33,11 +33,24 @@ void Refuse(const fs::path& target, const std::string& reason, TFileFault fault)
   throw FileError("Cannot write file", target, reason, fault);
 }
 
+struct TTarget::TImpl {
+  std::optional<TFolder> Folder;  // the open folder the file goes into
+  std::string Leaf;               // its name there, at the end of its links
+  struct stat Stat {};            // what is there (Exists), not followed
+  bool Exists = false;
+  std::optional<TNode> Only;  // replaced only while it is still this file as read
+};
+
+TTarget::TTarget() : impl_(std::make_unique<TImpl>()) {}
+TTarget::~TTarget() = default;
+bool TTarget::Exists() const { return impl_->Exists; }
+void TTarget::KeepOnly(const TNode& read) { impl_->Only = read; }
+
 namespace {
 
 // The open folder the file goes into.
-int FolderFd(const TTarget& place) { return place.Folder->Impl().Fd.Get(); }
-bool FolderReadable(const TTarget& place) { return place.Folder->Impl().Readable; }
+int FolderFd(const TTarget::TImpl& place) { return place.Folder->Impl().Fd.Get(); }
+bool FolderReadable(const TTarget::TImpl& place) { return place.Folder->Impl().Readable; }
 
 // The folder part and the last name of a path ("a/b" gives "a/", "b").
 void SplitPath(const std::string& path, std::string& folder, std::string& leaf) {
@@ -57,8 +70,9 @@ void SplitPath(const std::string& path, std::string& folder, std::string& leaf) 
 // names: the name itself, or, when it is a symbolic link and links are
 // followed (the target may be replaced), the place at the end of its chain
 // of links (where no file may exist yet).
-void LookAt(TTarget& place, const TFolder* base, const fs::path& name, const fs::path& target,
+void LookAt(TTarget& where, const TFolder* base, const fs::path& name, const fs::path& target,
             const TWriteRules& rules) {
+  TTarget::TImpl& place = where.Impl();
   const bool followLinks = rules.Replace == TReplace::Allowed;
   const TRefuse refuse{"Cannot write file", target};
   int linksLeft = kMaxLinkLevels;
@@ -73,9 +87,9 @@ void LookAt(TTarget& place, const TFolder* base, const fs::path& name, const fs:
   if (!place.Exists && errno != ENOENT) refuse(SystemErrorText(errno));  // not "no file": nothing can be checked
 }
 
-std::optional<TNode> NodeAt(const TTarget& where) { return NodeOf(where.Stat); }
+std::optional<TNode> NodeAt(const TTarget& where) { return NodeOf(where.Impl().Stat); }
 
-bool IsDevice(const TTarget& where) { return where.Exists && S_ISCHR(where.Stat.st_mode); }
+bool IsDevice(const TTarget& where) { return where.Impl().Exists && S_ISCHR(where.Impl().Stat.st_mode); }
 
 namespace {
 
@@ -88,7 +102,8 @@ bool IsRunningProgram(const struct stat& st) {
 
 // A character device (the null device, a terminal) is no file to replace:
 // it is written into.
-void CheckExisting(const TTarget& place, const fs::path& target) {
+void CheckExisting(const TTarget& where, const fs::path& target) {
+  const TTarget::TImpl& place = where.Impl();
   const struct stat& st = place.Stat;
   if (S_ISCHR(st.st_mode)) return;
   if (!S_ISREG(st.st_mode)) Refuse(target, NotAFileText(NodeOf(st).Type));
@@ -126,8 +141,9 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 
 // A device is written into as it is: opened without creating or following
 // anything, checked to be the device that was looked at, never replaced.
-void WriteIntoDevice(const TTarget& place, const fs::path& target,
+void WriteIntoDevice(const TTarget& where, const fs::path& target,
                      std::initializer_list<std::span<const std::uint8_t>> pieces) {
+  const TTarget::TImpl& place = where.Impl();
   const struct stat& st = place.Stat;
   TFd fd(::openat(FolderFd(place), place.Leaf.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.Valid()) Refuse(target, SystemErrorText(errno));
@@ -155,7 +171,7 @@ std::string RandomTempName(const std::string& leaf) {
 // temporary name. Until Commit, the object removes whatever it created.
 class TTempFile {
  public:
-  TTempFile(const TTarget& place, mode_t mode, const fs::path& target) : place_(place), target_(target) {
+  TTempFile(const TTarget::TImpl& place, mode_t mode, const fs::path& target) : place_(place), target_(target) {
     fd_ = TFd(::openat(FolderFd(place), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (fd_.Valid()) return;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) Fail(kCreate, errno);
@@ -282,7 +298,7 @@ class TTempFile {
     if (!fd_.Close()) Refuse(target_, SystemErrorText(errno));
   }
 
-  const TTarget& place_;
+  const TTarget::TImpl& place_;
   const fs::path& target_;
   TFd fd_;
   std::string name_;  // the temporary name, when the file has one
@@ -317,8 +333,9 @@ class TNewFile::TImpl : public TTempFile {
 
 TNewFile::TNewFile(const TTarget& where, const fs::path& target, const std::optional<TNode>& modeOf) {
   // Private until it has the mode it takes from another file.
-  const std::optional<TNode> from = where.Exists ? std::optional<TNode>(NodeOf(where.Stat)) : modeOf;
-  impl_ = std::make_unique<TImpl>(where, from ? 0600 : 0666, target);
+  const TTarget::TImpl& place = where.Impl();
+  const std::optional<TNode> from = place.Exists ? std::optional<TNode>(NodeOf(place.Stat)) : modeOf;
+  impl_ = std::make_unique<TImpl>(place, from ? 0600 : 0666, target);
   if (from) KeepOwnerAndMode(impl_->Fd(), *from, target);
 }
 
@@ -329,7 +346,7 @@ void TNewFile::Write(std::span<const std::uint8_t> bytes) { impl_->Write(bytes);
 void TNewFile::FlushData() { impl_->FlushData(); }
 
 void TNewFile::Commit(const TTarget& where, bool replace, TFolderFlushes* flushes) {
-  impl_->Commit(replace, where.Exists, where.Only, flushes);
+  impl_->Commit(replace, where.Impl().Exists, where.Impl().Only, flushes);
 }
 
 }  // namespace dozor::writer

@@ -14,10 +14,6 @@
 #include <span>
 #include <string>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 #include "disk/file_system.h"
 #include "disk/folder_flushes.h"
 #include "disk/write_rules.h"
@@ -25,22 +21,27 @@
 namespace dozor::writer {
 
 // What lies at the target, looked at once, and where the new file goes.
-#ifdef _WIN32
-struct TTarget {
-  std::filesystem::path File;  // the target, or the file its link leads to
-  bool Exists = false;
-  bool Device = false;  // a device name (NUL, CON ...), written into
-  std::optional<TNode> Only;  // replaced only while it is still this file as read
+// What that is on one system is that system's unit's own (TImpl).
+class TTarget {
+ public:
+  struct TImpl;
+
+  TTarget();  // nothing looked at yet: LookAt fills it
+  ~TTarget();
+  TTarget(const TTarget&) = delete;
+  TTarget& operator=(const TTarget&) = delete;
+
+  // Whether something is at the target.
+  bool Exists() const;
+  // From now on the target is replaced only while it is still `read`, the
+  // file as it was read.
+  void KeepOnly(const TNode& read);
+
+  TImpl& Impl() const { return *impl_; }
+
+ private:
+  std::unique_ptr<TImpl> impl_;
 };
-#else
-struct TTarget {
-  std::optional<TFolder> Folder;  // the open folder the file goes into
-  std::string Leaf;               // its name there, at the end of its links
-  struct stat Stat {};            // what is there (Exists), not followed
-  bool Exists = false;
-  std::optional<TNode> Only;  // replaced only while it is still this file as read
-};
-#endif
 
 // The refusal of a target that is no longer the file that was read.
 inline constexpr const char* kChangedSinceRead = "it changed since it was read";

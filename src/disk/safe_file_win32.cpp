@@ -19,6 +19,18 @@ namespace dozor::writer {
 
 namespace fs = std::filesystem;
 
+struct TTarget::TImpl {
+  fs::path File;  // the target, or the file its link leads to
+  bool Exists = false;
+  bool Device = false;  // a device name (NUL, CON ...), written into
+  std::optional<TNode> Only;  // replaced only while it is still this file as read
+};
+
+TTarget::TTarget() : impl_(std::make_unique<TImpl>()) {}
+TTarget::~TTarget() = default;
+bool TTarget::Exists() const { return impl_->Exists; }
+void TTarget::KeepOnly(const TNode& read) { impl_->Only = read; }
+
 void Refuse(const fs::path& target, const std::string& reason, TFileFault fault) {
   throw FileError("Cannot write file", target, reason, fault);
 }
@@ -86,7 +98,8 @@ bool LookAtFile(const fs::path& file, const fs::path& target, DWORD& attributes)
 // and no particular file is asked for. A link (or another kind of reparse
 // point) is followed where the target may be replaced: the file it leads to
 // is replaced, the link stays.
-void LookAt(TTarget& where, const TFolder*, const fs::path&, const fs::path& target, const TWriteRules& rules) {
+void LookAt(TTarget& at, const TFolder*, const fs::path&, const fs::path& target, const TWriteRules& rules) {
+  TTarget::TImpl& where = at.Impl();
   const bool replacing = rules.Replace == TReplace::Allowed;
   if (IsDeviceName(target)) {
     if (!replacing || rules.Only) Refuse(target, "it is the name of a device");
@@ -103,16 +116,16 @@ void LookAt(TTarget& where, const TFolder*, const fs::path&, const fs::path& tar
 }
 
 std::optional<TNode> NodeAt(const TTarget& where) {
-  const THandle h(where.File);
+  const THandle h(where.Impl().File);
   if (!h.Valid()) return std::nullopt;
   return NodeOfHandle(h.Get());
 }
 
-bool IsDevice(const TTarget& where) { return where.Device; }
+bool IsDevice(const TTarget& where) { return where.Impl().Device; }
 
 void CheckExisting(const TTarget& where, const fs::path& target) {
-  if (where.Device) return;
-  const fs::path& file = where.File;
+  if (where.Impl().Device) return;
+  const fs::path& file = where.Impl().File;
   const THandle h(file);
   if (!h.Valid()) {
     const DWORD error = GetLastError();
@@ -279,7 +292,7 @@ class TNewFile::TImpl : public TTempFile {
 // The permission bits of another file mean nothing here: a new file is
 // made as any other.
 TNewFile::TNewFile(const TTarget& where, const fs::path& target, const std::optional<TNode>&)
-    : impl_(std::make_unique<TImpl>(where.File, target)) {}
+    : impl_(std::make_unique<TImpl>(where.Impl().File, target)) {}
 
 TNewFile::~TNewFile() = default;
 
@@ -290,7 +303,7 @@ void TNewFile::Write(std::span<const std::uint8_t> bytes) { impl_->Write(bytes);
 void TNewFile::FlushData() {}
 
 void TNewFile::Commit(const TTarget& where, bool replace, TFolderFlushes*) {
-  impl_->Commit(where.File, replace, where.Only);
+  impl_->Commit(where.Impl().File, replace, where.Impl().Only);
 }
 
 }  // namespace dozor::writer
