@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "app/file_reasons.h"
-#include "disk/file_system.h"
 #include "container/state.h"
+#include "disk/file_system.h"
 
 namespace dozor {
 

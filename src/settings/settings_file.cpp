@@ -34,13 +34,13 @@
 #include <system_error>
 #include <vector>
 
+#include "base/errors.h"
 #include "catalogue/rule_values.h"
 #include "catalogue/ships.h"
-#include "base/errors.h"
-#include "disk/file_system.h"
-#include "disk/safe_file.h"
 #include "container/save.h"
 #include "container/state.h"
+#include "disk/file_system.h"
+#include "disk/safe_file.h"
 #include "patches/options.h"
 #include "patches/patch_plan.h"
 
