@@ -149,8 +149,8 @@ std::int32_t BuildLineBlock(const TDocument& doc, TSaveBuffers& save, std::int32
 void PlaceM0Block(const TCurFile& cur, TSaveBuffers& save, std::int32_t a) {
   RemoveModules(save.SavedModules, kM0KeyA, kM0KeyB);
   auto number = [&cur](std::size_t n) {
-    if (n >= slot::kModuleNumbers.size()) throw RangeError();
-    return PointOf(cur, slot::kModuleNumbers[n]);
+    if (n >= static_cast<std::size_t>(slot::kModuleNumberCount)) throw RangeError();
+    return PointOf(cur, TPatchSlot(TPointArray::Code, slot::kModuleNumbers + static_cast<std::int32_t>(n)));
   };
 
   // One SYMB entry per code unit: where its entry word lies, which of the

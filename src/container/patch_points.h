@@ -1,73 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The patch points by name. A known file's row (and the current-file record
-// copied from it) holds them in three arrays, BlockPos, OptionPos and
-// CodePos; a slot names one entry. A place is a stretch of the code area that
-// the load tests or a patch reads or rewrites: a slot's point, a distance from
-// it and a length. The patches, the save's test of HeadEnd and the synthetic
-// test files all take slots and places from here.
+// The places of the patch points. A place is a stretch of the code area
+// that the load tests or a patch reads or rewrites: a slot's point
+// (patch_slots.h), a distance from it and a length. The patches, the save's
+// test of HeadEnd and the synthetic test files all take slots and places from
+// here.
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "base/errors.h"
+#include "container/patch_slots.h"
 #include "container/pt_const.h"
 
 namespace dozor {
-
-enum class TPointArray : std::uint8_t { Block, Option, Code };
-
-struct TPatchSlot {
-  TPointArray Array;
-  std::int32_t Index;
-};
-
-namespace slot {
-
-// The ship-line block: the game's first line list and the code after it, the
-// second list's place and the code after it, and the code word whose operand
-// is the line count plus one.
-inline constexpr TPatchSlot kFirstLineList{TPointArray::Block, 0};
-inline constexpr TPatchSlot kAfterFirstList{TPointArray::Block, 1};
-inline constexpr TPatchSlot kSecondLineList{TPointArray::Block, 2};
-inline constexpr TPatchSlot kAfterSecondList{TPointArray::Block, 3};
-inline constexpr TPatchSlot kLineCountWord{TPointArray::Block, 4};
-
-inline constexpr TPatchSlot kM2Dock{TPointArray::Option, 0};
-inline constexpr TPatchSlot kM6Dock{TPointArray::Option, 1};
-inline constexpr TPatchSlot kOrbitalShields{TPointArray::Option, 2};
-inline constexpr TPatchSlot kSatelliteShields{TPointArray::Option, 3};
-inline constexpr TPatchSlot kStationShields{TPointArray::Option, 4};
-inline constexpr TPatchSlot kOptionFlag{TPointArray::Option, 5};
-
-// Numbers of the known file (not offsets) that the class-2020 code and its
-// module carry.
-inline constexpr std::array<TPatchSlot, 10> kModuleNumbers = {{
-    {TPointArray::Code, 0}, {TPointArray::Code, 1}, {TPointArray::Code, 2}, {TPointArray::Code, 3},
-    {TPointArray::Code, 4}, {TPointArray::Code, 5}, {TPointArray::Code, 6}, {TPointArray::Code, 7},
-    {TPointArray::Code, 8}, {TPointArray::Code, 9},
-}};
-
-inline constexpr TPatchSlot kMissileCount1{TPointArray::Code, 10};  // the count is read back here
-inline constexpr TPatchSlot kMissileCount2{TPointArray::Code, 11};
-inline constexpr TPatchSlot kMissileRewrite1{TPointArray::Code, 12};  // the 50-byte rewrite
-inline constexpr TPatchSlot kMissileRewrite2{TPointArray::Code, 13};  // the 50-byte rewrite again
-inline constexpr TPatchSlot kMissileRewrite3{TPointArray::Code, 14};  // the 46-byte rewrite
-inline constexpr TPatchSlot kMissileOperand{TPointArray::Code, 15};   // a number, not an offset
-
-inline constexpr TPatchSlot kLaserMask1{TPointArray::Code, 16};
-inline constexpr TPatchSlot kLaserCount1{TPointArray::Code, 17};  // the count is read back here
-inline constexpr TPatchSlot kLaserMasks{TPointArray::Code, 18};   // two mask words, 56 bytes apart
-inline constexpr TPatchSlot kLaserCount2{TPointArray::Code, 19};
-inline constexpr TPatchSlot kLaserCounts{TPointArray::Code, 20};  // four count words
-inline constexpr TPatchSlot kLaserTable{TPointArray::Code, 21};
-inline constexpr TPatchSlot kLaserWeaponWord{TPointArray::Code, 22};
-inline constexpr TPatchSlot kLaserValue1{TPointArray::Code, 23};
-inline constexpr TPatchSlot kLaserValue2{TPointArray::Code, 24};
-inline constexpr TPatchSlot kAsteroidRule{TPointArray::Code, 25};
-
-}  // namespace slot
 
 // The slot's value in a known file's row or in the current-file record.
 template <typename TRecord>
@@ -126,7 +73,7 @@ inline constexpr TPatchPlace kAsteroidRule{"asteroid rule", slot::kAsteroidRule,
 }  // namespace place
 
 // Every place that the load tests or a patch reads or rewrites.
-inline constexpr std::array<const TPatchPlace*, 28> kPatchPlaces = {
+inline constexpr std::array kPatchPlaces = {
     &place::kShipLineCode,    &place::kSecondLineList,    &place::kLineCountOperand, &place::kM2Dock,
     &place::kM6Dock,          &place::kOrbitalShields,    &place::kSatelliteShields, &place::kStationShields,
     &place::kOptionFlag,      &place::kMissileCount1,     &place::kMissileCount2,    &place::kMissileRewrite1,

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "container/patch_slots.h"
+
 namespace dozor {
 
 // Tags read as big-endian 32-bit numbers.
@@ -65,13 +67,18 @@ struct TRecModl {
   TRecVars Vars;
 };
 
+// The patch points of a known file, one entry per slot (patch_slots.h).
+using TBlockPoints = std::array<std::int32_t, kBlockPointCount>;
+using TOptionPoints = std::array<std::int32_t, kOptionPointCount>;
+using TCodePoints = std::array<std::int32_t, kCodePointCount>;
+
 // One row of the known-files table.
 struct TRecStory {
   std::string_view Name;
   std::int32_t Stamp;
-  std::array<std::int32_t, 5> BlockPos;
-  std::array<std::int32_t, 6> OptionPos;
-  std::array<std::int32_t, 26> CodePos;
+  TBlockPoints BlockPos;
+  TOptionPoints OptionPos;
+  TCodePoints CodePos;
 };
 
 extern const std::array<TRecStory, kKnownFileCount> kKnownFiles;
@@ -85,10 +92,10 @@ struct TCurFile {
   std::int32_t Stamp = 0;
   std::int32_t CodeEnd = 0;
   std::int32_t TablesEnd = 0;
-  std::array<std::int32_t, 5> BlockPos{};
+  TBlockPoints BlockPos{};
   std::int32_t HeadEnd = 0;
-  std::array<std::int32_t, 6> OptionPos{};
-  std::array<std::int32_t, 26> CodePos{};
+  TOptionPoints OptionPos{};
+  TCodePoints CodePos{};
 };
 
 // The unpatched ship-line list of the known files (compared at the first

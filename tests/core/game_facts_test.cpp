@@ -192,9 +192,16 @@ TEST(GameFacts, KnownFilesAsListed) {
     const TRecStory& got = kKnownFiles[static_cast<std::size_t>(r)];
     EXPECT_EQ(got.Name, want.name) << "row " << r;
     EXPECT_EQ(got.Stamp, want.stamp) << want.name;
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(got.BlockPos[i], want.points->block[i]) << want.name << " BlockPos " << i;
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(got.OptionPos[i], want.points->option[i]) << want.name << " OptionPos " << i;
-    for (int i = 0; i < 26; ++i) EXPECT_EQ(got.CodePos[i], want.points->code[i]) << want.name << " CodePos " << i;
+    // As many points as the listing has, each as listed.
+    auto same = [&want](const auto& gotPoints, const auto& wantPoints, const char* what) {
+      ASSERT_EQ(gotPoints.size(), wantPoints.size()) << want.name << " " << what;
+      for (std::size_t i = 0; i < wantPoints.size(); ++i) {
+        EXPECT_EQ(gotPoints[i], wantPoints[i]) << want.name << " " << what << " " << i;
+      }
+    };
+    same(got.BlockPos, want.points->block, "BlockPos");
+    same(got.OptionPos, want.points->option, "OptionPos");
+    same(got.CodePos, want.points->code, "CodePos");
   }
 }
 

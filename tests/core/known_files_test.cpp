@@ -42,7 +42,7 @@ TEST(KnownFiles, PatchPointsAreConsistent) {
     EXPECT_EQ(r.BlockPos[3], r.BlockPos[2] + 8) << row;
     for (auto v : r.BlockPos) EXPECT_EQ(v % 2, 0) << row;
     for (auto v : r.OptionPos) EXPECT_EQ(v % 2, 0) << row;
-    for (int i = 0; i < 26; ++i) {
+    for (int i = 0; i < static_cast<int>(r.CodePos.size()); ++i) {
       if (!IsNumberSlot(i)) {
         EXPECT_EQ(r.CodePos[i] % 2, 0) << row << " CodePos " << i;
       }
