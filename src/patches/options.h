@@ -6,12 +6,14 @@
 // not among them). This is the one home of an option: its settings key, its
 // caption, its rule, how the file image is read and written for it, where
 // the window shows it, and its place in the two fixed orders (the row's own
-// place in the table, and its restore step). Adding an option is one row here
-// plus its patch (docs/design.md has the whole list).
+// place in the table, and its restore step). Adding an option is one row here,
+// its name in its page's list and in the restore order, plus its patch
+// (docs/design.md has the whole list).
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 
 #include "catalogue/rule_values.h"
@@ -33,9 +35,10 @@ struct TOption {
   std::int32_t (*Get)(const TDocument&);     // an on/off rule gives 0 or 1
   void (*Set)(TDocument&, std::int32_t);     // an on/off rule takes 0 as off
   TOptionPage Page;
-  int Row;          // row on its page, from the top
-  bool Shown;       // false: the control exists but stays hidden
-  int RestoreStep;  // when "Restore default" sets it: the lower, the earlier
+  bool Shown;  // false: the control exists but stays hidden
+  // Taken from the lists below, never written in a row:
+  int Row = -1;          // row on its page, from the top
+  int RestoreStep = -1;  // when "Restore default" sets it: the lower, the earlier
 
   bool IsNumber() const { return Rule != nullptr; }
   // The value an unpatched file holds (an on/off rule as 0 or 1).
@@ -76,38 +79,68 @@ inline constexpr ShieldKind kStt = ShieldKind::Station;
 inline constexpr TOptionPage kWeapon = TOptionPage::Weapon;
 inline constexpr TOptionPage kMisc = TOptionPage::Misc;
 
+// The place of a name in a list; a name that is not there stops the
+// table from compiling.
+template <std::size_t N>
+constexpr int PlaceIn(const std::array<std::string_view, N>& list, std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (list[i] == name) return static_cast<int>(i);
+  }
+  throw std::logic_error("an option is missing from a list");
+}
+
 }  // namespace option_rows
 
+// Each page's options from the top down, by control (the order Tab runs in).
+inline constexpr auto kWeaponPageRows = std::to_array<std::string_view>({"edNMissile", "cbAster", "edNLaser"});
+inline constexpr auto kMiscPageRows = std::to_array<std::string_view>(
+    {"edNShOrb", "edTShOrb", "edNShSat", "edTShSat", "edNShStt", "edTShStt", "cbxAllowM6", "cbxAllowM2"});
+
+// The order in which "Restore default" sets the options, by settings key:
+// the docking rules, the shields as in the file, the missiles, the lasers,
+// then the asteroid rule.
+inline constexpr auto kRestoreOrder = std::to_array<std::string_view>(
+    {"M2", "M6", "OL_S_T", "OL_S_N", "SAT_S_T", "SAT_S_N", "ST_S_T", "ST_S_N", "Missiles", "Lasers", "AstDestroy"});
+
 // Every option, in the order of the settings file (which is also the order
-// in which a settings file is applied). "Restore default" sets the docking
-// rules, the shields as in the file, the missiles, the lasers, then the
-// asteroid rule.
+// in which a settings file is applied). Each one's row on its page and its
+// restore step are its places in the lists above.
 inline constexpr std::array kOptions = [] {
   using namespace option_rows;
-  return std::to_array<TOption>({
+  auto rows = std::to_array<TOption>({
       {"OL_S_T", "edTShOrb", "Type shield orbitallaser", &kOrbitalShieldTypeRule, false, ShieldType<kOrb>,
-       SetType<kOrb>, kMisc, 1, true, 2},
+       SetType<kOrb>, kMisc, true},
       {"OL_S_N", "edNShOrb", "Num shields orbitallaser", &kOrbitalShieldNumRule, false, ShieldNum<kOrb>,
-       SetNum<kOrb>, kMisc, 0, true, 3},
+       SetNum<kOrb>, kMisc, true},
       {"SAT_S_T", "edTShSat", "Type shield satellite", &kSatelliteShieldTypeRule, false, ShieldType<kSat>,
-       SetType<kSat>, kMisc, 3, true, 4},
+       SetType<kSat>, kMisc, true},
       {"SAT_S_N", "edNShSat", "Num shields satellite", &kSatelliteShieldNumRule, false, ShieldNum<kSat>,
-       SetNum<kSat>, kMisc, 2, true, 5},
+       SetNum<kSat>, kMisc, true},
       {"ST_S_T", "edTShStt", "Type shield station", &kStationShieldTypeRule, false, ShieldType<kStt>,
-       SetType<kStt>, kMisc, 5, false, 6},
+       SetType<kStt>, kMisc, false},
       {"ST_S_N", "edNShStt", "Num shields station", &kStationShieldNumRule, false, ShieldNum<kStt>, SetNum<kStt>,
-       kMisc, 4, true, 7},
+       kMisc, true},
       {"M2", "cbxAllowM2", "Allow TS,TP dock to M2", nullptr, kGameM2Dock, OnOff<GetM2Dock>, SetOnOff<SetM2Dock>,
-       kMisc, 7, true, 0},
+       kMisc, true},
       {"M6", "cbxAllowM6", "Allow M5,M4,M3 dock to M6", nullptr, kGameM6Dock, OnOff<GetM6Dock>,
-       SetOnOff<SetM6Dock>, kMisc, 6, true, 1},
+       SetOnOff<SetM6Dock>, kMisc, true},
       {"Missiles", "edNMissile", "Num missiles in TRockets", &kMissileCountRule, false, GetMissileCount,
-       SetMissileCount, kWeapon, 0, true, 8},
+       SetMissileCount, kWeapon, true},
       {"AstDestroy", "cbAster", "Allow destroy asteroids for Hornet and above", nullptr, kGameAsteroidRule,
-       OnOff<GetAsteroidRule>, SetOnOff<SetAsteroidRule>, kWeapon, 1, true, 10},
+       OnOff<GetAsteroidRule>, SetOnOff<SetAsteroidRule>, kWeapon, true},
       {"Lasers", "edNLaser", "Num lasers in TLasers", &kLaserCountRule, false, GetLaserCount, SetLaserCount, kWeapon,
-       2, true, 9},
+       true},
   });
+  // Each list names every row of its own once: as many names as rows, and
+  // every row found.
+  if (kWeaponPageRows.size() + kMiscPageRows.size() != rows.size() || kRestoreOrder.size() != rows.size()) {
+    throw std::logic_error("an option list does not name every option once");
+  }
+  for (TOption& o : rows) {
+    o.Row = o.Page == kWeapon ? PlaceIn(kWeaponPageRows, o.Control) : PlaceIn(kMiscPageRows, o.Control);
+    o.RestoreStep = PlaceIn(kRestoreOrder, o.Key);
+  }
+  return rows;
 }();
 
 inline constexpr std::size_t kOptionCount = kOptions.size();
