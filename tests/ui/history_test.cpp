@@ -50,11 +50,8 @@ void Click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, box->rec
 QString Everything(WindowHarness& h) {
   FormControls& f = *h.ui;
   QStringList parts;
-  for (TSpinEdit* box :
-       {f.edLines, f.edNMissile, f.edNLaser, f.edNShOrb, f.edTShOrb, f.edNShSat, f.edTShSat, f.edNShStt, f.edTShStt}) {
-    parts << box->objectName() + "=" + box->text();
-  }
-  for (QCheckBox* box : {f.cbAster, f.cbxAllowM6, f.cbxAllowM2})
+  for (TSpinEdit* box : NumberBoxes(f)) parts << box->objectName() + "=" + box->text();
+  for (QCheckBox* box : CheckBoxes(f))
     parts << box->objectName() + "=" + (box->isChecked() ? "on" : "off");
   parts << QStringLiteral("rows=%1 lines=%2").arg(f.gvShips->RowCount()).arg(h.st.Cur.Lines);
   for (int row = 0; row < kShipLineCount; ++row) {

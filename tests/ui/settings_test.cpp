@@ -124,11 +124,10 @@ bool Marked(QWidget* control) {
 
 QString Shown(const FormControls& f) {
   QStringList parts;
-  for (TSpinEdit* box : {f.edLines, f.edNMissile, f.edNLaser, f.edNShOrb, f.edTShOrb, f.edNShSat, f.edTShSat,
-                         f.edNShStt, f.edTShStt}) {
+  for (TSpinEdit* box : NumberBoxes(f)) {
     parts << box->objectName() + "=" + box->text() + (Marked(box) ? "*" : "");
   }
-  for (QCheckBox* box : {f.cbAster, f.cbxAllowM6, f.cbxAllowM2}) {
+  for (QCheckBox* box : CheckBoxes(f)) {
     parts << box->objectName() + "=" + (box->isChecked() ? "on" : "off") + (Marked(box) ? "*" : "");
   }
   return parts.join(' ');

@@ -16,10 +16,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "container/state.h"
@@ -213,6 +215,41 @@ struct FormControls {
   // The control of every option, in the option table's order.
   std::vector<QWidget*> options;
 };
+
+// The control of an option of the table.
+inline QWidget* ControlOf(const FormControls& f, const TOption& o) {
+  return f.options.at(static_cast<std::size_t>(&o - kOptions.data()));
+}
+
+// The options as the pages show them: the Weapon page's from the top, then
+// the Misc page's.
+inline std::vector<const TOption*> OptionsByPlace() {
+  std::vector<const TOption*> out;
+  for (const TOption& o : kOptions) out.push_back(&o);
+  std::stable_sort(out.begin(), out.end(), [](const TOption* a, const TOption* b) {
+    return std::pair(static_cast<int>(a->Page), a->Row) < std::pair(static_cast<int>(b->Page), b->Row);
+  });
+  return out;
+}
+
+// The number of ship lines' box, then every option's number box, as the pages
+// show them.
+inline std::vector<TSpinEdit*> NumberBoxes(const FormControls& f) {
+  std::vector<TSpinEdit*> out{f.edLines};
+  for (const TOption* o : OptionsByPlace()) {
+    if (o->IsNumber()) out.push_back(qobject_cast<TSpinEdit*>(ControlOf(f, *o)));
+  }
+  return out;
+}
+
+// Every option's check box, as the pages show them.
+inline std::vector<QCheckBox*> CheckBoxes(const FormControls& f) {
+  std::vector<QCheckBox*> out;
+  for (const TOption* o : OptionsByPlace()) {
+    if (!o->IsNumber()) out.push_back(qobject_cast<QCheckBox*>(ControlOf(f, *o)));
+  }
+  return out;
+}
 
 // A window over its own state, with a temporary folder for its files.
 struct WindowHarness {

@@ -332,10 +332,16 @@ void WindowKeysTest::everyControlHasAnAccessibleName() {
 void WindowKeysTest::tabRunsDownEachPage_data() {
   QTest::addColumn<QString>("page");
   QTest::addColumn<QStringList>("order");
-  QTest::newRow("Weapon") << "tbWapon" << QStringList{"edNMissile", "cbAster", "edNLaser"};
-  QTest::newRow("Misc") << "tbMisc"
-                        << QStringList{"edNShOrb", "edTShOrb", "edNShSat", "edTShSat",
-                                       "edNShStt", "cbxAllowM6", "cbxAllowM2"};
+  // Each page's shown controls from the top down.
+  auto order = [](TOptionPage page) {
+    QStringList names;
+    for (const TOption* o : OptionsByPlace()) {
+      if (o->Page == page && o->Shown) names << QLatin1String(o->Control);
+    }
+    return names;
+  };
+  QTest::newRow("Weapon") << "tbWapon" << order(TOptionPage::Weapon);
+  QTest::newRow("Misc") << "tbMisc" << order(TOptionPage::Misc);
 }
 
 void WindowKeysTest::tabRunsDownEachPage() {

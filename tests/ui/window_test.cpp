@@ -249,10 +249,10 @@ void WindowTest::startsWithNothingLoaded() {
   // Each control carries its name as its object name, and no other object of
   // the window has that name: the harness finds controls by name, so a second
   // object with one would be taken for the control without a word.
-  for (const char* name :
-       {"btnOpen", "btnSave", "btnClear", "btnGen", "btnAbout", "stBar", "PgCtrl", "tbShips", "tbWapon", "tbMisc",
-        "edLines", "gvShips", "edNMissile", "cbAster", "edNLaser", "edNShOrb", "edTShOrb", "edNShSat", "edTShSat",
-        "edNShStt", "edTShStt", "cbxAllowM6", "cbxAllowM2"}) {
+  std::vector<const char*> names = {"btnOpen", "btnSave", "btnClear", "btnGen",  "btnAbout", "stBar",
+                                    "PgCtrl",  "tbShips", "tbWapon",  "tbMisc", "edLines",  "gvShips"};
+  for (const TOption& o : kOptions) names.push_back(o.Control);
+  for (const char* name : names) {
     QVERIFY2(h.form->findChildren<QObject*>(QLatin1String(name)).size() == 1, name);
   }
 
@@ -1059,7 +1059,10 @@ void WindowTest::aFailedOpenShowsNothingOfTheFileBefore() {
 
 void WindowTest::labelsFollowTheirBoxes() {
   WindowHarness h;
-  const QStringList labelled = {"edNMissile", "edNLaser", "edNShOrb", "edTShOrb", "edNShSat", "edTShSat", "edNShStt"};
+  QStringList labelled;  // every shown number box
+  for (const TOption& o : kOptions) {
+    if (o.IsNumber() && o.Shown) labelled << QLatin1String(o.Control);
+  }
   const auto check = [&](bool enabled) {
     for (const QString& name : labelled) {
       auto* box = Find<TSpinEdit>(*h.form, qPrintable(name));
