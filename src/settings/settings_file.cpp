@@ -310,19 +310,33 @@ void GenerateIni(const TDocument& st, const std::filesystem::path& iniPath) {
   WriteFileSafely(iniPath, {std::span<const std::uint8_t>(bytes, text.size())});
 }
 
-void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::path& source) {
-  RequireLoaded(st);
+TSettingsValues ReadSettingsText(std::string_view text, const std::filesystem::path& source) {
   const TSettingsReader ini(IniTextOf(std::string(text), source), source);
-
-  SetLineCount(st, ini.Number(std::string(kLineCountKey), kLineCountRule.Game));
-  for (std::int32_t i = 0; i < st.Cur.Lines; ++i) {
-    SetLineClass(st, i, CleanIniValue(ini.Text("$" + HexWord(i)).value_or("<empty>")));
+  TSettingsValues out;
+  out.Source = source;
+  out.LineCount = ini.Number(std::string(kLineCountKey), kLineCountRule.Game);
+  out.LineClasses.reserve(kShipLineCount);
+  for (std::int32_t i = 0; i < kShipLineCount; ++i) {
+    out.LineClasses.push_back(CleanIniValue(ini.Text("$" + HexWord(i)).value_or("<empty>")));
   }
   // A missing or non-numeric key gives the game's unpatched value, so that an
-  // incomplete settings file leaves those settings as the game has them; an
-  // on/off rule is on for any number but 0.
-  for (const TOption& o : kOptions) {
-    const std::int32_t v = ini.Number(o.Key, o.Game());
+  // incomplete settings file leaves those settings as the game has them.
+  out.OptionValues.reserve(kOptions.size());
+  for (const TOption& o : kOptions) out.OptionValues.push_back(ini.Number(o.Key, o.Game()));
+  return out;
+}
+
+void ApplySettings(TDocument& st, const TSettingsValues& values) {
+  RequireLoaded(st);
+  const std::filesystem::path& source = values.Source;
+  SetLineCount(st, values.LineCount);
+  for (std::int32_t i = 0; i < st.Cur.Lines; ++i) {
+    SetLineClass(st, i, values.LineClasses.at(static_cast<std::size_t>(i)));
+  }
+  // An on/off rule is on for any number but 0.
+  for (std::size_t n = 0; n < kOptions.size(); ++n) {
+    const TOption& o = kOptions[n];
+    const std::int32_t v = values.OptionValues.at(n);
     // A refused value names the file, the key and the value; one that the
     // game does not take is kept as data too.
     const auto told = [&](const std::exception& e) {
@@ -339,6 +353,11 @@ void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::p
       throw OverflowError(told(e), source);
     }
   }
+}
+
+void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::path& source) {
+  RequireLoaded(st);
+  ApplySettings(st, ReadSettingsText(text, source));
 }
 
 std::string RefusedValueMessage(const TRefusedValue& refused, const std::filesystem::path& source) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/errors.h"
 
@@ -101,6 +102,24 @@ void ApplyIni(TDocument& st, const std::filesystem::path& iniPath);
 // the key and the value (TSettingsRefusal when the value lies outside what
 // the game takes); the settings before it are applied already.
 void ApplyIniText(TDocument& st, std::string_view text, const std::filesystem::path& source);
+
+// Settings text read once, to be applied to many loaded files: what
+// ApplyIniText reads of it, with the same rules. `Source` names the text in
+// error messages.
+struct TSettingsValues {
+  std::filesystem::path Source;
+  std::int32_t LineCount = 0;             // as read, or the game's count
+  std::vector<std::string> LineClasses;   // each possible ship line's class name, cleaned; "<empty>" when missing
+  std::vector<std::int32_t> OptionValues; // one for each option, in the option table's order
+};
+
+// Reads settings text as ApplyIniText does: FileError when it is no INI text
+// (broken UTF-16, a NUL byte, text the reader refuses).
+TSettingsValues ReadSettingsText(std::string_view text, const std::filesystem::path& source);
+
+// Applies settings read before to the loaded file, with exactly the result
+// and the errors of ApplyIniText on their text.
+void ApplySettings(TDocument& st, const TSettingsValues& values);
 
 // A settings file chosen by the person (the window's "Load settings"),
 // applied to the loaded file with exactly the rules of batch mode, all or
