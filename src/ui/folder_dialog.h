@@ -1,100 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The game folder in the window: a table of the object files of a folder,
-// one row a file and the settings as columns, with the loaded file's present
-// settings applied to every known file in one step and the originals put
-// back in another.
+// The game folder in the window: a table of the object files of a folder
+// (ui/folder_model.h, shown by ui/folder_view.h), with the loaded file's
+// present settings applied to every known file in one step and the
+// originals put back in another.
 
-#include <QAbstractTableModel>
 #include <QDialog>
-#include <QTableView>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "app/game_folder.h"
+#include "ui/folder_model.h"
+#include "ui/folder_view.h"
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace dozor {
 
 struct TDocument;
 class TUserDialogs;
-
-// The files found, as the core describes them, and what the last run did
-// to each. Cells whose value differs from the loaded file's present one are
-// marked with the light red of a changed ship line.
-class TGameFolderModel : public QAbstractTableModel {
-  Q_OBJECT
-
- public:
-  // The columns, as the command line lists them: the file, its game file
-  // name, its state, whether its original is kept, "Count" and every
-  // option by its settings key, the changed ship lines, and the reason why
-  // a file is not known or the result of the last run.
-  enum TColumn : int { kFile, kGameFile, kState, kBackup, kFirstValue };
-
-  explicit TGameFolderModel(QObject* parent = nullptr);
-
-  // The present values of the loaded file (nullptr: nothing loaded, no
-  // marks).
-  void SetReference(const TDocument* loaded);
-  void SetFiles(std::vector<TGameFile> files);
-  // The results are matched to the rows by their relative paths.
-  void SetResults(const std::vector<TFileResult>& results);
-  // What a run would do with each file, shown in the last column until the
-  // run's results (or the files listed again) take its place.
-  void SetPlans(const std::vector<TFilePlan>& plans);
-  bool ShowsPlan() const { return !plans_.empty() && results_.empty(); }
-
-  const std::vector<TGameFile>& Files() const { return files_; }
-  // The settings key of a value column; empty for the other columns.
-  QString KeyOf(int column) const;
-  int ChangedLinesColumn() const;
-  int ResultColumn() const;
-  // Whether a cell is marked as differing from the loaded file; the
-  // changed-lines cell when the classes of the ship lines differ.
-  bool Marked(int row, int column) const;
-  // A row in one line of words: its file, its state and the reason or the
-  // result of the last run, as the last column shows them.
-  QString RowDetails(int row) const;
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
- private:
-  std::optional<std::int32_t> ValueOf(const TGameFile& file, int column) const;
-  QString ResultText(const TGameFile& file) const;
-  QString OutcomeText(const TFileResult& result) const;
-
-  std::vector<std::string> keys_;  // "Count", then the settings keys
-  std::vector<TGameFile> files_;
-  std::optional<std::vector<std::int32_t>> reference_;  // per value column before the changed lines
-  std::optional<std::vector<std::int32_t>> referenceLines_;  // the class of each ship line
-  std::map<std::filesystem::path, TFileResult> results_;
-  std::map<std::filesystem::path, TFilePlan> plans_;
-};
-
-// The table of files: Enter opens the current row's file as a double click
-// does (and never reaches the dialog's buttons).
-class TGameFolderView : public QTableView {
-  Q_OBJECT
-
- public:
-  using QTableView::QTableView;
-
- signals:
-  void OpenRequested(int row);
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-};
+enum class TRunKind;  // ui/run_report.h
 
 class TGameFolderDialog : public QDialog {
   Q_OBJECT
@@ -133,12 +62,16 @@ class TGameFolderDialog : public QDialog {
  private:
   // Runs over the files with a progress dialog, lists the folder again and
   // shows the results; failures are shown together, each with its file.
-  void Run(const QString& what, const QString& label, const std::vector<TFilePlan>& plans,
+  void Run(TRunKind kind, const QString& label, const std::vector<TFilePlan>& plans,
            const std::function<std::vector<TFileResult>(const TFolderProgress&)>& run);
   // Makes a plan, shows it in the table; false (with the error shown) when
   // it cannot be made.
   bool ShowPlan(const std::function<std::vector<TFilePlan>()>& plan, std::vector<TFilePlan>& plans);
   void Relist();
+  // The parts of the dialog, top to bottom, as the constructor builds them.
+  void AddTable(QVBoxLayout* layout);
+  void AddLines(QVBoxLayout* layout);
+  void AddButtons(QVBoxLayout* layout);
   // The folder's files found and described on a thread of their own while
   // the window goes on (ui/aside_work.h); nothing when cancelled.
   std::optional<std::vector<TGameFile>> FindAside();
