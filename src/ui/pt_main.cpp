@@ -41,6 +41,7 @@
 #include "ui/folder_dialog.h"
 #include "ui/pictures.h"
 #include "ui/pt_about.h"
+#include "ui/theme.h"
 #include "ui/user_settings.h"
 
 namespace dozor {
@@ -171,7 +172,7 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   PgCtrl->setObjectName(QStringLiteral("PgCtrl"));
   PgCtrl->setDocumentMode(false);
   setCentralWidget(PgCtrl);
-  qApp->installEventFilter(this);
+  WhenPaletteChanges(this, [this] { ShowNewPalette(); });
   BuildShipsPage();
   BuildOptionPages();
   // A page switch ends what is being typed on the page that is left.
@@ -585,11 +586,6 @@ void TForm1::ShowLineMenu(int row, const QPoint& globalPos, bool byKey) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  // Qt tells the application of a new application palette.
-  if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
-    ShowNewPalette();
-    return false;
-  }
   if (event->type() != QEvent::ContextMenu && event->type() != QEvent::KeyPress) {
     return QMainWindow::eventFilter(watched, event);
   }

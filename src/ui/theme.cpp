@@ -2,10 +2,13 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 #include <QStyle>
 #include <QStyleFactory>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #ifdef _WIN32
 #include <QAbstractNativeEventFilter>
@@ -75,7 +78,27 @@ class TWindowsTheme : public QAbstractNativeEventFilter {
 };
 #endif
 
+// Qt tells the application object of a new application palette (a window
+// that is not shown is not told).
+class TPaletteWatch : public QObject {
+ public:
+  TPaletteWatch(QObject* owner, std::function<void()> changed) : QObject(owner), changed_(std::move(changed)) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) changed_();
+    return false;
+  }
+
+ private:
+  std::function<void()> changed_;
+};
+
 }  // namespace
+
+void WhenPaletteChanges(QObject* owner, std::function<void()> changed) { new TPaletteWatch(owner, std::move(changed)); }
 
 bool IsDarkPalette(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
 

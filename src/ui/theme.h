@@ -10,7 +10,10 @@
 #include <QPalette>
 #include <QVariant>
 
+#include <functional>
+
 class QApplication;
+class QObject;
 
 namespace dozor {
 
@@ -31,6 +34,10 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // Whether the Personalize key's AppsUseLightTheme value asks for dark: a
 // value of 0 does; no value, or any other, is light (the Windows default).
 bool AppsThemeIsDark(const QVariant& appsUseLightTheme);
+
+// Calls `changed` after every change of the application's palette (the
+// system's dark or light), as long as `owner` lives.
+void WhenPaletteChanges(QObject* owner, std::function<void()> changed);
 
 // Follows the system's theme in `app` from now on (Windows: reads it now and
 // on every change; elsewhere nothing).
