@@ -1,38 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window: it opens one object file, shows every setting of it on
-// three pages, writes each change into the file image at once, saves the
-// patched file and writes the settings file.
+// The main window: it shows one session (app/session.h) on three pages,
+// the ship lines and the Weapon and Misc options, and maps each control to
+// it: a change reaches the session's document at once, an edit that ends is
+// a step of its history. The toolbar opens and saves the object file, writes
+// and loads the settings file and shows the game folder.
 
 #include <QMainWindow>
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
-#include "app/game_folder.h"
-#include "patches/options.h"
+#include "app/session.h"
 #include "container/state.h"
-#include "ui/edit_history.h"
-#include "ui/grid_view.h"
-#include "ui/ships_model.h"
-#include "ui/spin_edit.h"
-#include "ui/user_dialogs.h"
-#include "ui/written_message.h"
 
 class QAction;
-class QCheckBox;
-class QGridLayout;
 class QLabel;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
-class QUndoStack;
 
 namespace dozor {
+
+struct TFileResult;
+class TGridView;
+class TOptionPages;
+class TShipsModel;
+class TSpinEdit;
+class TUserDialogs;
+class TWrittenMessage;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -51,12 +51,14 @@ class TForm1 : public QMainWindow {
   // dialog (a dropped ".ini" file takes this way).
   void LoadSettings(const QString& path);
 
+  // The session the window shows.
+  const TSession& Session() const { return session_; }
+
   // The mark of a changed ship line or value, in the application's palette.
   static QColor ChangedLineColor();
 
  protected:
   bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -84,22 +86,12 @@ class TForm1 : public QMainWindow {
   // Pages.
   QTabWidget* PgCtrl = nullptr;
   QWidget* tbShips = nullptr;
-  QWidget* tbWapon = nullptr;
-  QWidget* tbMisc = nullptr;
+  TOptionPages* options_ = nullptr;  // the Weapon and Misc pages
 
   // Ships.
   TSpinEdit* edLines = nullptr;
   TGridView* gvShips = nullptr;
   TShipsModel* shipsModel_ = nullptr;  // the ship lines the grid shows
-
-  // The controls of the option table's rows, by row: a box for a number
-  // rule (nullptr for an on/off rule), a check box for an on/off rule.
-  std::array<TSpinEdit*, kOptionCount> optionBoxes_{};
-  std::array<QCheckBox*, kOptionCount> optionChecks_{};
-  // The label beside each box, disabled and hidden with it.
-  std::array<QLabel*, kOptionCount> optionLabels_{};
-  // "Restore game value" of each option, in the context menu of its control.
-  std::array<QAction*, kOptionCount> restoreActions_{};
 
   // Toolbar handlers.
   void btnOpenClick();
@@ -122,112 +114,76 @@ class TForm1 : public QMainWindow {
 
   void FormCreate();
   void BuildToolBar();
+  void BuildStatusBar();
   void BuildShipsPage();
   void BuildOptionPages();
-  // The control of one option on its page (with its label for a box);
-  // `shown` is the caption with its mnemonic.
-  QWidget* AddOptionControl(std::size_t option, QWidget* page, QGridLayout* grid, const QString& shown);
   void FormClose();
 
-  // The one handler of every number box and every check box: the option
-  // table's row and the control's new value.
-  void NumberChange(std::size_t option, int value);
-  void OnOffChange(std::size_t option, bool checked);
+  // The one handler of every option's control: the option table's row and
+  // the control's new value.
+  void OptionChange(std::size_t option, std::int32_t value);
 
   // Runs a handler; an error is shown in a message box, unless the handler
   // was called by another one, which then gets the error.
-  template <typename F>
-  void Guard(F&& body);
-  // Brings a value into lo ... hi; a corrected value is written back into
-  // the control. Returns the value that the operation takes.
-  int Bounded(TSpinEdit* edit, int value, int lo, int hi);
+  void Guard(const std::function<void()>& body);
   // Ends every edit in progress as if the user had confirmed it: a number
   // being typed, a class being typed in the grid. The toolbar buttons never
   // take the focus, so they end the edits themselves before they act.
   void EndEdits();
-  void SetOptionControlsEnabled(bool on);
   void OpenChosenFile(const QString& path);
-  // A file read and loaded for an open, away from the window's own work: the
-  // document, whether it is a known file, or what the read or the load
-  // raised.
-  struct TOpenedFile {
-    TDocument Doc;
-    bool Known = false;
-    std::exception_ptr Error;
-  };
   // Reads and loads the file on a thread of its own while the window goes on
   // drawing itself (ui/aside_work.h); nothing when the person cancelled.
-  std::optional<TOpenedFile> ReadToOpen(const QString& path);
+  std::optional<TReadFile> ReadToOpen(const QString& path);
   // Why a file read for an open cannot be opened, naming it; empty when it
   // can.
-  static QString OpenRefusal(const QString& path, const TOpenedFile& opened);
+  static QString OpenRefusal(const QString& path, const TReadFile& opened);
   // Takes a file read for an open as the loaded file, or unloads the window
   // and tells why not.
-  void TakeOpenedFile(const QString& path, TOpenedFile opened);
+  void TakeOpenedFile(const QString& path, TReadFile opened);
   // Opens a file of the game-folder dialog, after the unsaved-changes
   // prompt; false when the person cancelled it.
   bool OpenFromFolder(const QString& path);
-  void DropLoadedState();
   // After the game folder wrote files: when the loaded file is among them,
   // the window takes the file as it is on the disk now, as a step named
   // `what` that is the saved state (an undo then marks the window unsaved).
   void TakeWrittenFile(const std::vector<TFileResult>& results, const QString& what);
+  // Shows the settings file's changes and loads it when the person agrees.
+  void LoadSettingsBytes(const QString& path, const std::string& bytes);
   // The name of the loaded game file in the status bar, with " (mod)" or
   // " (original)".
   void ShowFileName();
-  // Shows the loaded file after an open: its name, the enabled controls.
-  void ShowLoadedFile();
-  // A value that a box cannot show (outside its range) is written as the
-  // bound the box shows, as part of the file as opened: no undo step leads
-  // back to it, and the window is unsaved (the file holds another value).
-  void BringIntoRange();
-  // Every option takes the value its control shows (the bound of a value
-  // outside the control's range).
-  void TakeShownValues();
+  // Every control shows the session's document, without running a handler
+  // (an open, an undo, "Restore default"), enabled when a file is loaded.
+  void ShowDocument();
+  // The caption's unsaved marker and the undo and redo buttons follow the
+  // session, also while a value is typed.
+  void ShowUnsaved();
+  // Marks what differs from the game's: the options and the ship lines.
+  void ShowMarks();
+  // The Ships page enabled or not, and the toolbar buttons that need a file.
+  void EnableForFile(bool loaded);
   QString StartFolder() const;
   // Where the settings-file dialogs start: the folder of the settings file
   // loaded or saved last, else that of the settings file beside dozor.
   QString SettingsStartFolder() const;
 
-  // The option's control (its box or its check box).
-  QWidget* OptionControl(std::size_t option) const;
-  // Marks every option whose value differs from the game's, as the grid
-  // marks a changed ship line; its tooltip gives the game's value.
-  void ShowChangedOptions();
-  // A new application palette (the system's dark or light): the marks again
-  // in its colours.
-  void ShowNewPalette();
-  // "Restore game value": the one option back to the game's value.
+  // "Restore game value" of one option, and the menu of a ship line:
+  // "Restore game value", enabled when its class differs from the game's.
   void RestoreGameValue(std::size_t option);
-  // The context menu of an option's control, at a place on the screen;
-  // opened by a key, its item is under the keyboard's cursor.
-  void ShowOptionMenu(std::size_t option, const QPoint& globalPos, bool byKey);
-  // The menu of a ship line: "Restore game value", enabled when its class
-  // differs from the game's.
   void ShowLineMenu(int row, const QPoint& globalPos, bool byKey);
 
   // Records what changed since the last step as one undo step.
   void Commit(const QString& what);
-  // Every control shows the loaded file, without running a handler (an
-  // open, an undo, "Restore default").
-  void ShowDocument();
-  // The caption's unsaved marker and the undo button follow the loaded
-  // file, also while a value is typed.
-  void ShowUnsaved();
   // Asks whether to save unsaved changes; false when the user cancels or
   // the save does not happen.
   bool MaybeSave();
   // The save with its dialog; true when the file was written.
   bool SaveWithDialog();
-  void RememberFolder(const QString& path);
 
-  TState& st_;
+  TSession session_;
   std::filesystem::path iniPath_;
   std::unique_ptr<TUserDialogs> dialogs_;
-  QString lastFile_;
   int handlerDepth_ = 0;
-  QUndoStack* history_ = nullptr;
-  std::unique_ptr<TEditRecorder> recorder_;
   TWrittenMessage* written_ = nullptr;
 };
 

@@ -5,12 +5,14 @@
 #include <QFont>
 
 #include "catalogue/ships.h"
+#include "app/session.h"
 #include "container/document.h"
 #include "ui/theme.h"
 
 namespace dozor {
 
-TShipsModel::TShipsModel(TDocument& doc, QObject* parent) : QAbstractTableModel(parent), doc_(doc) {}
+TShipsModel::TShipsModel(TSession& session, QObject* parent)
+    : QAbstractTableModel(parent), session_(session), doc_(session.Doc()) {}
 
 QColor TShipsModel::ChangedLineColor() { return MarkColor(QApplication::palette()); }
 
@@ -82,7 +84,7 @@ Qt::ItemFlags TShipsModel::flags(const QModelIndex& index) const {
 
 bool TShipsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || index.column() != kClass || role != Qt::EditRole) return false;
-  SetLineClass(doc_, index.row(), value.toString().toStdString());
+  session_.SetLineClass(index.row(), value.toString().toStdString());
   // The single-cell notice refreshes the open editor; the row notice repaints
   // the other cells, whose colour follows the new class.
   emit dataChanged(index, index);

@@ -10,6 +10,7 @@
 namespace dozor {
 
 struct TDocument;
+class TSession;
 
 class TShipsModel : public QAbstractTableModel {
   Q_OBJECT
@@ -17,7 +18,9 @@ class TShipsModel : public QAbstractTableModel {
  public:
   enum TColumn { kNumber, kIdent, kClass, kColumnCount };
 
-  explicit TShipsModel(TDocument& doc, QObject* parent = nullptr);
+  // The ship lines of the session's document; a class typed is the
+  // session's change.
+  explicit TShipsModel(TSession& session, QObject* parent = nullptr);
 
   // The mark of a changed ship line in the application's palette: light
   // red, or a dark red in a dark palette (ui/theme.h).
@@ -42,7 +45,8 @@ class TShipsModel : public QAbstractTableModel {
   void ClassStored(int row);
 
  private:
-  TDocument& doc_;
+  TSession& session_;
+  const TDocument& doc_;
   int rows_ = 0;
 };
 

@@ -31,6 +31,15 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) {
   connect(this, &QAbstractSpinBox::editingFinished, this, &TSpinEdit::EditDone);
 }
 
+TSpinEdit* MakeRuleBox(QWidget* parent, const char* name, const TNumberRule& rule) {
+  auto* edit = new TSpinEdit(parent);
+  edit->setObjectName(QLatin1String(name));
+  edit->SetRanges(rule.AcceptedMin, rule.AcceptedMax, rule.OfferedMin, rule.OfferedMax);
+  edit->setValue(rule.Game);
+  edit->setEnabled(false);
+  return edit;
+}
+
 void TSpinEdit::SetRanges(int acceptLo, int acceptHi, int offerLo, int offerHi) {
   offerLo_ = offerLo;
   offerHi_ = offerHi;

@@ -13,6 +13,8 @@
 
 #include <QSpinBox>
 
+#include "catalogue/rule_values.h"
+
 class QKeyEvent;
 class QLabel;
 
@@ -28,6 +30,11 @@ bool IsRedoKey(const QKeyEvent* key);
 // The label's Alt key selects the whole text of its box also when the box
 // has the focus already (the label then moves no focus).
 void SelectOnMnemonic(QLabel* label, QSpinBox* box);
+
+class TSpinEdit;
+// A disabled box named `name` for a number rule: its accepted and offered
+// ranges, showing the game's value.
+TSpinEdit* MakeRuleBox(QWidget* parent, const char* name, const TNumberRule& rule);
 
 class TSpinEdit : public QSpinBox {
   Q_OBJECT

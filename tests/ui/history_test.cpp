@@ -12,7 +12,6 @@
 #include <QSettings>
 #include <QTest>
 #include <QToolBar>
-#include <QUndoStack>
 #include <QUrl>
 
 #include "catalogue/ships.h"
@@ -185,10 +184,9 @@ void HistoryTest::closingAsksAboutUnsavedChanges() {
     QVERIFY(GetAsteroidRule(h.st));
     // One change, one step: nothing else was recorded on the way, not even
     // by the next button.
-    auto* history = Find<QUndoStack>(*h.form, "History");
-    QCOMPARE(history->count(), 1);
+    QCOMPARE(StepCount(*h.form), 1);
     f.btnGen->trigger();
-    QCOMPARE(history->count(), 1);
+    QCOMPARE(StepCount(*h.form), 1);
     QVERIFY(f.cbAster->isChecked());
     QVERIFY(h.form->isWindowModified());
   } else {
@@ -359,18 +357,17 @@ void HistoryTest::oneStepPerCommittedValue() {
   FormControls& f = *h.ui;
   QVERIFY(ShowActive(*h.form));
   h.Open(h.Write("f.obj", MakeKnownFile(4)));
-  auto* history = Find<QUndoStack>(*h.form, "History");
   Type(f.edNMissile, "29");  // two keystrokes, one value
-  QCOMPARE(history->count(), 1);
+  QCOMPARE(StepCount(*h.form), 1);
   Type(f.edLines, "250");
-  QCOMPARE(history->count(), 2);
+  QCOMPARE(StepCount(*h.form), 2);
   f.btnClear->trigger();
-  QCOMPARE(history->count(), 3);
+  QCOMPARE(StepCount(*h.form), 3);
   // Leaving a box without a change records nothing.
   f.edNLaser->setFocus();
   f.edNShOrb->setFocus();
   f.btnGen->trigger();
-  QCOMPARE(history->count(), 3);
+  QCOMPARE(StepCount(*h.form), 3);
   Find<QAction>(*h.form, "btnUndo")->trigger();
   QCOMPARE(f.edNMissile->value(), 29);
   QCOMPARE(GetMissileCount(h.st), 29);
@@ -436,12 +433,12 @@ void HistoryTest::openingClearsTheHistory() {
   h.Open(ToQString(h.dir / "saved.obj"));
   QVERIFY(!Find<QAction>(*h.form, "btnUndo")->isEnabled());
   QVERIFY(!Find<QAction>(*h.form, "btnRedo")->isEnabled());
-  QCOMPARE(Find<QUndoStack>(*h.form, "History")->count(), 0);
+  QCOMPARE(StepCount(*h.form), 0);
   // A failed open clears it as well: the file it belonged to is gone.
   Click(f.cbxAllowM2);
   h.script->saveAnswersToAsk << TSaveAnswer::Discard;
   h.Open(h.Write("bad.obj", {1, 2, 3}));
-  QCOMPARE(Find<QUndoStack>(*h.form, "History")->count(), 0);
+  QCOMPARE(StepCount(*h.form), 0);
   QVERIFY(!h.form->isWindowModified());
 }
 

@@ -21,7 +21,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QUndoStack>
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
@@ -134,7 +133,6 @@ QString Shown(const FormControls& f) {
 }
 
 QAction* Action(const TForm1& form, const char* name) { return Find<QAction>(form, name); }
-QUndoStack* History(const TForm1& form) { return Find<QUndoStack>(form, "History"); }
 
 // Chooses `path` in the "Load settings" dialog, and takes the file when
 // the window asks first (what it would change).
@@ -353,11 +351,11 @@ void SettingsTest::everySharedSettingsCase() {
     if (code != 0) {
       QVERIFY2(h.script->errors.size() == 1, what.constData());
       QVERIFY2(h.st.Image == opened, what.constData());
-      QVERIFY2(History(*h.form)->count() == 0, what.constData());
+      QVERIFY2(StepCount(*h.form) == 0, what.constData());
       continue;
     }
     QVERIFY2(h.script->errors.isEmpty(), (what + ": " + h.script->errors.join('\n').toUtf8()).constData());
-    QVERIFY2(History(*h.form)->count() == 1, what.constData());
+    QVERIFY2(StepCount(*h.form) == 1, what.constData());
     TState batch;
     QVERIFY(LoadObjectFile(batch, h.dir / "batch.obj"));
     bool showable = true;
@@ -462,7 +460,7 @@ void SettingsTest::refusedSettingsFileChangesNothing() {
   h.Open(ToQString(in));
   f.edNMissile->setValue(17);
   f.cbAster->click();  // unsaved changes, in the history
-  const int steps = History(*h.form)->count();
+  const int steps = StepCount(*h.form);
   QVERIFY(steps > 0);
   const Bytes image = h.st.Image;
   const QString settings = Settings(h.st);
@@ -481,7 +479,7 @@ void SettingsTest::refusedSettingsFileChangesNothing() {
   QVERIFY(h.st.Image == image);
   QCOMPARE(Settings(h.st), settings);
   QCOMPARE(Shown(f), shown);
-  QCOMPARE(History(*h.form)->count(), steps);
+  QCOMPARE(StepCount(*h.form), steps);
   QVERIFY(h.form->isWindowModified());
   QVERIFY(Folder(h.dir.path()) == files);
   // Still loaded and usable: a save writes the file as it was.
@@ -507,7 +505,7 @@ void SettingsTest::loadingIsOneStepAndTheMarksFollow() {
 
   LoadThroughDialog(h, h.dir / "friend.ini");
   QVERIFY(h.script->errors.isEmpty());
-  QCOMPARE(History(*h.form)->count(), 2);
+  QCOMPARE(StepCount(*h.form), 2);
   const Bytes loaded = h.st.Image;
   const QString settingsLoaded = Settings(h.st);
   const QString shownLoaded = Shown(f);
@@ -535,10 +533,10 @@ void SettingsTest::loadingIsOneStepAndTheMarksFollow() {
   // an undo never leads to a value that no box can show.
   WriteText(h.dir / "beyond.ini", "[PATCH]\r\nOL_S_N = 20\r\nMissiles = 0\r\nST_S_T = 200\r\n");
   const Bytes beforeBeyond = h.st.Image;
-  const int step = History(*h.form)->index();
+  const int step = StepIndex(*h.form);
   LoadThroughDialog(h, h.dir / "beyond.ini");
   QVERIFY(h.script->errors.isEmpty());
-  QCOMPARE(History(*h.form)->index(), step + 1);
+  QCOMPARE(StepIndex(*h.form), step + 1);
   QCOMPARE(GetShieldNum(h.st, ShieldKind::OrbitalLaser), 10);
   QCOMPARE(GetMissileCount(h.st), 1);
   QCOMPARE(GetShieldType(h.st, ShieldKind::Station), 3);
@@ -617,7 +615,7 @@ void SettingsTest::loadSettingsAsksWithWhatTheyChange() {
   QVERIFY(h.script->confirmCancelByDefault[0]);
   QCOMPARE(h.script->confirmButtons[0], QStringLiteral("&Load settings"));
   QVERIFY(h.st.Image == opened);  // cancelled: nothing changed, no step to undo
-  QCOMPARE(History(*h.form)->count(), 0);
+  QCOMPARE(StepCount(*h.form), 0);
   QCOMPARE(f.edNMissile->value(), 8);
 
   // Fewer lines than now, every class kept: said first as well.
@@ -638,7 +636,7 @@ void SettingsTest::loadSettingsAsksWithWhatTheyChange() {
            qPrintable(h.script->confirmations[1]));
   QVERIFY(h.script->confirmCancelByDefault[1]);
   QCOMPARE(h.st.Cur.Lines, 150);
-  const int steps = History(*h.form)->count();  // the typed count, no load
+  const int steps = StepCount(*h.form);  // the typed count, no load
   QCOMPARE(steps, 1);
 
   // The window's own settings with one rule changed: Enter loads them.
@@ -659,7 +657,7 @@ void SettingsTest::loadSettingsAsksWithWhatTheyChange() {
   QVERIFY(!h.script->confirmCancelByDefault[2]);
   QCOMPARE(f.edNMissile->value(), 19);
   QCOMPARE(GetMissileCount(h.st), 19);
-  QCOMPARE(History(*h.form)->count(), steps + 1);
+  QCOMPARE(StepCount(*h.form), steps + 1);
 
   // The same file once more changes nothing: nothing to ask.
   h.script->settingsOpenAnswers << ToQString(h.dir / "full.ini");
@@ -687,7 +685,7 @@ void SettingsTest::droppedSettingsFileIsLoaded() {
   QVERIFY(GetM6Dock(h.st));
   QCOMPARE(f.edNMissile->value(), 21);
   QVERIFY(f.cbxAllowM6->isChecked());
-  QCOMPARE(History(*h.form)->count(), 1);
+  QCOMPARE(StepCount(*h.form), 1);
   QCOMPARE(h.script->openDialogs, 1);
   QVERIFY(h.script->settingsStartFolders.isEmpty());  // no dialog
 
@@ -838,7 +836,7 @@ void SettingsTest::restoreGameValueFromTheContextMenu() {
   }
   QCOMPARE(o.Get(h.st), other);
   QVERIFY(Marked(widget));
-  const int steps = History(*h.form)->count();
+  const int steps = StepCount(*h.form);
   const Bytes changed = h.st.Image;
   QVERIFY(ShowActive(*h.form));
   widget->setFocus();
@@ -852,7 +850,7 @@ void SettingsTest::restoreGameValueFromTheContextMenu() {
   QCOMPARE(o.Get(h.st), o.Game());
   QVERIFY(!Marked(widget));
   QVERIFY(widget->toolTip().isEmpty());
-  QCOMPARE(History(*h.form)->count(), steps + 1);
+  QCOMPARE(StepCount(*h.form), steps + 1);
   Action(*h.form, "btnUndo")->trigger();
   QVERIFY(h.st.Image == changed);
   QVERIFY(Marked(widget));
@@ -916,7 +914,7 @@ void SettingsTest::restoreGameClassFromTheContextMenu() {
   QTest::keyClicks(QApplication::focusWidget(), other);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   QCOMPARE(QString::fromStdString(ClassNameOf(h.st.Ships.Line(kRow).CurClass)), other);
-  const int steps = History(*h.form)->count();
+  const int steps = StepCount(*h.form);
   const Bytes changed = h.st.Image;
 
   MenuAnswer answer;
@@ -926,7 +924,7 @@ void SettingsTest::restoreGameClassFromTheContextMenu() {
   if (how == "Shift+F10" || how == "Menu") QVERIFY2(answer.itemActive, "opened by a key, the item is under the cursor");
   QCOMPARE(h.st.Ships.Line(kRow).CurClass, game);
   QCOMPARE(f.gvShips->model()->index(kRow, 2).data().toString(), QString::fromStdString(ClassNameOf(game)));
-  QCOMPARE(History(*h.form)->count(), steps + 1);
+  QCOMPARE(StepCount(*h.form), steps + 1);
   Action(*h.form, "btnUndo")->trigger();
   QCOMPARE(QString::fromStdString(ClassNameOf(h.st.Ships.Line(kRow).CurClass)), other);
   QVERIFY(h.st.Image == changed);

@@ -27,10 +27,18 @@
 #include "container/state.h"
 #include "patches/options.h"
 #include "support/synth_obj.h"
+#include "ui/grid_view.h"
 #include "ui/pt_main.h"
+#include "ui/ships_model.h"
+#include "ui/spin_edit.h"
 #include "ui/user_dialogs.h"
 
 namespace dozor::test {
+
+// The window's history of steps: how many there are, and how many of them
+// are done.
+inline int StepCount(const TForm1& form) { return static_cast<int>(form.Session().History().Count()); }
+inline int StepIndex(const TForm1& form) { return static_cast<int>(form.Session().History().Index()); }
 
 struct DialogScript {
   QStringList openAnswers;  // taken one per open dialog; empty text = cancel

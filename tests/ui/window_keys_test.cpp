@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QUndoStack>
 #include <algorithm>
 #include <fstream>
 #include <map>
