@@ -87,6 +87,8 @@ void TSession::Save(const std::filesystem::path& file) {
 
 void TSession::WriteSettings(const std::filesystem::path& iniPath) const { GenerateIni(st_, iniPath); }
 
+std::string TSession::ReadSettings(const std::filesystem::path& iniPath) { return ReadChosenSettingsFile(iniPath); }
+
 TRuleChanges TSession::PreviewSettings(std::string_view bytes, const std::filesystem::path& iniPath) const {
   return dozor::PreviewSettings(st_, bytes, iniPath);
 }

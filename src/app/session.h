@@ -76,6 +76,9 @@ class TSession {
   void Save(const std::filesystem::path& file);
   // Writes the settings file of the loaded file (GenerateIni).
   void WriteSettings(const std::filesystem::path& iniPath) const;
+  // Reads a settings file the person chose (ReadChosenSettingsFile: its
+  // limits and refusals); touches no session, so it may run on any thread.
+  static std::string ReadSettings(const std::filesystem::path& iniPath);
   // What loading the settings file's bytes would change; nothing changes.
   TRuleChanges PreviewSettings(std::string_view bytes, const std::filesystem::path& iniPath) const;
   // Loads the settings file's bytes, all or nothing, with every value

@@ -13,7 +13,6 @@
 #include "app/game_folder.h"
 #include "app/user_texts.h"
 #include "base/errors.h"
-#include "settings/settings_file.h"
 #include "ui/aside_work.h"
 #include "ui/error_texts.h"
 #include "ui/file_paths.h"
@@ -222,7 +221,7 @@ void TForm1::LoadSettings(const QString& path) {
     std::optional<std::string> read;
     try {
       read = RunAside(this, QStringLiteral("Reading the settings file \"%1\"…").arg(Shown(path)),
-                      [file = ToPath(path)] { return ReadChosenSettingsFile(file); });
+                      [file = ToPath(path)] { return TSession::ReadSettings(file); });
     } catch (const std::exception& e) {
       throw DozorError(SettingsErrorText(path, e).toStdString());
     }
