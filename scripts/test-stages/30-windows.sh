@@ -751,6 +751,39 @@ for theme in dark light; do
   cases=$((cases + 1))
   echo "ok   AppsUseLightTheme $value: a $theme window (colour $colour)"
 done
+
+step "the window follows a change of the app theme while it is open"
+# The user switches the app mode while dozor runs: Windows writes the value
+# and tells every top-level window ("ImmersiveColorSet").
+# wait_colour DARK|LIGHT: polls the grid's colour for up to ten seconds.
+wait_colour() {
+  local tries
+  for ((tries = 0; tries < 50; tries++)); do
+    colour="$(window_colour)"
+    level=$((16#${colour:0:2}))
+    if [[ "$1" == dark ]]; then ((level < 0x60)) && return 0; else ((level > 0xC0)) && return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
+announce="$winbuild/packaging/dozor_announce_setting.exe"
+"$wine" reg add "$personalize" /v AppsUseLightTheme /t REG_DWORD /d 1 /f >/dev/null 2>&1 ||
+  fail "Wine's registry took no AppsUseLightTheme"
+start_window theme-live
+focus "$main"
+wait_colour light || fail "with AppsUseLightTheme 1 the window is not light (colour $colour)"
+for theme in dark light; do
+  value=0
+  [[ "$theme" == light ]] && value=1
+  "$wine" reg add "$personalize" /v AppsUseLightTheme /t REG_DWORD /d "$value" /f >/dev/null 2>&1 ||
+    fail "Wine's registry took no AppsUseLightTheme"
+  "$wine" "$announce" ImmersiveColorSet || fail "the change of the app theme could not be announced"
+  wait_colour "$theme" || fail "after the switch to AppsUseLightTheme $value the window is not $theme (colour $colour)"
+  shot "window-live-$theme"
+  cases=$((cases + 1))
+  echo "ok   switched to AppsUseLightTheme $value while open: a $theme window (colour $colour)"
+done
+close_window theme-live
 "$wine" reg delete "$personalize" /v AppsUseLightTheme /f >/dev/null 2>&1 || true
 wineserver -k 2>/dev/null || true
 fi

@@ -74,7 +74,10 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   setCentralWidget(PgCtrl);
   // A new application palette (the system's dark or light): the marks again
   // in its colours.
-  WhenPaletteChanges(this, [this] { ShowMarks(); });
+  WhenPaletteChanges(this, [this] {
+    ShowGridColours();
+    ShowMarks();
+  });
   BuildShipsPage();
   BuildOptionPages();
   // A page switch ends what is being typed on the page that is left.
@@ -221,11 +224,7 @@ void TForm1::BuildShipsPage() {
   gvShips->setMinimumWidth(columnsWidth + gvShips->verticalScrollBar()->sizeHint().width() + 2 * gvShips->frameWidth() +
                            2);
   gvShips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // The grid's background is the menu colour of the system.
-  QPalette pal = gvShips->palette();
-  pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-  pal.setColor(QPalette::AlternateBase, pal.color(QPalette::Window));
-  gvShips->setPalette(pal);
+  ShowGridColours();
   gvShips->setFrameShape(QFrame::StyledPanel);
   QStringList names;
   for (const TShipType& type : kShipTypes) names << FromUtf8(type.Name);
@@ -332,6 +331,15 @@ void TForm1::ShowDocument() {
 void TForm1::ShowMarks() {
   options_->ShowMarks(session_.Doc());
   gvShips->viewport()->update();
+}
+
+void TForm1::ShowGridColours() {
+  // The grid's background is the window colour of the system, in the
+  // application's palette of the moment (light or dark).
+  QPalette pal = QApplication::palette(gvShips);
+  pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+  pal.setColor(QPalette::AlternateBase, pal.color(QPalette::Window));
+  gvShips->setPalette(pal);
 }
 
 void TForm1::EnableForFile(bool loaded) {

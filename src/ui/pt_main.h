@@ -158,6 +158,9 @@ class TForm1 : public QMainWindow {
   // The caption's unsaved marker and the undo and redo buttons follow the
   // session, also while a value is typed.
   void ShowUnsaved();
+  // The grid's own colours, made from the application's palette (again
+  // when the system switches between light and dark).
+  void ShowGridColours();
   // Marks what differs from the game's: the options and the ship lines.
   void ShowMarks();
   // The Ships page enabled or not, and the toolbar buttons that need a file.

@@ -29,6 +29,7 @@ class ThemeTest : public QObject {
   void textOnAMarkIsReadableInBothPalettes_data();
   void textOnAMarkIsReadableInBothPalettes();
   void theMarksFollowThePalette();
+  void theWholeWindowFollowsASwitch();
   void theAboutBoxTextIsReadableInBothPalettes_data() { textOnAMarkIsReadableInBothPalettes_data(); }
   void theAboutBoxTextIsReadableInBothPalettes();
   void theAppThemeValueAsWindowsMeansIt_data();
@@ -103,6 +104,38 @@ void ThemeTest::theMarksFollowThePalette() {
   QApplication::setPalette(light_);
   QCOMPARE(shown(), MarkColor(light_));
   QCOMPARE(line(), MarkColor(light_));
+}
+
+// A switch between light and dark while the window is open (the system's
+// app mode changed) reaches every part of it: no widget keeps a colour of
+// the palette before, the ships grid's own background included.
+void ThemeTest::theWholeWindowFollowsASwitch() {
+  WindowHarness h;
+  h.Open(h.Write("first.obj", MakeKnownFile(1)));
+  h.ui->edNMissile->setValue(20);
+  const auto lightParts = [&] {
+    QStringList light;
+    for (const QWidget* w : h.form->findChildren<QWidget*>()) {
+      for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base}) {
+        // A marked field keeps its mark, which has a colour of its own.
+        if (role == QPalette::Base && w->palette().color(role) == MarkColor(QApplication::palette())) continue;
+        if (w->palette().color(role).lightness() >= 128) {
+          light << QStringLiteral("%1 (%2)").arg(w->objectName(), QString::number(role));
+        }
+      }
+    }
+    light.removeDuplicates();
+    return light;
+  };
+  QApplication::setPalette(DarkPalette());
+  // Qt tells the windows by posted events.
+  QCoreApplication::sendPostedEvents();
+  const QStringList light = lightParts();
+  QVERIFY2(light.isEmpty(), qPrintable(QStringLiteral("light in a dark palette: ") + light.join(QStringLiteral(", "))));
+  QCOMPARE(h.ui->gvShips->palette().color(QPalette::Base), DarkPalette().color(QPalette::Window));
+  QApplication::setPalette(light_);
+  QCoreApplication::sendPostedEvents();
+  QCOMPARE(h.ui->gvShips->palette().color(QPalette::Base), light_.color(QPalette::Window));
 }
 
 void ThemeTest::theAppThemeValueAsWindowsMeansIt_data() {
