@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/errors.h"
@@ -35,6 +36,10 @@ std::optional<TReason> Distrust(const TFolder& in, const TNode& node, TNodeType 
   return why;
 }
 
+// What every dozor's lock on a folder is named by (followed by the folder's
+// identity), where the system names its locks.
+constexpr std::string_view kFolderLockPrefix = "dozor-folder-";
+
 }  // namespace
 
 const fs::path& BackupFolderName() {
@@ -45,7 +50,7 @@ const fs::path& BackupFolderName() {
 bool IsBackupFolder(const TFolder& folder) { return folder.NamedAbove(kBackupFolderName); }
 
 TFolderLock LockFolder(const TFolder& folder, std::chrono::milliseconds wait) {
-  std::optional<TFolderLock> lock = TFolderLock::Take(folder, wait);
+  std::optional<TFolderLock> lock = TFolderLock::Take(folder, kFolderLockPrefix, wait);
   if (!lock) {
     throw FileError(folder.Path(),
                     "The folder " + Quoted(folder.Path()) + " is in use by another dozor; try again when that one is done.",

@@ -165,11 +165,15 @@ TResolved ResolveName(const TFolder& folder, const std::filesystem::path& name);
 // returns nothing when it does not. Where the system cannot lock the folder
 // at all, it is used unlocked. A folder that this process holds already is
 // shared (on Windows, by the same thread): it stays locked until its last
-// lock goes.
+// lock goes. Every process that takes a folder's lock gives the same
+// `prefix`: on Windows the lock is a named object, the prefix followed by
+// the folder's identity; POSIX locks the open folder itself and names
+// nothing.
 class TFolderLock {
  public:
   struct TImpl;
-  static std::optional<TFolderLock> Take(const TFolder& folder, std::chrono::milliseconds wait);
+  static std::optional<TFolderLock> Take(const TFolder& folder, std::string_view prefix,
+                                         std::chrono::milliseconds wait);
   TFolderLock(TFolderLock&&) noexcept;
   TFolderLock& operator=(TFolderLock&&) noexcept;
   ~TFolderLock();

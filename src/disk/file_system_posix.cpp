@@ -325,7 +325,8 @@ TFolderLock::TFolderLock(TFolderLock&&) noexcept = default;
 TFolderLock& TFolderLock::operator=(TFolderLock&&) noexcept = default;
 TFolderLock::~TFolderLock() = default;
 
-std::optional<TFolderLock> TFolderLock::Take(const TFolder& folder, std::chrono::milliseconds wait) {
+std::optional<TFolderLock> TFolderLock::Take(const TFolder& folder, std::string_view /*prefix*/,
+                                             std::chrono::milliseconds wait) {
   auto impl = std::make_unique<TImpl>();
   impl->Key = {folder.Node().Id.Device, folder.Node().Id.Inode};
   // A folder this process holds already is shared, not locked again.

@@ -258,12 +258,14 @@ TFolderLock::TFolderLock(TFolderLock&&) noexcept = default;
 TFolderLock& TFolderLock::operator=(TFolderLock&&) noexcept = default;
 TFolderLock::~TFolderLock() = default;
 
-std::optional<TFolderLock> TFolderLock::Take(const TFolder& folder, std::chrono::milliseconds wait) {
+std::optional<TFolderLock> TFolderLock::Take(const TFolder& folder, std::string_view prefix,
+                                             std::chrono::milliseconds wait) {
   auto impl = std::make_unique<TImpl>();
   // One lock for each folder on the machine, by the folder's identity, for
   // every user's runs where the system allows, else for this session's.
   const TFileId id = folder.Node().Id;
-  const std::wstring own = L"dozor-folder-" + std::to_wstring(id.Device) + L"-" + std::to_wstring(id.Inode);
+  const std::wstring own = std::filesystem::path(std::u8string(prefix.begin(), prefix.end())).wstring() +
+                           std::to_wstring(id.Device) + L"-" + std::to_wstring(id.Inode);
   for (const wchar_t* space : {L"Global\\", L"Local\\"}) {
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, (space + own).c_str());
     if (mutex != nullptr) {
