@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/edit_history.h"
+#include "base/scoped_count.h"
 #include "app/rule_changes.h"
 #include "container/document.h"
 #include "container/state.h"
@@ -123,16 +124,7 @@ class TSession {
 
   // Nothing is recorded while the returned object lives: the window setting
   // its own controls.
-  class TQuiet {
-   public:
-    explicit TQuiet(int& depth) : depth_(depth) { ++depth_; }
-    ~TQuiet() { --depth_; }
-    TQuiet(const TQuiet&) = delete;
-    TQuiet& operator=(const TQuiet&) = delete;
-
-   private:
-    int& depth_;
-  };
+  using TQuiet = TScopedCount;
   [[nodiscard]] TQuiet Quiet() { return TQuiet(quiet_); }
 
   // The window closes: the image is let go.

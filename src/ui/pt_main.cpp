@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/scoped_count.h"
 #include "catalogue/ships.h"
 #include "container/pt_const.h"
 #include "patches/options.h"
@@ -37,18 +38,6 @@ namespace dozor {
 namespace {
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// Raises a counter for its lifetime.
-class TRaise {
- public:
-  explicit TRaise(int& counter) : c_(counter) { ++c_; }
-  ~TRaise() { --c_; }
-  TRaise(const TRaise&) = delete;
-  TRaise& operator=(const TRaise&) = delete;
-
- private:
-  int& c_;
-};
 
 // A hint holds the tooltip and the status-bar text, separated by "|".
 void SetHint(QAction* action, const QString& hint) {
@@ -265,7 +254,7 @@ void TForm1::Guard(const std::function<void()>& body) {
   }
   QString error;
   try {
-    const TRaise depth(handlerDepth_);
+    const TScopedCount depth(handlerDepth_);
     body();
     return;
   } catch (...) {
