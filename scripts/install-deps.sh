@@ -12,7 +12,8 @@ set -euo pipefail
 
 profile="${1:-build}"
 
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libsimpleini-dev fonts-dejavu-core)
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libsimpleini-dev fonts-dejavu-core
+          qt6-l10n-tools qt6-translations-l10n)
 if [[ "$profile" == test ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
              clang libclang-rt-14-dev libfuzzer-14-dev
