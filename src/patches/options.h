@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "base/translatable.h"
 #include "catalogue/rule_values.h"
 #include "patches/rules.h"
 
@@ -29,7 +30,7 @@ enum class TOptionPage { Weapon, Misc };
 struct TOption {
   const char* Key;          // settings-file key
   const char* Control;      // the name of the window's control
-  const char* Caption;      // the text beside it
+  const char* Caption;      // the text beside it, in English (the window translates it)
   const TNumberRule* Rule;  // a number rule; nullptr for an on/off rule
   bool GameOn;              // an on/off rule's state in an unpatched file
   std::int32_t (*Get)(const TDocument&);     // an on/off rule gives 0 or 1
@@ -108,28 +109,28 @@ inline constexpr auto kRestoreOrder = std::to_array<std::string_view>(
 inline constexpr std::array kOptions = [] {
   using namespace option_rows;
   auto rows = std::to_array<TOption>({
-      {"OL_S_T", "edTShOrb", "Type shield orbitallaser", &kOrbitalShieldTypeRule, false, ShieldType<kOrb>,
-       SetType<kOrb>, kMisc, true},
-      {"OL_S_N", "edNShOrb", "Num shields orbitallaser", &kOrbitalShieldNumRule, false, ShieldNum<kOrb>,
-       SetNum<kOrb>, kMisc, true},
-      {"SAT_S_T", "edTShSat", "Type shield satellite", &kSatelliteShieldTypeRule, false, ShieldType<kSat>,
-       SetType<kSat>, kMisc, true},
-      {"SAT_S_N", "edNShSat", "Num shields satellite", &kSatelliteShieldNumRule, false, ShieldNum<kSat>,
-       SetNum<kSat>, kMisc, true},
-      {"ST_S_T", "edTShStt", "Type shield station", &kStationShieldTypeRule, false, ShieldType<kStt>,
-       SetType<kStt>, kMisc, false},
-      {"ST_S_N", "edNShStt", "Num shields station", &kStationShieldNumRule, false, ShieldNum<kStt>, SetNum<kStt>,
-       kMisc, true},
-      {"M2", "cbxAllowM2", "Allow TS,TP dock to M2", nullptr, kGameM2Dock, OnOff<GetM2Dock>, SetOnOff<SetM2Dock>,
-       kMisc, true},
-      {"M6", "cbxAllowM6", "Allow M5,M4,M3 dock to M6", nullptr, kGameM6Dock, OnOff<GetM6Dock>,
-       SetOnOff<SetM6Dock>, kMisc, true},
-      {"Missiles", "edNMissile", "Num missiles in TRockets", &kMissileCountRule, false, GetMissileCount,
-       SetMissileCount, kWeapon, true},
-      {"AstDestroy", "cbAster", "Allow destroy asteroids for Hornet and above", nullptr, kGameAsteroidRule,
-       OnOff<GetAsteroidRule>, SetOnOff<SetAsteroidRule>, kWeapon, true},
-      {"Lasers", "edNLaser", "Num lasers in TLasers", &kLaserCountRule, false, GetLaserCount, SetLaserCount, kWeapon,
-       true},
+      {"OL_S_T", "edTShOrb", DOZOR_TRANSLATABLE("Options", "Type shield orbitallaser"),
+       &kOrbitalShieldTypeRule, false, ShieldType<kOrb>, SetType<kOrb>, kMisc, true},
+      {"OL_S_N", "edNShOrb", DOZOR_TRANSLATABLE("Options", "Num shields orbitallaser"),
+       &kOrbitalShieldNumRule, false, ShieldNum<kOrb>, SetNum<kOrb>, kMisc, true},
+      {"SAT_S_T", "edTShSat", DOZOR_TRANSLATABLE("Options", "Type shield satellite"),
+       &kSatelliteShieldTypeRule, false, ShieldType<kSat>, SetType<kSat>, kMisc, true},
+      {"SAT_S_N", "edNShSat", DOZOR_TRANSLATABLE("Options", "Num shields satellite"),
+       &kSatelliteShieldNumRule, false, ShieldNum<kSat>, SetNum<kSat>, kMisc, true},
+      {"ST_S_T", "edTShStt", DOZOR_TRANSLATABLE("Options", "Type shield station"),
+       &kStationShieldTypeRule, false, ShieldType<kStt>, SetType<kStt>, kMisc, false},
+      {"ST_S_N", "edNShStt", DOZOR_TRANSLATABLE("Options", "Num shields station"),
+       &kStationShieldNumRule, false, ShieldNum<kStt>, SetNum<kStt>, kMisc, true},
+      {"M2", "cbxAllowM2", DOZOR_TRANSLATABLE("Options", "Allow TS,TP dock to M2"),
+       nullptr, kGameM2Dock, OnOff<GetM2Dock>, SetOnOff<SetM2Dock>, kMisc, true},
+      {"M6", "cbxAllowM6", DOZOR_TRANSLATABLE("Options", "Allow M5,M4,M3 dock to M6"),
+       nullptr, kGameM6Dock, OnOff<GetM6Dock>, SetOnOff<SetM6Dock>, kMisc, true},
+      {"Missiles", "edNMissile", DOZOR_TRANSLATABLE("Options", "Num missiles in TRockets"),
+       &kMissileCountRule, false, GetMissileCount, SetMissileCount, kWeapon, true},
+      {"AstDestroy", "cbAster", DOZOR_TRANSLATABLE("Options", "Allow destroy asteroids for Hornet and above"),
+       nullptr, kGameAsteroidRule, OnOff<GetAsteroidRule>, SetOnOff<SetAsteroidRule>, kWeapon, true},
+      {"Lasers", "edNLaser", DOZOR_TRANSLATABLE("Options", "Num lasers in TLasers"),
+       &kLaserCountRule, false, GetLaserCount, SetLaserCount, kWeapon, true},
   });
   // Each list names every row of its own once: as many names as rows, and
   // every row found.
