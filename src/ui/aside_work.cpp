@@ -2,6 +2,7 @@
 #include "ui/aside_work.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
@@ -18,6 +19,11 @@
 
 namespace dozor {
 namespace {
+
+// The words of this file, for the translations.
+class TWords {
+  Q_DECLARE_TR_FUNCTIONS(AsideWork)
+};
 
 // Holds back what a person does (keys, clicks, the wheel, drops, a close by
 // the window manager) from every window but the work's dialog; drawing,
@@ -85,7 +91,7 @@ bool WaitAside(QWidget* parent, const QString& what, const std::function<bool()>
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   if (done()) return true;
-  QProgressDialog dialog(what, QStringLiteral("Cancel"), 0, 0, parent);
+  QProgressDialog dialog(what, TWords::tr("Cancel"), 0, 0, parent);
   dialog.setObjectName(QStringLiteral("dlgAside"));
   dialog.setWindowTitle(ApplicationTitle());
   dialog.setMinimumWidth(TitleWidth(dialog.windowTitle()));

@@ -52,7 +52,7 @@ TGameFolderDialog::TGameFolderDialog(TUserDialogs& dialogs, const TDocument* loa
                                      std::filesystem::path settingsSource, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), loaded_(loaded), settingsSource_(std::move(settingsSource)) {
   setObjectName(QStringLiteral("dlgGameFolder"));
-  setWindowTitle(QStringLiteral("Game folder"));
+  setWindowTitle(tr("Game folder"));
   auto* layout = new QVBoxLayout(this);
 
   folderLabel_ = new QLabel(this);
@@ -139,10 +139,12 @@ void TGameFolderDialog::AddButtons(QVBoxLayout* layout) {
     buttons->addWidget(button);
     return button;
   };
-  btnApply_ = add("btnApplyAll", QStringLiteral("&Apply to all"));
-  btnRestore_ = add("btnRestoreOriginals", QStringLiteral("&Restore originals"));
+  //: the button of the run named "Apply to all"
+  btnApply_ = add("btnApplyAll", tr("&Apply to all"));
+  //: the button of the run named "Restore originals"
+  btnRestore_ = add("btnRestoreOriginals", tr("&Restore originals"));
   buttons->addStretch(1);
-  btnClose_ = add("btnClose", QStringLiteral("Close"));
+  btnClose_ = add("btnClose", tr("Close"));
   // Enter on a focused button presses it, as anywhere on the desktop.
   for (QPushButton* button : {btnApply_, btnRestore_, btnClose_}) button->installEventFilter(this);
   connect(btnApply_, &QPushButton::clicked, this, &TGameFolderDialog::ApplyToAll);
@@ -170,7 +172,7 @@ bool TGameFolderDialog::eventFilter(QObject* watched, QEvent* event) {
 
 bool TGameFolderDialog::ShowFolder(const QString& folder) {
   folder_ = ToPath(folder);
-  folderText_ = QStringLiteral("Folder: %1").arg(QDir::toNativeSeparators(folder));
+  folderText_ = tr("Folder: %1").arg(QDir::toNativeSeparators(folder));
   ShowFolderName();
   try {
     // Every file is read: on a slow disk that takes a while, which the
@@ -184,13 +186,13 @@ bool TGameFolderDialog::ShowFolder(const QString& folder) {
   }
   status_->clear();
   if (model_->rowCount() == 0) {
-    hint_->setText(QStringLiteral("No object files in %1").arg(QDir::toNativeSeparators(folder)));
+    hint_->setText(tr("No object files in %1").arg(QDir::toNativeSeparators(folder)));
   } else if (loaded_ != nullptr && loaded_->Loaded) {
-    hint_->setText(QStringLiteral("Values that differ from the loaded file's present settings are marked. "
-                                  "Enter or a double click opens a file."));
-  } else {
     hint_->setText(
-        QStringLiteral("No file is loaded: there are no settings to apply. Enter or a double click opens a file."));
+        tr("Values that differ from the loaded file's present settings are marked. Enter or a double click opens a "
+           "file."));
+  } else {
+    hint_->setText(tr("No file is loaded: there are no settings to apply. Enter or a double click opens a file."));
   }
   FitColumns();
   if (model_->rowCount() > 0) table_->setCurrentIndex(model_->index(0, TGameFolderModel::kFile));
@@ -287,7 +289,7 @@ void TGameFolderDialog::UpdateButtons() {
 
 std::optional<std::vector<TGameFile>> TGameFolderDialog::FindAside() {
   return RunAside(parentWidget() != nullptr && !isVisible() ? parentWidget() : this,
-                  QStringLiteral("Reading the files of \"%1\"…").arg(QDir::toNativeSeparators(FromPath(folder_))),
+                  tr("Reading the files of \"%1\"…").arg(QDir::toNativeSeparators(FromPath(folder_))),
                   [folder = folder_] { return FindGameFiles(folder); });
 }
 
@@ -304,8 +306,7 @@ bool TGameFolderDialog::ShowPlan(const std::function<std::vector<TFilePlan>()>& 
   try {
     // The plan reads every file again, aside; Cancel asks nothing.
     std::optional<std::vector<TFilePlan>> made =
-        RunAside(this, QStringLiteral("Looking at the files of \"%1\"…").arg(QDir::toNativeSeparators(FromPath(folder_))),
-                 plan);
+        RunAside(this, tr("Looking at the files of \"%1\"…").arg(QDir::toNativeSeparators(FromPath(folder_))), plan);
     if (!made) return false;
     plans = std::move(*made);
   } catch (const std::exception& e) {
@@ -331,7 +332,7 @@ void TGameFolderDialog::Run(TRunKind kind, const QString& label, const std::vect
     // One run at a time in a game folder, this window's or another dozor's.
     const TFolderLock lock = LockGameFolder(folder_);
     // Qt's progress dialog shows itself only when the run takes a while.
-    QProgressDialog progress(label, QStringLiteral("Cancel"), 0, count, this);
+    QProgressDialog progress(label, tr("Cancel"), 0, count, this);
     progress.setObjectName(QStringLiteral("dlgProgress"));
     progress.setWindowTitle(ApplicationTitle());
     // As wide as the window manager needs for the whole title.
@@ -416,10 +417,10 @@ void TGameFolderDialog::ApplyToAll() {
   }
   const QString copies = CopiesText(files, folder_);
   const QString question = ApplyQuestion(folder, summary, copies);
-  if (!dialogs_.Confirm(this, question, QStringLiteral("&Apply to %1").arg(FilesText(summary.Changing)), !copies.isEmpty())) {
+  if (!dialogs_.Confirm(this, question, ApplyButtonText(summary.Changing), !copies.isEmpty())) {
     return;
   }
-  Run(TRunKind::Apply, QStringLiteral("Applying the settings…"), plans, [&](const TFolderProgress& progress) {
+  Run(TRunKind::Apply, tr("Applying the settings…"), plans, [&](const TFolderProgress& progress) {
     return ApplyToGameFiles(model_->Files(), settings, settingsSource_, progress);
   });
 }
@@ -441,8 +442,8 @@ void TGameFolderDialog::RestoreOriginals() {
     return;
   }
   const QString question = RestoreQuestion(folder, summary);
-  if (!dialogs_.Confirm(this, question, QStringLiteral("&Restore %1").arg(FilesText(summary.Changing)), false)) return;
-  Run(TRunKind::Restore, QStringLiteral("Restoring the originals…"), plans,
+  if (!dialogs_.Confirm(this, question, RestoreButtonText(summary.Changing), false)) return;
+  Run(TRunKind::Restore, tr("Restoring the originals…"), plans,
       [&](const TFolderProgress& progress) { return RestoreGameFiles(model_->Files(), progress); });
 }
 
@@ -453,8 +454,9 @@ void TGameFolderDialog::OpenRow(int row) {
   // The table says already that such a file cannot be opened: the loaded
   // file stays, and the dialog says why.
   if (file.Kind != TFileKind::Known) {
-    const QString why = file.Reason.Kind == TReasonKind::None ? Utf8Text(StateWord(file)) : ReasonWords(file.Reason);
-    status_->setText(QStringLiteral("%1 cannot be opened: %2").arg(RelativeText(file.Relative), why));
+    const QString why = file.Reason.Kind == TReasonKind::None ? StateWords(file) : ReasonWords(file.Reason);
+    //: a file within the folder, then why it cannot be opened
+    status_->setText(tr("%1 cannot be opened: %2").arg(RelativeText(file.Relative), why));
     return;
   }
   status_->clear();

@@ -8,6 +8,7 @@
 #include "container/document.h"
 #include "patches/options.h"
 #include "settings/settings_file.h"
+#include "ui/core_words.h"
 #include "ui/file_paths.h"
 #include "ui/run_report.h"
 #include "ui/ships_model.h"
@@ -110,7 +111,8 @@ QString TGameFolderModel::ResultText(const TGameFile& file) const {
   // A file that came to something else than its plan said (the disk
   // changed in between) says what was planned.
   if (result.Planned) {
-    text += QStringLiteral(" (not as planned: %1)").arg(PlannedOutcomeText(*result.Planned));
+    //: what a file came to, then what its plan said it would
+    text = tr("%1 (not as planned: %2)").arg(text, PlannedOutcomeText(*result.Planned));
   }
   return text;
 }
@@ -118,10 +120,11 @@ QString TGameFolderModel::ResultText(const TGameFile& file) const {
 QString TGameFolderModel::RowDetails(int row) const {
   if (row < 0 || row >= rowCount()) return {};
   const TGameFile& file = files_.at(static_cast<std::size_t>(row));
-  QString text = RelativeText(file.Relative) + QStringLiteral(" (") + Utf8Text(StateWord(file)) + QStringLiteral(")");
+  //: a file within the folder and its state
+  const QString text = tr("%1 (%2)").arg(RelativeText(file.Relative), StateWords(file));
   const QString why = ResultText(file);
-  if (!why.isEmpty()) text += QStringLiteral(": ") + why;
-  return text;
+  //: a file with its state, then its reason, plan or result
+  return why.isEmpty() ? text : tr("%1: %2").arg(text, why);
 }
 
 QVariant TGameFolderModel::data(const QModelIndex& index, int role) const {
@@ -135,13 +138,13 @@ QVariant TGameFolderModel::data(const QModelIndex& index, int role) const {
       case kGameFile:
         return Utf8Text(file.GameName);
       case kState:
-        return Utf8Text(StateWord(file));
+        return StateWords(file);
       case kBackup:
         if (role == Qt::ToolTipRole && file.BackupKept) return QDir::toNativeSeparators(FromPath(BackupPathOf(file.Path)));
         if (role == Qt::ToolTipRole && file.BackupReason.Kind != TReasonKind::None) {
           return ReasonWords(file.BackupReason);
         }
-        return Utf8Text(BackupWord(file));
+        return BackupWords(file);
       default:
         break;
     }
@@ -158,8 +161,8 @@ QVariant TGameFolderModel::data(const QModelIndex& index, int role) const {
     return bold;
   }
   if (role == Qt::AccessibleDescriptionRole && Marked(index.row(), column)) {
-    if (column == ChangedLinesColumn()) return QStringLiteral("Ship lines differ from the loaded file's");
-    return QStringLiteral("The loaded file's value: %1")
+    if (column == ChangedLinesColumn()) return tr("Ship lines differ from the loaded file's");
+    return tr("The loaded file's value: %1")
         .arg(reference_->at(static_cast<std::size_t>(column - kFirstValue)));
   }
   if (role == Qt::TextAlignmentRole && column >= kFirstValue && column <= ChangedLinesColumn()) {
@@ -171,27 +174,29 @@ QVariant TGameFolderModel::data(const QModelIndex& index, int role) const {
 QVariant TGameFolderModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
     // A value column's key with the caption of its control on its page.
-    if (section == ChangedLinesColumn()) return QStringLiteral("Ship lines whose class differs from the game's");
+    if (section == ChangedLinesColumn()) return tr("Ship lines whose class differs from the game's");
     const QString key = KeyOf(section);
     if (key.isEmpty()) return {};
-    if (key == Utf8Text(kLineCountKey)) return QStringLiteral("%1 — the number of ship lines").arg(key);
-    return QStringLiteral("%1 — %2").arg(key, QString::fromUtf8(OptionByKey(key.toStdString()).Caption));
+    //: %1 is the settings key "Count"
+    if (key == Utf8Text(kLineCountKey)) return tr("%1 — the number of ship lines").arg(key);
+    //: a settings key, then the caption of its control
+    return tr("%1 — %2").arg(key, OptionCaption(OptionByKey(key.toStdString())));
   }
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
   switch (section) {
     case kFile:
-      return QStringLiteral("File");
+      return tr("File");
     case kGameFile:
-      return QStringLiteral("Game file");
+      return tr("Game file");
     case kState:
-      return QStringLiteral("State");
+      return tr("State");
     case kBackup:
-      return QStringLiteral("Backup");
+      return tr("Backup");
     default:
       break;
   }
-  if (section == ChangedLinesColumn()) return QStringLiteral("Changed lines");
-  if (section == ResultColumn()) return ShowsPlan() ? QStringLiteral("Plan") : QStringLiteral("Result");
+  if (section == ChangedLinesColumn()) return tr("Changed lines");
+  if (section == ResultColumn()) return ShowsPlan() ? tr("Plan") : tr("Result");
   return KeyOf(section);
 }
 

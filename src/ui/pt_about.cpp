@@ -17,18 +17,21 @@ constexpr int kFadeStepMs = 8;  // 256 steps: about two seconds
 
 QStringList AboutCredits() {
   return {
-      QStringLiteral("Zevi Tarv Obj. Version ") + QStringLiteral(DOZOR_VERSION),
+      //: the program's name and %1 its version
+      TAboutBox::tr("Zevi Tarv Obj. Version %1").arg(QStringLiteral(DOZOR_VERSION)),
       QString(),
-      QStringLiteral("A patcher for the script objects"),
-      QStringLiteral("of the space game Tarv"),
+      //: the first of two lines that say what the program is
+      TAboutBox::tr("A patcher for the script objects"),
+      //: the second of two lines that say what the program is
+      TAboutBox::tr("of the space game Tarv"),
       QString(),
       QString(),
-      QStringLiteral("Code and design"),
+      TAboutBox::tr("Code and design"),
       QStringLiteral("Engineer Quasar"),
       QStringLiteral("Navigator Lumen"),
       QString(),
       QString(),
-      QStringLiteral("Testing and ideas"),
+      TAboutBox::tr("Testing and ideas"),
       QStringLiteral("Pilot Kestrel"),
       QStringLiteral("Pilot Wren"),
       QStringLiteral("Trader Halcyon"),
@@ -164,7 +167,7 @@ void TImage32::mouseReleaseEvent(QMouseEvent* event) {
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AboutBox"));
-  setWindowTitle(QStringLiteral("About"));
+  setWindowTitle(tr("About"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
   setModal(true);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/game_folder.h"
+#include "ui/core_words.h"
 
 namespace dozor {
 
@@ -26,7 +27,6 @@ QString Utf8Text(std::string_view text);
 QString FilesText(std::size_t n);
 // A file's path within the folder, with the system's separators.
 QString RelativeText(const std::filesystem::path& relative);
-QString ReasonWords(const TReason& reason);
 
 // What a plan says a file will come to, without its details.
 QString PlannedOutcomeText(TOutcome outcome);
@@ -72,8 +72,7 @@ QString FailuresText(TRunKind kind, const TRunCounts& counts, const std::vector<
 QString ReasonLines(const std::vector<TFileResult>& results);
 QString ReasonLines(const std::vector<TFilePlan>& plans);
 
-// Every failed file with its whole message, one line each. Each line names
-// the file first: not every message names it.
+// Every failed file with its reason, one line each, the file first.
 QString FailureDetails(const std::vector<TFileResult>& results);
 
 // How a plan sums up: the files that will change, those that hold what
@@ -91,5 +90,9 @@ QString ApplyQuestion(const QString& folder, const TPlanSummary& summary, const 
 QString RestoreQuestion(const QString& folder, const TPlanSummary& summary);
 // "No file in … has its original kept."
 QString NothingKeptText(const QString& folder);
+// The button of the question before a run: "&Apply to 12 files", "&Restore
+// 12 files".
+QString ApplyButtonText(std::size_t files);
+QString RestoreButtonText(std::size_t files);
 
 }  // namespace dozor

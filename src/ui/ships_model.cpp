@@ -55,7 +55,7 @@ QVariant TShipsModel::data(const QModelIndex& index, int role) const {
       if (!doc_.Loaded || index.column() != kClass) return {};
       const TShipLine& line = doc_.Ships.Line(row);
       if (line.CurClass == line.OrigClass) return {};
-      return QStringLiteral("The game's class: %1").arg(QString::fromStdString(ClassNameOf(line.OrigClass)));
+      return tr("The game's class: %1").arg(QString::fromStdString(ClassNameOf(line.OrigClass)));
     }
     default:
       return {};
@@ -67,8 +67,10 @@ QVariant TShipsModel::headerData(int section, Qt::Orientation orientation, int r
   if (role == Qt::DisplayRole) {
     switch (section) {
       case kNumber: return QStringLiteral("№");
-      case kIdent: return QStringLiteral("Ident");
-      default: return QStringLiteral("Type ship");
+      //: the column of the ship lines' symbol names
+      case kIdent: return tr("Ident");
+      //: the column of the ship lines' classes
+      default: return tr("Type ship");
     }
   }
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));

@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -21,17 +22,30 @@
 #endif
 
 namespace dozor {
+namespace {
+
+// The words of this file, for the translations.
+class TWords {
+  Q_DECLARE_TR_FUNCTIONS(Dialogs)
+};
+
+}  // namespace
 
 QString ApplicationTitle() { return QStringLiteral("Zevi ") + QStringLiteral(DOZOR_VERSION); }
 
 QString MainCaption() { return QStringLiteral("Hullforge Tarv, V") + QStringLiteral(DOZOR_VERSION); }
 
-QString SaveChangesQuestion(const QString& fileName) { return QStringLiteral("Save changes to %1?").arg(fileName); }
+//: %1 is the loaded file's name
+QString SaveChangesQuestion(const QString& fileName) { return TWords::tr("Save changes to %1?").arg(fileName); }
 
-QStringList ObjectFileFilters() { return {QStringLiteral("*.obj (*.obj)"), QStringLiteral("*.* (*)")}; }
+// A filter's name may be worded anew; its patterns in parentheses stay.
+QStringList ObjectFileFilters() {
+  //: the filter of object files in the file dialogs; the pattern in parentheses stays
+  return {TWords::tr("*.obj (*.obj)"), TWords::tr("*.* (*)")};
+}
 
 QStringList SettingsFileFilters() {
-  return {QStringLiteral("Settings files (*.ini)"), QStringLiteral("All files (*)")};
+  return {TWords::tr("Settings files (*.ini)"), TWords::tr("All files (*)")};
 }
 
 namespace {
@@ -172,7 +186,7 @@ QString TFolderChooser::Chosen() const {
   return folders.isEmpty() ? QString() : folders.first();
 }
 
-QString FolderChooserTitle() { return QStringLiteral("Choose the game's folder"); }
+QString FolderChooserTitle() { return TWords::tr("Choose the game's folder"); }
 
 int TitleWidth(const QString& title) {
   // The window manager draws the title in its own font, mostly bold and a
@@ -203,12 +217,12 @@ QString TDesktopDialogs::ChooseSaveFile(QWidget* parent, const QString& startFol
 
 QString TDesktopDialogs::ChooseSettingsFile(QWidget* parent, const QString& startFolder) {
   return RunFileDialog(parent, startFolder, QFileDialog::AcceptOpen, SettingsFileFilters(), QStringLiteral("ini"),
-                       QStringLiteral("Load settings"));
+                       TWords::tr("Load settings"));
 }
 
 QString TDesktopDialogs::ChooseSettingsSaveFile(QWidget* parent, const QString& startFolder) {
   return RunFileDialog(parent, startFolder, QFileDialog::AcceptSave, SettingsFileFilters(), QStringLiteral("ini"),
-                       QStringLiteral("Save settings as"));
+                       TWords::tr("Save settings as"));
 }
 
 void TDesktopDialogs::ShowMessage(QWidget* parent, const QString& text) {
@@ -243,9 +257,9 @@ TSaveAnswer TDesktopDialogs::AskSaveChanges(QWidget* parent, const QString& file
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
   // Each answer by its Alt key too (Esc cancels).
-  box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
-  box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
-  box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+  box.button(QMessageBox::Save)->setText(TWords::tr("&Save"));
+  box.button(QMessageBox::Discard)->setText(TWords::tr("&Discard"));
+  box.button(QMessageBox::Cancel)->setText(TWords::tr("Cancel"));
   FitTitle(box);
   switch (box.exec()) {
     case QMessageBox::Save:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/written_message.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSizeGrip>
@@ -9,6 +10,14 @@
 #include <algorithm>
 
 namespace dozor {
+namespace {
+
+// The words of this file, for the translations.
+class TWords {
+  Q_DECLARE_TR_FUNCTIONS(WrittenMessage)
+};
+
+}  // namespace
 
 TWrittenMessage::TWrittenMessage(QStatusBar* bar) : QObject(bar), bar_(bar), timer_(new QTimer(this)) {
   timer_->setSingleShot(true);
@@ -20,7 +29,8 @@ TWrittenMessage::TWrittenMessage(QStatusBar* bar) : QObject(bar), bar_(bar), tim
 }
 
 void TWrittenMessage::Show(const QString& what, const QString& path) {
-  text_ = QStringLiteral("%1 \"%2\"").arg(what, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+  //: what was done ("Saved", "Settings written to"), then the file's full path
+  text_ = TWords::tr("%1 \"%2\"").arg(what, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
   ShowFitted();
   timer_->start(6000);
 }

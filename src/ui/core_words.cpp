@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/core_words.h"
+
+#include <QCoreApplication>
+#include <string>
+
+#include "app/game_backups.h"
+#include "app/user_texts.h"
+#include "base/errors.h"
+
+namespace dozor {
+namespace {
+
+// The words of this file, for the translations.
+class TWords {
+  Q_DECLARE_TR_FUNCTIONS(Reasons)
+};
+
+QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString WithoutStop(QString text) {
+  if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  return text;
+}
+
+QString BackupFolderWords() { return QString::fromUtf8(kBackupFolderName.data(), kBackupFolderName.size()); }
+
+// A file that the game replaced since its original was kept, with where
+// that original stays.
+QString ReplacedWords(const TReason& r) {
+  QString what;
+  switch (r.Kind) {
+    case TReasonKind::ReplacedByUnknown:
+      what = TWords::tr("it is no known game file");
+      break;
+    case TReasonKind::ReplacedByOther:
+      //: %1 is the name of another game file
+      what = TWords::tr("it is %1").arg(Utf8(r.Other));
+      break;
+    default:
+      //: %1 is the load's error
+      what = TWords::tr("it is damaged: %1").arg(Utf8(r.Detail));
+      break;
+  }
+  //: %1 is a game file's name, %2 what the file is now, %3 the backup folder
+  return TWords::tr("it is not %1 any more (%2), as after an update of the game; its original stays in %3")
+      .arg(Utf8(r.Game), what, BackupFolderWords());
+}
+
+}  // namespace
+
+QString OptionCaption(const TOption& option) { return QCoreApplication::translate("Options", option.Caption); }
+
+QString NodeWords(TNodeType type) {
+  switch (type) {
+    case TNodeType::Folder:
+      return TWords::tr("it is a folder");
+    case TNodeType::Device:
+      return TWords::tr("it is a device, not a regular file");
+    case TNodeType::Pipe:
+      return TWords::tr("it is a named pipe, not a regular file");
+    case TNodeType::Socket:
+      return TWords::tr("it is a socket, not a regular file");
+    case TNodeType::Link:
+      return TWords::tr("it is a link");
+    case TNodeType::None:
+      return TWords::tr("it does not exist");
+    case TNodeType::File:
+    case TNodeType::Other:
+      break;
+  }
+  return TWords::tr("it is not a regular file");
+}
+
+QString RefusedValueWords(const TRefusedValue& r) {
+  //: a settings file's key and value, then the lowest and the highest value the game takes
+  return TWords::tr("%1 = %2, but the game takes %3 to %4")
+      .arg(Utf8(r.Key))
+      .arg(r.Value)
+      .arg(r.AcceptedMin)
+      .arg(r.AcceptedMax);
+}
+
+QString UnrecognizedWords() { return TWords::tr("Unrecognized input file."); }
+
+QString ReasonWords(const TReason& r) {
+  const QString detail = Utf8(r.Detail);
+  const QString other = Utf8(r.Other);
+  switch (r.Kind) {
+    case TReasonKind::None:
+      return {};
+    case TReasonKind::NotKnown:
+      return UnrecognizedWords();
+    case TReasonKind::DamagedOrCutShort:
+      //: %1 is the error's own text, "Range check error"
+      return TWords::tr("the file is damaged or cut short (%1)").arg(detail);
+    case TReasonKind::Damaged:
+      //: %1 is the error's own text, "Integer overflow"
+      return TWords::tr("the file is damaged (%1)").arg(detail);
+    case TReasonKind::Unreadable:
+      //: %1 is the system's reason
+      return TWords::tr("the file cannot be read (%1)").arg(detail);
+    case TReasonKind::LinkToNothing:
+      return TWords::tr("a link to no file");
+    case TReasonKind::NotAFile:
+      return NodeWords(r.Node);
+    case TReasonKind::LinkIntoBackups:
+      return TWords::tr("a link into a backup folder, which is never a game file");
+    case TReasonKind::FolderUnreadable:
+      return TWords::tr("the folder cannot be read (%1)").arg(detail);
+    case TReasonKind::OnlyBackupLeft:
+      return TWords::tr("no file has this name; only its backup is left");
+    case TReasonKind::BackupLink:
+      //: %1 is the backup or its folder, as "dozor-backup/tarvstory.obj"
+      return TWords::tr("%1 is a link, which is not followed").arg(other);
+    case TReasonKind::BackupWrongType:
+      return r.Node == TNodeType::Folder ? TWords::tr("%1 is no folder").arg(other)
+                                         : TWords::tr("%1 is no regular file").arg(other);
+    case TReasonKind::BackupForeign:
+      return TWords::tr("%1 belongs to another user, in a folder that others may write").arg(other);
+    case TReasonKind::BackupUnreadable:
+      return TWords::tr("the backup cannot be read (%1)").arg(detail);
+    case TReasonKind::BackupEmpty:
+      return TWords::tr("the backup is empty");
+    case TReasonKind::BackupDamaged:
+      return TWords::tr("the backup is damaged (%1)").arg(detail);
+    case TReasonKind::BackupNotKnown:
+      return TWords::tr("the backup is no known game file");
+    case TReasonKind::BackupOfOther:
+      //: %1 is the game file the backup holds, %2 the file's own
+      return TWords::tr("the backup is %1, not %2").arg(Utf8(r.Game), other);
+    case TReasonKind::BackupBlocksPatch:
+    case TReasonKind::BackupBlocksRestore: {
+      TReason sub = r;
+      sub.Kind = r.Sub;
+      sub.Sub = TReasonKind::None;
+      const QString why = ReasonWords(sub);
+      //: %1 is why the backup does not count
+      return r.Kind == TReasonKind::BackupBlocksPatch ? TWords::tr("%1 (its original could not be restored)").arg(why)
+                                                      : why;
+    }
+    case TReasonKind::FolderChanged:
+      return TWords::tr("its folder is no longer the one that was searched; search the folder again");
+    case TReasonKind::FolderInUse:
+      return TWords::tr("its folder is in use by another dozor; try again when that one is done");
+    case TReasonKind::GoneSinceListed:
+      return TWords::tr("it is gone");
+    case TReasonKind::GoneOriginalKept:
+      //: %1 is the backup folder
+      return TWords::tr("it is gone; its original is left in %1").arg(BackupFolderWords());
+    case TReasonKind::NoRegularFile:
+      //: %1 is the game file of the original, %2 the backup folder
+      return TWords::tr("it is no regular file; its original (%1) stays in %2").arg(Utf8(r.Game), BackupFolderWords());
+    case TReasonKind::ReplacedByUnknown:
+    case TReasonKind::ReplacedByOther:
+    case TReasonKind::ReplacedByDamaged:
+      return ReplacedWords(r);
+    case TReasonKind::SettingsRefused:
+      //: %1 is the value refused, or the error's own text
+      return TWords::tr("the settings are refused (%1)").arg(r.Refused ? RefusedValueWords(*r.Refused) : detail);
+    case TReasonKind::SystemError:
+      // What could not be done, with the system's words: "Cannot replace
+      // file (Operation not permitted)". What could not be done is the
+      // core's word for it.
+      return other.isEmpty() ? detail : QStringLiteral("%1 (%2)").arg(other, detail);
+    case TReasonKind::Error:
+      return detail;
+  }
+  return detail;
+}
+
+QString StateWords(const TGameFile& file) {
+  switch (file.Kind) {
+    case TFileKind::Known:
+      //: the state of a game file: it carries changes
+      return file.Changed ? TWords::tr("changed") : TWords::tr("original");
+    case TFileKind::Unknown:
+      break;
+    case TFileKind::Damaged:
+      return TWords::tr("damaged");
+    case TFileKind::Unreadable:
+      return TWords::tr("unreadable");
+    case TFileKind::Gone:
+      return TWords::tr("gone");
+  }
+  return TWords::tr("unknown");
+}
+
+QString BackupWords(const TGameFile& file) {
+  switch (file.Backup) {
+    case TBackupState::None:
+      break;
+    case TBackupState::Kept:
+      //: the file's backup is kept; "(mod)": it already carried changes when it was kept
+      return file.BackupChanged ? TWords::tr("yes (mod)") : TWords::tr("yes");
+    case TBackupState::Other:
+      //: what lies where the backup would be is another file
+      return TWords::tr("other file");
+    case TBackupState::Refused:
+      //: the backup may not be trusted or read
+      return TWords::tr("refused");
+  }
+  return TWords::tr("no");
+}
+
+QString ChangesWords(const TRuleChanges& changes) {
+  QStringList parts;
+  for (const TChange& change : changes.Changes) {
+    parts << QStringLiteral("%1 %2>%3").arg(Utf8(change.Key)).arg(change.From).arg(change.To);
+  }
+  if (changes.LinesChanged > 0) {
+    parts << (changes.LinesEmptied > 0
+                  //: the ship lines whose class changes, and of those the lines that lose their class
+                  ? TWords::tr("ship lines %1 (%2 emptied)").arg(changes.LinesChanged).arg(changes.LinesEmptied)
+                  : TWords::tr("ship lines %1").arg(changes.LinesChanged));
+  }
+  return parts.join(QStringLiteral("; "));
+}
+
+QString OpenFailureWords(const std::exception& error) {
+  TReason why = OpenFailureReason(error);
+  // The window's and batch mode's open errors keep the whole message of
+  // the system's error, which names the file.
+  if (why.Kind == TReasonKind::Unreadable) why.Detail = WithoutStop(QString::fromUtf8(error.what())).toStdString();
+  //: %1 is the error's own text
+  if (why.Kind == TReasonKind::Error) return TWords::tr("it failed (%1)").arg(Utf8(why.Detail));
+  return ReasonWords(why);
+}
+
+}  // namespace dozor
