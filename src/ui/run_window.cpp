@@ -18,6 +18,7 @@
 #endif
 
 #include "settings/settings_file.h"
+#include "ui/languages.h"
 #include "ui/pictures.h"
 #include "ui/pt_main.h"
 #include "ui/theme.h"
@@ -89,6 +90,9 @@ bool DisplayAvailable() {
 int RunMainWindow(int argc, char** argv, TState& st) {
   QApplication app(argc, argv);
   PrepareApplication(app);
+  // The window speaks the system's language, from its first widget on. The
+  // usage box below is the command line's and stays English.
+  UseLanguage(SystemLanguage());
   const std::filesystem::path exe =
 #ifdef _WIN32
       std::filesystem::path(QCoreApplication::applicationFilePath().toStdWString());
