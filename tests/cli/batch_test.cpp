@@ -153,6 +153,56 @@ TEST_F(BatchRun, DisplayThatCannotBeOpened) {
   }
 }
 
+// The command line speaks English whatever language the system asks for:
+// only the window is translated. The usage, the messages (the system's
+// words among them), the lists and plans, the exit codes and the files
+// written come out exactly as in the C locale.
+TEST_F(BatchRun, TheCommandLineIsTheSameInEveryLanguage) {
+  WriteSettings("[PATCH]\r\nMissiles = 20\r\n");
+  const std::string in = WriteInput("in.obj").string();
+  std::vector<std::uint8_t> cut = test::MakeKnownFile(3);
+  cut.resize(4000);
+  test::WriteBytes(work() / "damaged.obj", cut);
+  const std::string out = (work() / "out.obj").string();
+  const std::vector<std::vector<std::string>> runs = {
+      {},
+      {"/?"},
+      {"--help"},
+      {in, out},
+      {in, (work() / "missing" / "out.obj").string()},
+      {(work() / "damaged.obj").string(), out},
+      {(work() / "none.obj").string(), out},
+      {in, out, "extra"},
+      {"--list", work().string()},
+      {"--dry-run", "--apply", work().string()},
+      {"--settings", (work() / "none.ini").string(), in, out},
+  };
+  const std::vector<std::string> english = {"LANGUAGE=", "LC_ALL=C", "LC_MESSAGES=C", "LANG=C"};
+  const std::vector<std::vector<std::string>> languages = {
+      {"LANGUAGE=de", "LC_ALL=", "LC_MESSAGES=", "LANG=C.UTF-8"},
+      {"LANGUAGE=ru:de", "LC_ALL=", "LC_MESSAGES=", "LANG=ru_RU.UTF-8"},
+      {"LANGUAGE=", "LC_ALL=de_DE.UTF-8", "LC_MESSAGES=", "LANG=de_DE.UTF-8"},
+  };
+  const auto run = [&](const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    fs::remove(out);
+    const RunResult r = Dozor(args, env);
+    return std::pair(r, fs::exists(out) ? ReadText(out) : std::string("(no output)"));
+  };
+  for (const auto& args : runs) {
+    std::string named;
+    for (const std::string& a : args) named += " " + a;
+    const auto [c, written] = run(args, english);
+    for (const auto& env : languages) {
+      SCOPED_TRACE("dozor" + named + " with " + env[0] + " " + env[1] + " " + env[3]);
+      const auto [r, bytes] = run(args, env);
+      EXPECT_EQ(r.code, c.code);
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_TRUE(bytes == written);
+    }
+  }
+}
+
 TEST_F(BatchRun, SettingsAreFoundBesideTheRealExecutableNotBesideALink) {
   WriteSettings("[PATCH]\r\n");
   const fs::path other = dir_ / "links";
