@@ -6,7 +6,7 @@
 // the look can be reviewed without a display:
 //   dozor_ui_screens OUTPUT-FOLDER
 // Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen) or under
-// xvfb-run.
+// xvfb-run; DOZOR_SCREENS_LANG=de or ru draws the window in that language.
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +24,7 @@
 #include "app/game_folder.h"
 #include "support/game_folder.h"
 #include "ui/folder_dialog.h"
+#include "ui/languages.h"
 #include "ui/pictures.h"
 #include "ui/theme.h"
 #include "ui/pt_about.h"
@@ -49,6 +50,13 @@ bool Save(const QPixmap& shot, const QDir& out, const QString& name) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setWindowIcon(ApplicationIcon());
+  // DOZOR_SCREENS_LANG=de: the window in that language, as dozor speaks it
+  // to a person whose system asks for it.
+  const QString language = qEnvironmentVariable("DOZOR_SCREENS_LANG");
+  if (!language.isEmpty() && !UseLanguage(language)) {
+    std::fprintf(stderr, "dozor speaks no %s\n", qPrintable(language));
+    return 1;
+  }
   // DOZOR_SCREENS_DARK=1: the window as on a Windows desktop in dark mode.
   if (qEnvironmentVariableIntValue("DOZOR_SCREENS_DARK") == 1) {
     QApplication::setStyle(QStringLiteral("Fusion"));
@@ -79,7 +87,7 @@ int main(int argc, char** argv) {
     f.gvShips->ApplyEdit();
   }
   f.gvShips->FocusCell(2, 2);
-  f.stPanel0->setText(QStringLiteral("Open file"));
+  f.stPanel0->setText(f.btnOpen->statusTip());
   QApplication::processEvents();
   const QStringList pages = {"1-ships.png", "2-weapon.png", "3-misc.png"};
   for (int i = 0; i < pages.size(); ++i) {
@@ -118,7 +126,7 @@ int main(int argc, char** argv) {
     } else {
       ok = false;
     }
-    f.stPanel0->setText(QStringLiteral("Load settings"));
+    f.stPanel0->setText(Find<QAction>(*h.form, "btnLoadIni")->statusTip());
     f.PgCtrl->setCurrentWidget(f.tbWapon);
     QApplication::processEvents();
     ok &= Save(h.form->grab(), out, QStringLiteral("10-weapon-marked.png"));
