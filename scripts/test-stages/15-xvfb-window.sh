@@ -51,6 +51,9 @@ trap cleanup EXIT
 
 start_x_display "$work" 1024x768
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+# The window speaks the system's language; the stage finds its windows and
+# buttons by their English words.
+export LANGUAGE=en
 
 shots=0
 shot() {

@@ -20,8 +20,9 @@
 #  4. dozor.exe has the window: its tests, built for Windows, pass under
 #     Wine (through ctest); on a virtual display "/?" shows a message box, a
 #     user's session (open, change, save) writes what the Linux build
-#     writes, and Apply to all in the game-folder dialog leaves every file
-#     as batch mode writes it, its original kept.
+#     writes, Apply to all in the game-folder dialog leaves every file as
+#     batch mode writes it, its original kept, the window follows the app
+#     theme, and it speaks German when Wine's LC_ALL is German.
 # dozor.exe links the static Qt of scripts/build-qt-windows.sh, built first
 # when its cache folder is missing (half an hour on two cores);
 # DOZOR_WINDOWS_GUI=0 proves the batch-only dozor.exe instead (no step 4).
@@ -785,6 +786,30 @@ for theme in dark light; do
 done
 close_window theme-live
 "$wine" reg delete "$personalize" /v AppsUseLightTheme /f >/dev/null 2>&1 || true
+
+step "the window in the user's language: the about box in English, then in German"
+# Wine takes the language of the user's display from LC_ALL, and dozor.exe
+# speaks it from its first window on: its about box (F1) is titled "About"
+# in English and "Info" in German. The main window's caption is the
+# program's name in every language. The box is checked by its title; its
+# picture is for the eye (Wine on Xvfb may paint it black).
+for language in "C.UTF-8 About" "de_DE.UTF-8 Info"; do
+  locale="${language%% *}"
+  title="${language#* }"
+  # Set for Wine alone: the shell has no such locale, nor need it.
+  (cd "$gui_dir" && exec env LC_ALL="$locale" LANG="$locale" "$wine" "$gui_dir/dozor.exe" \
+    >"language-${locale%%.*}.out" 2>"language-${locale%%.*}.err") &
+  pid=$!
+  main="$(wait_window "$main_title\$")"
+  press "$main" F1
+  about="$(wait_window "^$title\$")"
+  shot "about-${locale%%.*}"
+  press "$about" Escape
+  wait_gone "$about"
+  close_window "language-${locale%%.*}"
+  cases=$((cases + 1))
+  echo "ok   LC_ALL=$locale: the about box is titled \"$title\""
+done
 wineserver -k 2>/dev/null || true
 fi
 
