@@ -83,33 +83,13 @@ QString RefusedValueWords(const TRefusedValue& r) {
 
 QString UnrecognizedWords() { return TWords::tr("Unrecognized input file."); }
 
-QString ReasonWords(const TReason& r) {
+namespace {
+
+// Why a backup does not count, in words.
+QString BackupReasonWords(const TReason& r) {
   const QString detail = Utf8(r.Detail);
   const QString other = Utf8(r.Other);
   switch (r.Kind) {
-    case TReasonKind::None:
-      return {};
-    case TReasonKind::NotKnown:
-      return UnrecognizedWords();
-    case TReasonKind::DamagedOrCutShort:
-      //: %1 is the error's own text, "Range check error"
-      return TWords::tr("the file is damaged or cut short (%1)").arg(detail);
-    case TReasonKind::Damaged:
-      //: %1 is the error's own text, "Integer overflow"
-      return TWords::tr("the file is damaged (%1)").arg(detail);
-    case TReasonKind::Unreadable:
-      //: %1 is the system's reason
-      return TWords::tr("the file cannot be read (%1)").arg(detail);
-    case TReasonKind::LinkToNothing:
-      return TWords::tr("a link to no file");
-    case TReasonKind::NotAFile:
-      return NodeWords(r.Node);
-    case TReasonKind::LinkIntoBackups:
-      return TWords::tr("a link into a backup folder, which is never a game file");
-    case TReasonKind::FolderUnreadable:
-      return TWords::tr("the folder cannot be read (%1)").arg(detail);
-    case TReasonKind::OnlyBackupLeft:
-      return TWords::tr("no file has this name; only its backup is left");
     case TReasonKind::BackupLink:
       //: %1 is the backup or its folder, as "dozor-backup/tarvstory.obj"
       return TWords::tr("%1 is a link, which is not followed").arg(other);
@@ -139,6 +119,51 @@ QString ReasonWords(const TReason& r) {
       return r.Kind == TReasonKind::BackupBlocksPatch ? TWords::tr("%1 (its original could not be restored)").arg(why)
                                                       : why;
     }
+    default:
+      return detail;
+  }
+}
+
+}  // namespace
+
+QString ReasonWords(const TReason& r) {
+  const QString detail = Utf8(r.Detail);
+  const QString other = Utf8(r.Other);
+  switch (r.Kind) {
+    case TReasonKind::None:
+      return {};
+    case TReasonKind::NotKnown:
+      return UnrecognizedWords();
+    case TReasonKind::DamagedOrCutShort:
+      //: %1 is the error's own text, "Range check error"
+      return TWords::tr("the file is damaged or cut short (%1)").arg(detail);
+    case TReasonKind::Damaged:
+      //: %1 is the error's own text, "Integer overflow"
+      return TWords::tr("the file is damaged (%1)").arg(detail);
+    case TReasonKind::Unreadable:
+      //: %1 is the system's reason
+      return TWords::tr("the file cannot be read (%1)").arg(detail);
+    case TReasonKind::LinkToNothing:
+      return TWords::tr("a link to no file");
+    case TReasonKind::NotAFile:
+      return NodeWords(r.Node);
+    case TReasonKind::LinkIntoBackups:
+      return TWords::tr("a link into a backup folder, which is never a game file");
+    case TReasonKind::FolderUnreadable:
+      return TWords::tr("the folder cannot be read (%1)").arg(detail);
+    case TReasonKind::OnlyBackupLeft:
+      return TWords::tr("no file has this name; only its backup is left");
+    case TReasonKind::BackupLink:
+    case TReasonKind::BackupWrongType:
+    case TReasonKind::BackupForeign:
+    case TReasonKind::BackupUnreadable:
+    case TReasonKind::BackupEmpty:
+    case TReasonKind::BackupDamaged:
+    case TReasonKind::BackupNotKnown:
+    case TReasonKind::BackupOfOther:
+    case TReasonKind::BackupBlocksPatch:
+    case TReasonKind::BackupBlocksRestore:
+      return BackupReasonWords(r);
     case TReasonKind::FolderChanged:
       return TWords::tr("its folder is no longer the one that was searched; search the folder again");
     case TReasonKind::FolderInUse:

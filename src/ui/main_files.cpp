@@ -14,6 +14,7 @@
 #include "app/user_texts.h"
 #include "base/errors.h"
 #include "ui/aside_work.h"
+#include "ui/core_words.h"
 #include "ui/error_texts.h"
 #include "ui/file_paths.h"
 #include "ui/folder_dialog.h"
@@ -97,7 +98,7 @@ void TForm1::OpenChosenFile(const QString& path) {
 }
 
 std::optional<TReadFile> TForm1::ReadToOpen(const QString& path) {
-  return RunAside(this, QStringLiteral("Opening \"%1\"…").arg(Shown(path)),
+  return RunAside(this, tr("Opening \"%1\"…").arg(Shown(path)),
                   [file = ToPath(path)] { return TSession::Read(file); });
 }
 
@@ -112,7 +113,8 @@ QString TForm1::OpenRefusal(const QString& path, const TReadFile& opened) {
     }
   }
   if (opened.Known) return QString();
-  return QStringLiteral("Cannot open \"%1\": %2").arg(Shown(path), FromUtf8(kUnrecognizedText));
+  //: %1 is the file, %2 "Unrecognized input file."
+  return tr("Cannot open \"%1\": %2").arg(Shown(path), UnrecognizedWords());
 }
 
 void TForm1::TakeOpenedFile(const QString& path, TReadFile opened) {
@@ -141,7 +143,7 @@ void TForm1::TakeOpenedFile(const QString& path, TReadFile opened) {
       gvShips->Repaint();
       return;
     case TOpenOutcome::Unknown:
-      dialogs_->ShowMessage(this, FromUtf8(kUnrecognizedText));
+      dialogs_->ShowMessage(this, UnrecognizedWords());
       return;
     case TOpenOutcome::Failed:
       try {
@@ -174,7 +176,8 @@ bool TForm1::SaveWithDialog() {
     // Only a successful save takes the folder.
     TUserSettings::SetLastFolderOf(path);
     saved = true;
-    written_->Show(QStringLiteral("Saved"), path);
+    //: the status bar after a save, before the file's path
+    written_->Show(tr("Saved"), path);
   });
   return saved;
 }
@@ -184,7 +187,8 @@ void TForm1::btnGenClick() {
   EndEdits();
   Guard([&] {
     session_.WriteSettings(iniPath_);
-    written_->Show(QStringLiteral("Settings written to"), FromPath(iniPath_));
+    //: the status bar after the settings file was written, before its path
+    written_->Show(tr("Settings written to"), FromPath(iniPath_));
   });
 }
 
@@ -197,7 +201,7 @@ void TForm1::btnSaveIniAsClick() {
     TWaitCursor wait;
     session_.WriteSettings(ToPath(path));
     TUserSettings::SetLastSettingsFolderOf(path);
-    written_->Show(QStringLiteral("Settings written to"), path);
+    written_->Show(tr("Settings written to"), path);
   });
 }
 
@@ -220,7 +224,7 @@ void TForm1::LoadSettings(const QString& path) {
     // there changes nothing.
     std::optional<std::string> read;
     try {
-      read = RunAside(this, QStringLiteral("Reading the settings file \"%1\"…").arg(Shown(path)),
+      read = RunAside(this, tr("Reading the settings file \"%1\"…").arg(Shown(path)),
                       [file = ToPath(path)] { return TSession::ReadSettings(file); });
     } catch (const std::exception& e) {
       throw DozorError(SettingsErrorText(path, e).toStdString());
@@ -239,15 +243,16 @@ void TForm1::LoadSettingsBytes(const QString& path, const std::string& bytes) {
     // Settings that take ship lines' classes or lines away say so first,
     // and Enter keeps the loaded file as it is.
     if (changes.Any() && !dialogs_->Confirm(this, LoadSettingsQuestion(path, changes),
-                                            QStringLiteral("&Load settings"), LosesLines(changes))) {
+                                            tr("&Load settings"), LosesLines(changes))) {
       return;
     }
     TWaitCursor wait;
-    session_.TakeSettings(bytes, ToPath(path), QStringLiteral("Load settings").toStdString());
+    session_.TakeSettings(bytes, ToPath(path), tr("Load settings").toStdString());
   } catch (const std::exception& e) {
     throw DozorError(SettingsErrorText(path, e).toStdString());
   }
-  written_->Show(QStringLiteral("Settings loaded from"), path);
+  //: the status bar after a settings file was loaded, before its path
+  written_->Show(tr("Settings loaded from"), path);
 }
 
 void TForm1::btnFolderClick() {
@@ -279,7 +284,8 @@ void TForm1::TakeWrittenFile(const std::vector<TFileResult>& results, const QStr
     if (!disk) return;
     if (disk->Error) std::rethrow_exception(disk->Error);
     if (!disk->Known) {
-      throw DozorError((QDir::toNativeSeparators(file) + QStringLiteral(": ") + FromUtf8(kUnrecognizedText)).toStdString());
+      //: %1 is the loaded file, %2 "Unrecognized input file."
+      throw DozorError(tr("%1: %2").arg(QDir::toNativeSeparators(file), UnrecognizedWords()).toStdString());
     }
     session_.TakeFromDisk(std::move(disk->Doc), what.toStdString());
   });

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "container/document.h"
+#include "ui/core_words.h"
+#include "ui/mnemonics.h"
 #include "ui/ships_model.h"
 #include "ui/spin_edit.h"
 
@@ -22,14 +24,22 @@ namespace dozor {
 namespace {
 
 // The caption with a mnemonic (Alt+letter): the first letter of a word, or
-// else any letter, that no other control of the page uses yet.
+// else any letter, that no other control of the page uses yet. Letters of
+// the caption's own script come first (a Cyrillic caption takes a Cyrillic
+// letter before the Latin one of a ship class), as a keyboard of that
+// script types them.
 QString WithMnemonic(const QString& caption, QString& used) {
+  const QChar::Script own = caption.isEmpty() ? QChar::Script_Unknown : caption[0].script();
   std::vector<qsizetype> candidates;
-  for (qsizetype i = 0; i < caption.size(); ++i) {
-    if (caption[i].isLetter() && (i == 0 || !caption[i - 1].isLetterOrNumber())) candidates.push_back(i);
-  }
-  for (qsizetype i = 0; i < caption.size(); ++i) {
-    if (caption[i].isLetter()) candidates.push_back(i);
+  for (const bool ownScript : {true, false}) {
+    for (const bool wordStart : {true, false}) {
+      for (qsizetype i = 0; i < caption.size(); ++i) {
+        const bool starts = i == 0 || !caption[i - 1].isLetterOrNumber();
+        if (caption[i].isLetter() && (caption[i].script() == own) == ownScript && (!wordStart || starts)) {
+          candidates.push_back(i);
+        }
+      }
+    }
   }
   for (const qsizetype i : candidates) {
     const QChar key = caption[i].toUpper();
@@ -51,7 +61,7 @@ QGridLayout* PageGrid(QWidget* page) { return static_cast<QGridLayout*>(page->la
 
 }  // namespace
 
-TOptionPages::TOptionPages(QTabWidget* tabs, const QString& pageKeys) : QObject(tabs) {
+TOptionPages::TOptionPages(QTabWidget* tabs, const QString& otherPageKeys) : QObject(tabs) {
   weapon_ = new QWidget(tabs);
   weapon_->setObjectName(QStringLiteral("tbWapon"));
   misc_ = new QWidget(tabs);
@@ -60,6 +70,8 @@ TOptionPages::TOptionPages(QTabWidget* tabs, const QString& pageKeys) : QObject(
   (new QGridLayout(misc_))->setVerticalSpacing(8);
 
   // The keys of the pages themselves stay theirs on every page.
+  QString pageKeys = otherPageKeys;
+  for (const QString& name : {tr("&Weapon"), tr("&Misc")}) pageKeys += MnemonicKey(name);
   QString weaponKeys = pageKeys;
   QString miscKeys = pageKeys;
   QWidget* lastWeapon = nullptr;
@@ -80,13 +92,13 @@ TOptionPages::TOptionPages(QTabWidget* tabs, const QString& pageKeys) : QObject(
     PageGrid(page)->setColumnStretch(1, 1);
     PageGrid(page)->setRowStretch(PageGrid(page)->rowCount(), 1);
   }
-  tabs->addTab(weapon_, QStringLiteral("&Weapon"));
-  tabs->addTab(misc_, QStringLiteral("&Misc"));
+  tabs->addTab(weapon_, tr("&Weapon"));
+  tabs->addTab(misc_, tr("&Misc"));
 }
 
 void TOptionPages::AddRow(std::size_t i, QWidget* page, QString& keys) {
   const TOption& o = kOptions[i];
-  const QString caption = QString::fromUtf8(o.Caption);
+  const QString caption = OptionCaption(o);
   const QString shown = o.Shown ? WithMnemonic(caption, keys) : caption;
   QGridLayout* grid = PageGrid(page);
   QWidget* control = nullptr;
@@ -120,7 +132,7 @@ void TOptionPages::AddRow(std::size_t i, QWidget* page, QString& keys) {
   if (!o.Shown) control->hide();  // the station's shield type
   // The context menu of the control (a right click, the menu key,
   // Shift+F10) offers the game's value back.
-  auto* restore = new QAction(QStringLiteral("Restore game value"), control);
+  auto* restore = new QAction(tr("Restore game value"), control);
   restore->setObjectName(QStringLiteral("acRestore_") + QLatin1String(o.Control));
   restore->setEnabled(false);
   connect(restore, &QAction::triggered, this, [this, i] { emit RestoreWanted(i); });
@@ -185,8 +197,9 @@ void TOptionPages::ShowMarks(const TDocument& doc) {
     font.setBold(changed);
     control->setFont(font);
     const QString gameValue =
-        o.IsNumber() ? QString::number(game) : (game != 0 ? QStringLiteral("on") : QStringLiteral("off"));
-    const QString tip = changed ? QStringLiteral("The game's value: %1").arg(gameValue) : QString();
+        //: the game's value of an on/off rule
+        o.IsNumber() ? QString::number(game) : (game != 0 ? tr("on") : tr("off"));
+    const QString tip = changed ? tr("The game's value: %1").arg(gameValue) : QString();
     control->setToolTip(tip);
     control->setAccessibleDescription(tip);
     restore_[i]->setEnabled(changed);

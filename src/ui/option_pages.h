@@ -31,9 +31,9 @@ class TOptionPages : public QObject {
   Q_OBJECT
 
  public:
-  // Adds the two pages to `tabs`; `pageKeys` are the Alt keys of the pages
-  // themselves, which no control takes.
-  TOptionPages(QTabWidget* tabs, const QString& pageKeys);
+  // Adds the two pages to `tabs`; `otherPageKeys` are the Alt keys of the
+  // other pages, which no control takes (nor the keys of these two pages).
+  TOptionPages(QTabWidget* tabs, const QString& otherPageKeys);
 
   QWidget* WeaponPage() const { return weapon_; }
   QWidget* MiscPage() const { return misc_; }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -21,9 +22,11 @@
 #include "catalogue/ships.h"
 #include "container/pt_const.h"
 #include "patches/options.h"
+#include "ui/core_words.h"
 #include "ui/error_texts.h"
 #include "ui/file_paths.h"
 #include "ui/grid_view.h"
+#include "ui/mnemonics.h"
 #include "ui/option_pages.h"
 #include "ui/pictures.h"
 #include "ui/pt_about.h"
@@ -79,6 +82,7 @@ TForm1::TForm1(TState& st, std::filesystem::path iniPath, std::unique_ptr<TUserD
   // classic 312 x 412.
   const QSize hint = sizeHint().expandedTo(minimumSizeHint());
   resize(hint.expandedTo(QSize(312, 412)));
+  stPanel1->setMinimumWidth(150);
   // Where and how large the window was when it was last closed, whole on
   // the screen it opens on.
   TUserSettings::RestoreWindowGeometry(*this);
@@ -114,37 +118,38 @@ void TForm1::BuildToolBar() {
     ToolBar->addAction(action);
     return action;
   };
-  btnOpen = add("btnOpen", TToolPicture::Open, QStringLiteral("Open file|Open file"), true, &TForm1::btnOpenClick);
+  //: a toolbar button: its name in the tooltip|its name in the status bar
+  btnOpen = add("btnOpen", TToolPicture::Open, tr("Open file|Open file"), true, &TForm1::btnOpenClick);
   btnOpen->setShortcut(QKeySequence::Open);
-  btnSave = add("btnSave", TToolPicture::Save, QStringLiteral("Save file|Save file"), false, &TForm1::btnSaveClick);
+  btnSave = add("btnSave", TToolPicture::Save, tr("Save file|Save file"), false, &TForm1::btnSaveClick);
   btnSave->setShortcut(QKeySequence::Save);
   ToolBar->addSeparator();
-  btnClear = add("btnClear", TToolPicture::Restore, QStringLiteral("Restore default|Restore default"), false,
+  btnClear = add("btnClear", TToolPicture::Restore, tr("Restore default|Restore default"), false,
                  &TForm1::btnDefaultClick);
   btnClear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-  btnGen = add("btnGen", TToolPicture::Generate, QStringLiteral("Generate ini-file|Generate ini-file"), false,
+  btnGen = add("btnGen", TToolPicture::Generate, tr("Generate ini-file|Generate ini-file"), false,
                &TForm1::btnGenClick);
   btnGen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-  btnLoadIni = add("btnLoadIni", TToolPicture::LoadSettings, QStringLiteral("Load settings|Load settings"), false,
+  btnLoadIni = add("btnLoadIni", TToolPicture::LoadSettings, tr("Load settings|Load settings"), false,
                    &TForm1::btnLoadIniClick);
   btnLoadIni->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   btnSaveIniAs = add("btnSaveIniAs", TToolPicture::SaveSettings,
-                     QStringLiteral("Save settings as…|Save settings as…"), false, &TForm1::btnSaveIniAsClick);
+                     tr("Save settings as…|Save settings as…"), false, &TForm1::btnSaveIniAsClick);
   btnSaveIniAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
   ToolBar->addSeparator();
-  btnAbout = add("btnAbout", TToolPicture::About, QStringLiteral("About|About"), true, &TForm1::btnAboutClick);
+  btnAbout = add("btnAbout", TToolPicture::About, tr("About|About"), true, &TForm1::btnAboutClick);
   btnAbout->setShortcut(QKeySequence::HelpContents);
   ToolBar->addSeparator();
-  btnUndo = add("btnUndo", TToolPicture::Undo, QStringLiteral("Undo|Undo"), false, &TForm1::btnUndoClick);
+  btnUndo = add("btnUndo", TToolPicture::Undo, tr("Undo|Undo"), false, &TForm1::btnUndoClick);
   btnUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  btnRedo = add("btnRedo", TToolPicture::Redo, QStringLiteral("Redo|Redo"), false, &TForm1::btnRedoClick);
+  btnRedo = add("btnRedo", TToolPicture::Redo, tr("Redo|Redo"), false, &TForm1::btnRedoClick);
   QList<QKeySequence> redoKeys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
 #ifdef _WIN32
   redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
 #endif
   btnRedo->setShortcuts(redoKeys);
   ToolBar->addSeparator();
-  btnFolder = add("btnFolder", TToolPicture::GameFolder, QStringLiteral("Game folder|Game folder"), true,
+  btnFolder = add("btnFolder", TToolPicture::GameFolder, tr("Game folder|Game folder"), true,
                   &TForm1::btnFolderClick);
   btnFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   // The toolbar never takes the focus: every button has its key, which its
@@ -170,7 +175,18 @@ void TForm1::BuildStatusBar() {
     hintWidth = std::max(hintWidth, fontMetrics().horizontalAdvance(action->text()) + 12);
   }
   stPanel0->setMinimumWidth(std::max(100, hintWidth));
-  stPanel1->setMinimumWidth(150);
+  // At first as wide as the name of every known file with its state, in
+  // the window's language, while the window takes its first size (with the
+  // room of the size grip, which shows with the window); later it may be
+  // narrower (see the constructor).
+  int nameWidth = 0;
+  for (const TRecStory& known : kKnownFiles) {
+    for (const QString& state : {tr(" (mod)"), tr(" (original)")}) {
+      nameWidth = std::max(nameWidth, fontMetrics().horizontalAdvance(FromUtf8(known.Name) + state) + 12);
+    }
+  }
+  if (const auto* grip = stBar->findChild<QSizeGrip*>()) nameWidth += grip->sizeHint().width() + 6;
+  stPanel1->setMinimumWidth(std::max(150, nameWidth));
   stBar->addWidget(stPanel0, 0);
   stBar->addWidget(stPanel1, 1);
   setStatusBar(stBar);
@@ -190,14 +206,14 @@ void TForm1::BuildShipsPage() {
   topRow->setContentsMargins(4, 4, 4, 4);
   edLines = MakeRuleBox(top, "edLines", kLineCountRule);
   edLines->setMinimumWidth(69);
-  edLines->setAccessibleName(QStringLiteral("Number of ship lines"));
+  edLines->setAccessibleName(tr("Number of ship lines"));
   topRow->addWidget(edLines);
   topRow->addStretch(1);
   page->addWidget(top);
 
   gvShips = new TGridView(tbShips);
   gvShips->setObjectName(QStringLiteral("gvShips"));
-  gvShips->setAccessibleName(QStringLiteral("Ship lines"));
+  gvShips->setAccessibleName(tr("Ship lines"));
   const QFontMetrics fm = gvShips->fontMetrics();
   const int pad = 12;
   shipsModel_ = new TShipsModel(session_, this);
@@ -218,7 +234,7 @@ void TForm1::BuildShipsPage() {
   QStringList names;
   for (const TShipType& type : kShipTypes) names << FromUtf8(type.Name);
   gvShips->SetPickList(TShipsModel::kClass, names);
-  connect(shipsModel_, &TShipsModel::ClassStored, this, [this] { Commit(QStringLiteral("Ship class")); });
+  connect(shipsModel_, &TShipsModel::ClassStored, this, [this] { Commit(tr("Ship class")); });
   gvShips->SetRowCount(kLineCountRule.Game);
   page->addWidget(gvShips, 1);
 
@@ -226,16 +242,16 @@ void TForm1::BuildShipsPage() {
   connect(edLines, &TSpinEdit::UndoRedoKey, this, &TForm1::UndoRedoKey);
   connect(gvShips, &TGridView::UndoRedoKey, this, &TForm1::UndoRedoKey);
   connect(gvShips, &TGridView::LineMenu, this, &TForm1::ShowLineMenu);
-  connect(edLines, &TSpinEdit::EditDone, this, [this] { Commit(QStringLiteral("Number of ship lines")); });
-  PgCtrl->addTab(tbShips, QStringLiteral("&Ships"));
+  connect(edLines, &TSpinEdit::EditDone, this, [this] { Commit(tr("Number of ship lines")); });
+  PgCtrl->addTab(tbShips, tr("&Ships"));
 }
 
 void TForm1::BuildOptionPages() {
-  options_ = new TOptionPages(PgCtrl, QStringLiteral("SWM"));
+  options_ = new TOptionPages(PgCtrl, QString(MnemonicKey(tr("&Ships"))));
   options_->setObjectName(QStringLiteral("optionPages"));
   connect(options_, &TOptionPages::ValueChanged, this, &TForm1::OptionChange);
   connect(options_, &TOptionPages::EditDone, this,
-          [this](std::size_t option) { Commit(QString::fromUtf8(kOptions.at(option).Caption)); });
+          [this](std::size_t option) { Commit(OptionCaption(kOptions.at(option))); });
   connect(options_, &TOptionPages::RestoreWanted, this, &TForm1::RestoreGameValue);
   connect(options_, &TOptionPages::UndoRedoKey, this, &TForm1::UndoRedoKey);
 }
@@ -296,7 +312,7 @@ void TForm1::EndEdits() {
       options_->EndEdits();
       gvShips->ApplyEdit();
     }
-    Commit(QStringLiteral("Edit"));
+    Commit(tr("Edit"));
   });
 }
 
@@ -346,7 +362,8 @@ void TForm1::ShowFileName() {
   }
   const TRecStory& known = kKnownFiles.at(static_cast<std::size_t>(doc.Cur.KnownIndex));
   stPanel1->setText(FromUtf8(known.Name) +
-                    (doc.Cur.Modded != 0 ? QStringLiteral(" (mod)") : QStringLiteral(" (original)")));
+                    //: after the loaded file's name: it carries changes, or it does not
+                    (doc.Cur.Modded != 0 ? tr(" (mod)") : tr(" (original)")));
 }
 
 void TForm1::ShowUnsaved() {
@@ -358,7 +375,7 @@ void TForm1::ShowUnsaved() {
 
 void TForm1::RestoreGameValue(std::size_t option) {
   EndEdits();
-  Guard([&] { session_.RestoreOption(option, QStringLiteral("Restore game value").toStdString()); });
+  Guard([&] { session_.RestoreOption(option, tr("Restore game value").toStdString()); });
 }
 
 void TForm1::ShowLineMenu(int row, const QPoint& globalPos, bool byKey) {
@@ -368,18 +385,18 @@ void TForm1::ShowLineMenu(int row, const QPoint& globalPos, bool byKey) {
   if (!doc.Loaded || row < 0 || row >= doc.Cur.Lines) return;
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("LineMenu"));
-  QAction* restore = menu.addAction(QStringLiteral("Restore game value"));
+  QAction* restore = menu.addAction(tr("Restore game value"));
   restore->setObjectName(QStringLiteral("acRestoreLine"));
   const TShipLine& line = doc.Ships.Line(row);
   restore->setEnabled(line.CurClass != line.OrigClass);
   if (byKey && restore->isEnabled()) menu.setActiveAction(restore);
   if (menu.exec(globalPos) != restore) return;
-  Guard([&] { session_.RestoreLine(row, QStringLiteral("Restore game value").toStdString()); });
+  Guard([&] { session_.RestoreLine(row, tr("Restore game value").toStdString()); });
 }
 
 void TForm1::btnDefaultClick() {
   EndEdits();
-  Guard([&] { session_.RestoreAll(QStringLiteral("Restore default").toStdString()); });
+  Guard([&] { session_.RestoreAll(tr("Restore default").toStdString()); });
 }
 
 void TForm1::btnUndoClick() {

@@ -15,6 +15,8 @@
 namespace dozor::test {
 namespace {
 
+namespace fs = std::filesystem;
+
 std::size_t Row(std::string_view key) { return static_cast<std::size_t>(&OptionByKey(key) - kOptions.data()); }
 
 class SessionTest : public ::testing::Test {
@@ -166,9 +168,16 @@ TEST_F(SessionTest, AFileWrittenByAGameFolderRunIsTheSavedState) {
   ASSERT_EQ(Open(MakeKnownFile(6), "f.obj"), TOpenOutcome::Loaded);
   session.SetOption(Row("Missiles"), 20);  // typed, no step yet
 
-  TFileResult other{dir / "g.obj", "g.obj", TOutcome::Written};
-  TFileResult same{dir / "." / "f.obj", "f.obj", TOutcome::Written};
-  TFileResult unchanged{dir / "f.obj", "f.obj", TOutcome::Unchanged};
+  const auto result = [](const fs::path& path, TOutcome outcome) {
+    TFileResult r;
+    r.Path = path;
+    r.Relative = path.filename();
+    r.Outcome = outcome;
+    return r;
+  };
+  const TFileResult other = result(dir / "g.obj", TOutcome::Written);
+  const TFileResult same = result(dir / "." / "f.obj", TOutcome::Written);
+  const TFileResult unchanged = result(dir / "f.obj", TOutcome::Unchanged);
   EXPECT_FALSE(session.WrittenBy({other}));
   EXPECT_TRUE(session.WrittenBy({other, same}));
   // The file held the wanted bytes: news only to an unsaved session.

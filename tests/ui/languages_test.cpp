@@ -397,8 +397,8 @@ void LanguagesTest::theWindowSpeaksTheLanguage() {
     }
   };
   expect(f.PgCtrl->tabText(0), form, "&Ships");
-  expect(f.PgCtrl->tabText(1), form, "&Weapon");
-  expect(f.PgCtrl->tabText(2), form, "&Misc");
+  expect(f.PgCtrl->tabText(1), "dozor::TOptionPages", "&Weapon");
+  expect(f.PgCtrl->tabText(2), "dozor::TOptionPages", "&Misc");
   expect(f.btnOpen->toolTip().section(QStringLiteral(" ("), 0, 0) + QLatin1Char('|') + f.btnOpen->statusTip(), form,
          "Open file|Open file");
   expect(f.edLines->accessibleName(), form, "Number of ship lines");

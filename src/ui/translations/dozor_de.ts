@@ -748,45 +748,7 @@ a file within the folder, then why it failed</extracomment>
     </message>
 </context>
 <context>
-    <name>WrittenMessage</name>
-    <message>
-        <source>%1 &quot;%2&quot;</source>
-        <extracomment>what was done (&quot;Saved&quot;, &quot;Settings written to&quot;), then the file&apos;s full path</extracomment>
-        <translation>%1 „%2“</translation>
-    </message>
-</context>
-<context>
-    <name>dozor::TAboutBox</name>
-    <message>
-        <source>Zevi Tarv Obj. Version %1</source>
-        <extracomment>the program&apos;s name and %1 its version</extracomment>
-        <translation>Zevi Tarv Obj. Version %1</translation>
-    </message>
-    <message>
-        <source>A patcher for the script objects</source>
-        <extracomment>the first of two lines that say what the program is</extracomment>
-        <translation>Ein Patcher für die Skriptobjekte</translation>
-    </message>
-    <message>
-        <source>of the space game Tarv</source>
-        <extracomment>the second of two lines that say what the program is</extracomment>
-        <translation>des Weltraumspiels Tarv</translation>
-    </message>
-    <message>
-        <source>Code and design</source>
-        <translation>Code und Gestaltung</translation>
-    </message>
-    <message>
-        <source>Testing and ideas</source>
-        <translation>Tests und Ideen</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Info</translation>
-    </message>
-</context>
-<context>
-    <name>dozor::TForm1</name>
+    <name>SettingsQuestion</name>
     <message>
         <source>These settings take the class of 1 ship line that has one now (it becomes &lt;empty&gt;), as a settings file without ship lines does.</source>
         <translation>Diese Einstellungen entfernen die Klasse von 1 Schiffszeile, die jetzt eine hat (sie wird &lt;empty&gt;), wie es eine Einstellungsdatei ohne Schiffszeilen tut.</translation>
@@ -831,6 +793,47 @@ a file within the folder, then why it failed</extracomment>
             <numerusform>  die Klassen von %n Schiffszeilen</numerusform>
         </translation>
     </message>
+</context>
+<context>
+    <name>WrittenMessage</name>
+    <message>
+        <source>%1 &quot;%2&quot;</source>
+        <extracomment>what was done (&quot;Saved&quot;, &quot;Settings written to&quot;), then the file&apos;s full path</extracomment>
+        <translation>%1 „%2“</translation>
+    </message>
+</context>
+<context>
+    <name>dozor::TAboutBox</name>
+    <message>
+        <source>Zevi Tarv Obj. Version %1</source>
+        <extracomment>the program&apos;s name and %1 its version</extracomment>
+        <translation>Zevi Tarv Obj. Version %1</translation>
+    </message>
+    <message>
+        <source>A patcher for the script objects</source>
+        <extracomment>the first of two lines that say what the program is</extracomment>
+        <translation>Ein Patcher für die Skriptobjekte</translation>
+    </message>
+    <message>
+        <source>of the space game Tarv</source>
+        <extracomment>the second of two lines that say what the program is</extracomment>
+        <translation>des Weltraumspiels Tarv</translation>
+    </message>
+    <message>
+        <source>Code and design</source>
+        <translation>Code und Gestaltung</translation>
+    </message>
+    <message>
+        <source>Testing and ideas</source>
+        <translation>Tests und Ideen</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+</context>
+<context>
+    <name>dozor::TForm1</name>
     <message>
         <source>Open file|Open file</source>
         <extracomment>a toolbar button: its name in the tooltip|its name in the status bar</extracomment>
@@ -889,33 +892,12 @@ a file within the folder, then why it failed</extracomment>
         <translation>&amp;Schiffe</translation>
     </message>
     <message>
-        <source>&amp;Weapon</source>
-        <translation>&amp;Waffen</translation>
-    </message>
-    <message>
-        <source>&amp;Misc</source>
-        <translation>S&amp;onstiges</translation>
-    </message>
-    <message>
         <source>Restore game value</source>
         <translation>Wert des Spiels wiederherstellen</translation>
     </message>
     <message>
         <source>Edit</source>
         <translation>Bearbeiten</translation>
-    </message>
-    <message>
-        <source>on</source>
-        <extracomment>the game&apos;s value of an on/off rule</extracomment>
-        <translation>an</translation>
-    </message>
-    <message>
-        <source>off</source>
-        <translation>aus</translation>
-    </message>
-    <message>
-        <source>The game&apos;s value: %1</source>
-        <translation>Wert im Spiel: %1</translation>
     </message>
     <message>
         <source>Opening &quot;%1&quot;…</source>
@@ -1099,6 +1081,34 @@ a file within the folder, then why it failed</extracomment>
     <message>
         <source>Result</source>
         <translation>Ergebnis</translation>
+    </message>
+</context>
+<context>
+    <name>dozor::TOptionPages</name>
+    <message>
+        <source>&amp;Weapon</source>
+        <translation>&amp;Waffen</translation>
+    </message>
+    <message>
+        <source>&amp;Misc</source>
+        <translation>S&amp;onstiges</translation>
+    </message>
+    <message>
+        <source>Restore game value</source>
+        <translation>Wert des Spiels wiederherstellen</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <extracomment>the game&apos;s value of an on/off rule</extracomment>
+        <translation>an</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>aus</translation>
+    </message>
+    <message>
+        <source>The game&apos;s value: %1</source>
+        <translation>Wert im Spiel: %1</translation>
     </message>
 </context>
 <context>

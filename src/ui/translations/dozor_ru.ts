@@ -771,45 +771,7 @@ a file within the folder, then why it failed</extracomment>
     </message>
 </context>
 <context>
-    <name>WrittenMessage</name>
-    <message>
-        <source>%1 &quot;%2&quot;</source>
-        <extracomment>what was done (&quot;Saved&quot;, &quot;Settings written to&quot;), then the file&apos;s full path</extracomment>
-        <translation>%1 «%2»</translation>
-    </message>
-</context>
-<context>
-    <name>dozor::TAboutBox</name>
-    <message>
-        <source>Zevi Tarv Obj. Version %1</source>
-        <extracomment>the program&apos;s name and %1 its version</extracomment>
-        <translation>Zevi Tarv Obj., версия %1</translation>
-    </message>
-    <message>
-        <source>A patcher for the script objects</source>
-        <extracomment>the first of two lines that say what the program is</extracomment>
-        <translation>Патчер объектных файлов скриптов</translation>
-    </message>
-    <message>
-        <source>of the space game Tarv</source>
-        <extracomment>the second of two lines that say what the program is</extracomment>
-        <translation>космической игры Tarv</translation>
-    </message>
-    <message>
-        <source>Code and design</source>
-        <translation>Код и дизайн</translation>
-    </message>
-    <message>
-        <source>Testing and ideas</source>
-        <translation>Тестирование и идеи</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>О программе</translation>
-    </message>
-</context>
-<context>
-    <name>dozor::TForm1</name>
+    <name>SettingsQuestion</name>
     <message>
         <source>These settings take the class of 1 ship line that has one now (it becomes &lt;empty&gt;), as a settings file without ship lines does.</source>
         <translation>Эти настройки отнимают класс у 1 строки кораблей, у которой он сейчас есть (она станет &lt;empty&gt;), как это делает файл настроек без строк кораблей.</translation>
@@ -856,6 +818,47 @@ a file within the folder, then why it failed</extracomment>
             <numerusform>  классы %n строк кораблей</numerusform>
         </translation>
     </message>
+</context>
+<context>
+    <name>WrittenMessage</name>
+    <message>
+        <source>%1 &quot;%2&quot;</source>
+        <extracomment>what was done (&quot;Saved&quot;, &quot;Settings written to&quot;), then the file&apos;s full path</extracomment>
+        <translation>%1 «%2»</translation>
+    </message>
+</context>
+<context>
+    <name>dozor::TAboutBox</name>
+    <message>
+        <source>Zevi Tarv Obj. Version %1</source>
+        <extracomment>the program&apos;s name and %1 its version</extracomment>
+        <translation>Zevi Tarv Obj., версия %1</translation>
+    </message>
+    <message>
+        <source>A patcher for the script objects</source>
+        <extracomment>the first of two lines that say what the program is</extracomment>
+        <translation>Патчер объектных файлов скриптов</translation>
+    </message>
+    <message>
+        <source>of the space game Tarv</source>
+        <extracomment>the second of two lines that say what the program is</extracomment>
+        <translation>космической игры Tarv</translation>
+    </message>
+    <message>
+        <source>Code and design</source>
+        <translation>Код и дизайн</translation>
+    </message>
+    <message>
+        <source>Testing and ideas</source>
+        <translation>Тестирование и идеи</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+</context>
+<context>
+    <name>dozor::TForm1</name>
     <message>
         <source>Open file|Open file</source>
         <extracomment>a toolbar button: its name in the tooltip|its name in the status bar</extracomment>
@@ -914,33 +917,12 @@ a file within the folder, then why it failed</extracomment>
         <translation>&amp;Корабли</translation>
     </message>
     <message>
-        <source>&amp;Weapon</source>
-        <translation>&amp;Оружие</translation>
-    </message>
-    <message>
-        <source>&amp;Misc</source>
-        <translation>&amp;Разное</translation>
-    </message>
-    <message>
         <source>Restore game value</source>
         <translation>Вернуть значение из игры</translation>
     </message>
     <message>
         <source>Edit</source>
         <translation>Правка</translation>
-    </message>
-    <message>
-        <source>on</source>
-        <extracomment>the game&apos;s value of an on/off rule</extracomment>
-        <translation>вкл.</translation>
-    </message>
-    <message>
-        <source>off</source>
-        <translation>выкл.</translation>
-    </message>
-    <message>
-        <source>The game&apos;s value: %1</source>
-        <translation>Значение в игре: %1</translation>
     </message>
     <message>
         <source>Opening &quot;%1&quot;…</source>
@@ -1124,6 +1106,34 @@ a file within the folder, then why it failed</extracomment>
     <message>
         <source>Result</source>
         <translation>Результат</translation>
+    </message>
+</context>
+<context>
+    <name>dozor::TOptionPages</name>
+    <message>
+        <source>&amp;Weapon</source>
+        <translation>&amp;Оружие</translation>
+    </message>
+    <message>
+        <source>&amp;Misc</source>
+        <translation>&amp;Разное</translation>
+    </message>
+    <message>
+        <source>Restore game value</source>
+        <translation>Вернуть значение из игры</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <extracomment>the game&apos;s value of an on/off rule</extracomment>
+        <translation>вкл.</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>выкл.</translation>
+    </message>
+    <message>
+        <source>The game&apos;s value: %1</source>
+        <translation>Значение в игре: %1</translation>
     </message>
 </context>
 <context>
