@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/errors.h"
+#include "base/file_verbs.h"
 #include "container/object_file.h"
 #include "disk/safe_file.h"
 
@@ -54,7 +55,7 @@ TFolderLock LockFolder(const TFolder& folder, std::chrono::milliseconds wait) {
   if (!lock) {
     throw FileError(folder.Path(),
                     "The folder " + Quoted(folder.Path()) + " is in use by another dozor; try again when that one is done.",
-                    "it is in use by another dozor", TFileFault::InUse);
+                    file_why::kInUseByDozor, TFileFault::InUse);
   }
   return std::move(*lock);
 }

@@ -3,7 +3,9 @@
 // The errors that dozor raises. Expected outcomes (an unknown file) are
 // returned; every fault is one of these.
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -85,11 +87,20 @@ class FileError : public DozorError {
   // is all there is.
   const std::string& Verb() const { return verb_; }
   TFileFault Fault() const { return fault_; }
+  // The size a file may not exceed, where the why is that it does ("it is
+  // larger than 1,048,576 bytes"); kept as a number, which a caller words in
+  // its own way.
+  const std::optional<std::size_t>& Limit() const { return limit_; }
+  FileError& WithLimit(std::size_t limit) {
+    limit_ = limit;
+    return *this;
+  }
 
  private:
   std::string verb_;
   std::string why_;
   TFileFault fault_ = TFileFault::Other;
+  std::optional<std::size_t> limit_;
 };
 
 }  // namespace dozor

@@ -5,27 +5,30 @@
 
 #include <algorithm>
 
+#include "base/errors.h"
+#include "base/file_verbs.h"
+
 namespace dozor {
 
 std::string NotAFileText(TNodeType type) {
   switch (type) {
     case TNodeType::Folder:
-      return "it is a folder";
+      return file_why::kFolder;
     case TNodeType::Device:
-      return "it is a device, not a regular file";
+      return file_why::kDevice;
     case TNodeType::Pipe:
-      return "it is a named pipe, not a regular file";
+      return file_why::kPipe;
     case TNodeType::Socket:
-      return "it is a socket, not a regular file";
+      return file_why::kSocket;
     case TNodeType::Link:
-      return "it is a link";
+      return file_why::kLink;
     case TNodeType::None:
-      return "it does not exist";
+      return file_why::kMissing;
     case TNodeType::File:
     case TNodeType::Other:
       break;
   }
-  return "it is not a regular file";
+  return file_why::kNotRegular;
 }
 
 bool SameFileAsRead(const TNode& now, const TNode& read) {
@@ -38,6 +41,10 @@ std::string LargerThanText(std::size_t limit) {
     digits.insert(static_cast<std::size_t>(at), ",");
   }
   return "it is larger than " + digits + " bytes";
+}
+
+void RefuseLargerThan(const char* verb, const std::filesystem::path& path, std::size_t limit) {
+  throw FileError(verb, path, LargerThanText(limit)).WithLimit(limit);
 }
 
 bool SameLetters(std::string_view a, std::string_view b) {

@@ -67,6 +67,10 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
 // "it is larger than 1,048,576 bytes": the refusal of a file over a limit.
 std::string LargerThanText(std::size_t limit);
 
+// FileError "<verb> "<path>": it is larger than <limit> bytes.", keeping the
+// limit apart (FileError::Limit).
+[[noreturn]] void RefuseLargerThan(const char* verb, const std::filesystem::path& path, std::size_t limit);
+
 class TFolder {
  public:
   struct TImpl;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/file_verbs.h"
 #include "disk/file_system_posix.h"
 
 namespace dozor {
@@ -83,12 +84,12 @@ TFolder FolderFromDescriptor(int fd, const fs::path& path) {
   // by name (written into, not listed nor flushed).
   impl->Fd = TFd(::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!impl->Fd.Valid()) {
-    if (errno != EACCES) Fail("Cannot read folder", path, errno);
+    if (errno != EACCES) Fail(file_verb::kReadFolder, path, errno);
     impl->Fd = TFd(::openat(fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!impl->Fd.Valid()) Fail("Cannot read folder", path, errno);
+    if (!impl->Fd.Valid()) Fail(file_verb::kReadFolder, path, errno);
     impl->Readable = false;
   }
-  if (::fstat(impl->Fd.Get(), &impl->Stat) != 0) Fail("Cannot read folder", path, errno);
+  if (::fstat(impl->Fd.Get(), &impl->Stat) != 0) Fail(file_verb::kReadFolder, path, errno);
   impl->Node = NodeOf(impl->Stat);
   return TFolder(std::move(impl));
 }
@@ -99,8 +100,8 @@ TFolder TFolder::Open(const fs::path& path) {
   // protects such links.
   int linksLeft = kMaxLinkLevels;
   const std::string& text = path.native();
-  if (text.empty()) Fail("Cannot read folder", path, ENOENT);
-  TFolder folder = OpenAlong(AT_FDCWD, fs::path(), text, TRefuse{"Cannot read folder", path}, linksLeft);
+  if (text.empty()) Fail(file_verb::kReadFolder, path, ENOENT);
+  TFolder folder = OpenAlong(AT_FDCWD, fs::path(), text, TRefuse{file_verb::kReadFolder, path}, linksLeft);
   folder.impl_->Path = path;  // named as the user gave it
   return folder;
 }
@@ -112,23 +113,23 @@ const TNode& TFolder::Node() const { return impl_->Node; }
 TFolder TFolder::Sub(const fs::path& name) const {
   const fs::path path = impl_->Path / name;
   const TNode node = Look(name);
-  if (node.Type == TNodeType::None) Fail("Cannot read folder", path, ENOENT);
-  if (node.Type == TNodeType::Link) TRefuse{"Cannot read folder", path}("it is a link, which is not followed");
-  if (node.Type != TNodeType::Folder) Fail("Cannot read folder", path, ENOTDIR);
+  if (node.Type == TNodeType::None) Fail(file_verb::kReadFolder, path, ENOENT);
+  if (node.Type == TNodeType::Link) TRefuse{file_verb::kReadFolder, path}(file_why::kLinkNotFollowed);
+  if (node.Type != TNodeType::Folder) Fail(file_verb::kReadFolder, path, ENOTDIR);
   const TFd fd(::openat(impl_->Fd.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.Valid()) Fail("Cannot read folder", path, errno);
+  if (!fd.Valid()) Fail(file_verb::kReadFolder, path, errno);
   return FolderFromDescriptor(fd.Get(), path);
 }
 
 std::vector<fs::path> TFolder::Names() const {
-  if (!impl_->Readable) Fail("Cannot read folder", impl_->Path, EACCES);
+  if (!impl_->Readable) Fail(file_verb::kReadFolder, impl_->Path, EACCES);
   const int fd = ::openat(impl_->Fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) Fail("Cannot read folder", impl_->Path, errno);
+  if (fd < 0) Fail(file_verb::kReadFolder, impl_->Path, errno);
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
     const int error = errno;
     ::close(fd);
-    Fail("Cannot read folder", impl_->Path, error);
+    Fail(file_verb::kReadFolder, impl_->Path, error);
   }
   std::vector<fs::path> names;
   for (;;) {
@@ -140,7 +141,7 @@ std::vector<fs::path> TFolder::Names() const {
   }
   const int error = errno;
   ::closedir(dir);
-  if (error != 0) Fail("Cannot read folder", impl_->Path, error);
+  if (error != 0) Fail(file_verb::kReadFolder, impl_->Path, error);
   return names;
 }
 
@@ -148,19 +149,19 @@ TNode TFolder::Look(const fs::path& name) const {
   struct stat st {};
   if (::fstatat(impl_->Fd.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return NodeOf(st);
   if (errno == ENOENT) return {};
-  Fail("Cannot open file", impl_->Path / name, errno);
+  Fail(file_verb::kOpenFile, impl_->Path / name, errno);
 }
 
 TNode TFolder::LookThrough(const fs::path& name) const {
   struct stat st {};
   if (::fstatat(impl_->Fd.Get(), name.c_str(), &st, 0) == 0) return NodeOf(st);
   if (errno == ENOENT || errno == ENOTDIR) return {};
-  Fail("Cannot open file", impl_->Path / name, errno);
+  Fail(file_verb::kOpenFile, impl_->Path / name, errno);
 }
 
 TNode TFolder::Read(const fs::path& name, std::vector<std::uint8_t>& bytes, std::size_t limit) const {
   const fs::path path = impl_->Path / name;
-  const TRefuse refuse{"Cannot read file", path};
+  const TRefuse refuse{file_verb::kReadFile, path};
   // A pipe or a device is never opened: that alone may wait or do something.
   const TNode seen = Look(name);
   if (seen.Type != TNodeType::File) refuse(NotAFileText(seen.Type));
@@ -172,7 +173,8 @@ TNode TFolder::Read(const fs::path& name, std::vector<std::uint8_t>& bytes, std:
   if (node.Type != TNodeType::File) refuse(NotAFileText(node.Type));
   if (static_cast<std::uint64_t>(node.Size) > limit) {
     throw FileError(path, "File " + Quoted(path) + " is larger than " + Grouped(limit) + " bytes.",
-                    "it is larger than " + Grouped(limit) + " bytes", TFileFault::Other);
+                    LargerThanText(limit), TFileFault::Other)
+        .WithLimit(limit);
   }
   // The memory is kept; nothing of the old bytes is copied.
   const std::size_t size = static_cast<std::size_t>(node.Size);
@@ -183,7 +185,7 @@ TNode TFolder::Read(const fs::path& name, std::vector<std::uint8_t>& bytes, std:
     const ssize_t n = ::read(fd.Get(), bytes.data() + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) refuse(SystemErrorText(errno));
-    if (n == 0) refuse("it changed while it was read");
+    if (n == 0) refuse(file_why::kChangedWhileRead);
     done += static_cast<std::size_t>(n);
   }
   std::uint8_t more = 0;
@@ -191,12 +193,12 @@ TNode TFolder::Read(const fs::path& name, std::vector<std::uint8_t>& bytes, std:
   do {
     n = ::read(fd.Get(), &more, 1);
   } while (n < 0 && errno == EINTR);
-  if (n != 0) refuse(n < 0 ? SystemErrorText(errno) : "it changed while it was read");
+  if (n != 0) refuse(n < 0 ? SystemErrorText(errno) : file_why::kChangedWhileRead);
   return node;
 }
 
 std::optional<std::string> ReadWholeFile(const fs::path& path, std::size_t limit) {
-  const TRefuse refuse{"Cannot read file", path};
+  const TRefuse refuse{file_verb::kReadFile, path};
   // Never waiting: a pipe opens at once and is refused below.
   const TFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.Valid()) {
@@ -207,7 +209,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::size_t limit
   if (::fstat(fd.Get(), &st) != 0) refuse(SystemErrorText(errno));
   if (S_ISDIR(st.st_mode)) return std::nullopt;
   if (!S_ISREG(st.st_mode)) refuse(NotAFileText(TypeOf(st.st_mode)));
-  if (static_cast<std::uint64_t>(st.st_size) > limit) refuse(LargerThanText(limit));
+  if (static_cast<std::uint64_t>(st.st_size) > limit) RefuseLargerThan(refuse.Verb, path, limit);
   // The size is only a hint (some system files say 0): read to the end, but
   // never past the limit.
   std::string bytes;
@@ -218,7 +220,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::size_t limit
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) refuse(SystemErrorText(errno));
     if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > limit) refuse(LargerThanText(limit));
+    if (bytes.size() + static_cast<std::size_t>(n) > limit) RefuseLargerThan(refuse.Verb, path, limit);
     bytes.append(chunk, static_cast<std::size_t>(n));
   }
   return bytes;
@@ -227,12 +229,12 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::size_t limit
 bool TFolder::MakeSub(const fs::path& name) const {
   if (::mkdirat(impl_->Fd.Get(), name.c_str(), 0777) == 0) return true;
   if (errno == EEXIST) return false;
-  Fail("Cannot create folder", impl_->Path / name, errno);
+  Fail(file_verb::kCreateFolder, impl_->Path / name, errno);
 }
 
 bool TFolder::LinkFrom(const TFolder& from, const fs::path& name, const fs::path& as, const TFileId& expected) const {
   if (::linkat(from.impl_->Fd.Get(), name.c_str(), impl_->Fd.Get(), as.c_str(), 0) != 0) {
-    if (errno == EEXIST) TRefuse{"Cannot create file", impl_->Path / as}("it exists already");
+    if (errno == EEXIST) TRefuse{file_verb::kCreateFile, impl_->Path / as}(file_why::kExistsAlready);
     return false;  // another disk, no links here, or not allowed: a copy does
   }
   // The name may have been given to another file between the read and the
@@ -245,7 +247,7 @@ bool TFolder::LinkFrom(const TFolder& from, const fs::path& name, const fs::path
 bool TFolder::RemoveIf(const fs::path& name, const TFileId& expected) const {
   const TNode node = Look(name);
   if (node.Type == TNodeType::None || !(node.Id == expected)) return false;
-  if (::unlinkat(impl_->Fd.Get(), name.c_str(), 0) != 0) Fail("Cannot remove file", impl_->Path / name, errno);
+  if (::unlinkat(impl_->Fd.Get(), name.c_str(), 0) != 0) Fail(file_verb::kRemoveFile, impl_->Path / name, errno);
   return true;
 }
 
@@ -340,7 +342,7 @@ std::optional<TFolderLock> TFolderLock::Take(const TFolder& folder, std::string_
   if (!fd.Valid()) {
     // Not even readable (the search says so), or no descriptor left: then
     // nothing in it can be worked on either.
-    if (errno == EMFILE || errno == ENFILE) Fail("Cannot lock folder", folder.Path(), errno);
+    if (errno == EMFILE || errno == ENFILE) Fail(file_verb::kLockFolder, folder.Path(), errno);
     return TFolderLock(std::move(impl));
   }
   const auto until = std::chrono::steady_clock::now() + wait;

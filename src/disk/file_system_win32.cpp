@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/file_verbs.h"
 #include "disk/file_system_win32.h"
 
 namespace dozor {
@@ -64,7 +65,7 @@ TNode LookAtPath(const fs::path& path, bool follow) {
   }
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME) return {};
-  Fail("Cannot open file", path, WinErrorText(error));
+  Fail(file_verb::kOpenFile, path, WinErrorText(error));
 }
 
 }  // namespace
@@ -113,20 +114,20 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::size_t limit
   if (!h.Valid()) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
-    Fail("Cannot read file", path, WinErrorText(error));
+    Fail(file_verb::kReadFile, path, WinErrorText(error));
   }
-  if (GetFileType(h.Get()) != FILE_TYPE_DISK) Fail("Cannot read file", path, NotAFileText(TNodeType::Device));
+  if (GetFileType(h.Get()) != FILE_TYPE_DISK) Fail(file_verb::kReadFile, path, NotAFileText(TNodeType::Device));
   const TNode node = NodeOfHandle(h.Get());
   if (node.Type == TNodeType::Folder) return std::nullopt;
-  if (static_cast<std::uint64_t>(node.Size) > limit) Fail("Cannot read file", path, LargerThanText(limit));
+  if (static_cast<std::uint64_t>(node.Size) > limit) RefuseLargerThan(file_verb::kReadFile, path, limit);
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(node.Size));
   char chunk[1 << 16];
   for (;;) {
     DWORD n = 0;
-    if (!ReadFile(h.Get(), chunk, sizeof chunk, &n, nullptr)) Fail("Cannot read file", path, WinErrorText(GetLastError()));
+    if (!ReadFile(h.Get(), chunk, sizeof chunk, &n, nullptr)) Fail(file_verb::kReadFile, path, WinErrorText(GetLastError()));
     if (n == 0) break;
-    if (bytes.size() + n > limit) Fail("Cannot read file", path, LargerThanText(limit));
+    if (bytes.size() + n > limit) RefuseLargerThan(file_verb::kReadFile, path, limit);
     bytes.append(chunk, n);
   }
   return bytes;
@@ -139,8 +140,8 @@ TFolder::~TFolder() = default;
 
 TFolder TFolder::Open(const fs::path& path) {
   const TNode node = LookAtPath(path, true);
-  if (node.Type == TNodeType::None) Fail("Cannot read folder", path, WinErrorText(ERROR_PATH_NOT_FOUND));
-  if (node.Type != TNodeType::Folder) Fail("Cannot read folder", path, WinErrorText(ERROR_DIRECTORY));
+  if (node.Type == TNodeType::None) Fail(file_verb::kReadFolder, path, WinErrorText(ERROR_PATH_NOT_FOUND));
+  if (node.Type != TNodeType::Folder) Fail(file_verb::kReadFolder, path, WinErrorText(ERROR_DIRECTORY));
   auto impl = std::make_unique<TImpl>();
   impl->Path = path;
   impl->Node = node;
@@ -154,21 +155,21 @@ const TNode& TFolder::Node() const { return impl_->Node; }
 TFolder TFolder::Sub(const fs::path& name) const {
   const fs::path path = impl_->Path / name;
   const TNode node = Look(name);
-  if (node.Type == TNodeType::Link) Fail("Cannot read folder", path, "it is a link, which is not followed");
-  if (node.Type != TNodeType::Folder) Fail("Cannot read folder", path, WinErrorText(ERROR_DIRECTORY));
+  if (node.Type == TNodeType::Link) Fail(file_verb::kReadFolder, path, file_why::kLinkNotFollowed);
+  if (node.Type != TNodeType::Folder) Fail(file_verb::kReadFolder, path, WinErrorText(ERROR_DIRECTORY));
   return Open(path);
 }
 
 std::vector<fs::path> TFolder::Names() const {
   std::error_code ec;
   fs::directory_iterator it(impl_->Path, ec);
-  if (ec) Fail("Cannot read folder", impl_->Path, ec.message());
+  if (ec) Fail(file_verb::kReadFolder, impl_->Path, ec.message());
   std::vector<fs::path> names;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) Fail("Cannot read folder", impl_->Path, ec.message());
+    if (ec) Fail(file_verb::kReadFolder, impl_->Path, ec.message());
     names.push_back(it->path().filename());
   }
-  if (ec) Fail("Cannot read folder", impl_->Path, ec.message());
+  if (ec) Fail(file_verb::kReadFolder, impl_->Path, ec.message());
   return names;
 }
 
@@ -185,19 +186,20 @@ TNode TFolder::LookThrough(const fs::path& name) const {
 TNode TFolder::Read(const fs::path& name, std::vector<std::uint8_t>& bytes, std::size_t limit) const {
   const fs::path path = impl_->Path / name;
   const TNode seen = Look(name);
-  if (seen.Type != TNodeType::File) Fail("Cannot read file", path, NotAFileText(seen.Type));
+  if (seen.Type != TNodeType::File) Fail(file_verb::kReadFile, path, NotAFileText(seen.Type));
   const THandle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!h.Valid()) Fail("Cannot read file", path, WinErrorText(GetLastError()));
+  if (!h.Valid()) Fail(file_verb::kReadFile, path, WinErrorText(GetLastError()));
   const TNode node = NodeOfHandle(h.Get());
-  if (node.Type != TNodeType::File) Fail("Cannot read file", path, NotAFileText(node.Type));
+  if (node.Type != TNodeType::File) Fail(file_verb::kReadFile, path, NotAFileText(node.Type));
   if (static_cast<std::uint64_t>(node.Size) > limit) {
     std::string digits = std::to_string(limit);
     for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
       digits.insert(static_cast<std::size_t>(at), ",");
     }
     throw FileError(path, "File " + Quoted(path) + " is larger than " + digits + " bytes.",
-                    "it is larger than " + digits + " bytes", TFileFault::Other);
+                    LargerThanText(limit), TFileFault::Other)
+        .WithLimit(limit);
   }
   const std::size_t size = static_cast<std::size_t>(node.Size);
   if (bytes.capacity() < size) bytes.clear();
@@ -207,15 +209,15 @@ TNode TFolder::Read(const fs::path& name, std::vector<std::uint8_t>& bytes, std:
     DWORD got = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, std::size_t{1} << 30));
     if (!ReadFile(h.Get(), bytes.data() + done, chunk, &got, nullptr)) {
-      Fail("Cannot read file", path, WinErrorText(GetLastError()));
+      Fail(file_verb::kReadFile, path, WinErrorText(GetLastError()));
     }
-    if (got == 0) Fail("Cannot read file", path, "it changed while it was read");
+    if (got == 0) Fail(file_verb::kReadFile, path, file_why::kChangedWhileRead);
     done += got;
   }
   std::uint8_t more = 0;
   DWORD got = 0;
   if (!ReadFile(h.Get(), &more, 1, &got, nullptr) || got != 0) {
-    Fail("Cannot read file", path, "it changed while it was read");
+    Fail(file_verb::kReadFile, path, file_why::kChangedWhileRead);
   }
   return node;
 }
@@ -224,7 +226,7 @@ bool TFolder::MakeSub(const fs::path& name) const {
   if (CreateDirectoryW((impl_->Path / name).c_str(), nullptr)) return true;
   const DWORD error = GetLastError();
   if (error == ERROR_ALREADY_EXISTS) return false;
-  Fail("Cannot create folder", impl_->Path / name, WinErrorText(error));
+  Fail(file_verb::kCreateFolder, impl_->Path / name, WinErrorText(error));
 }
 
 // Backups are copies on Windows.
@@ -233,7 +235,7 @@ bool TFolder::LinkFrom(const TFolder&, const fs::path&, const fs::path&, const T
 bool TFolder::RemoveIf(const fs::path& name, const TFileId& expected) const {
   const TNode node = Look(name);
   if (node.Type == TNodeType::None || !(node.Id == expected)) return false;
-  if (!DeleteFileW((impl_->Path / name).c_str())) Fail("Cannot remove file", impl_->Path / name, WinErrorText(GetLastError()));
+  if (!DeleteFileW((impl_->Path / name).c_str())) Fail(file_verb::kRemoveFile, impl_->Path / name, WinErrorText(GetLastError()));
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/file_verbs.h"
 #include "disk/file_system_posix.h"
 #include "disk/folder_flushes.h"
 
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void Refuse(const fs::path& target, const std::string& reason) {
-  TRefuse{"Cannot write file", target}(reason);
+  TRefuse{file_verb::kWriteFile, target}(reason);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/file_verbs.h"
 #include "disk/file_system_posix.h"
 
 namespace dozor {
@@ -50,7 +51,7 @@ std::string ReadLink(int folder, const std::string& name, const TRefuse& refuse)
 TFolder Duplicate(const TFolder& folder) {
   const TFolder::TImpl& own = folder.Impl();
   TFd copy(::fcntl(own.Fd.Get(), F_DUPFD_CLOEXEC, 0));
-  if (!copy.Valid()) TRefuse{"Cannot read folder", own.Path}(SystemErrorText(errno));
+  if (!copy.Valid()) TRefuse{file_verb::kReadFolder, own.Path}(SystemErrorText(errno));
   return FolderFromDescriptor(copy.Get(), own.Path);
 }
 
@@ -103,7 +104,7 @@ std::string FollowLinks(TFolder& folder, std::string name, const TRefuse& refuse
     const std::size_t slash = next.find_last_of('/');
     const std::string along = slash == std::string::npos ? "." : next.substr(0, slash + 1);
     name = slash == std::string::npos ? next : next.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") refuse("it names a folder");
+    if (name.empty() || name == "." || name == "..") refuse(file_why::kNamesFolder);
     folder = OpenAlong(next.front() == '/' ? AT_FDCWD : folder.Impl().Fd.Get(), folder.Path(), along, refuse,
                        linksLeft);
   }
@@ -113,7 +114,7 @@ TResolved ResolveName(const TFolder& folder, const fs::path& name) {
   int linksLeft = kMaxLinkLevels;
   const fs::path path = folder.Path() / name;
   TFolder end = Duplicate(folder);
-  std::string leaf = FollowLinks(end, name.native(), TRefuse{"Cannot open file", path}, linksLeft);
+  std::string leaf = FollowLinks(end, name.native(), TRefuse{file_verb::kOpenFile, path}, linksLeft);
   return {std::move(end), fs::path(std::move(leaf))};
 }
 

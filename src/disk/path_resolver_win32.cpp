@@ -2,6 +2,7 @@
 // Where a link leads on Windows: the system's own resolution.
 
 #include "base/errors.h"
+#include "base/file_verbs.h"
 #include "disk/file_system_win32.h"
 
 namespace dozor {
@@ -11,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void Fail(const fs::path& path, const std::string& reason) {
-  throw FileError("Cannot open file", path, reason);
+  throw FileError(file_verb::kOpenFile, path, reason);
 }
 
 }  // namespace
@@ -21,7 +22,7 @@ TResolved ResolveName(const TFolder& folder, const fs::path& name) {
   if (folder.Look(name).Type != TNodeType::Link) return {TFolder::Open(folder.Path()), name};
   DWORD error = 0;
   const std::optional<fs::path> end = FinalPathOf(path, error);
-  if (!end) Fail(path, "it is a link to no file, or to one that cannot be opened");
+  if (!end) Fail(path, file_why::kLinkToNothing);
   return {TFolder::Open(end->parent_path()), end->filename()};
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/errors.h"
+#include "base/file_verbs.h"
 #include "disk/safe_file_system.h"
 
 namespace dozor {
@@ -32,11 +33,11 @@ void Check(const TFolder* base, const fs::path& name, const fs::path& target, co
   writer::LookAt(where, base, name, target, rules);
 
   // 2. What is there must be what this write may replace.
-  if (where.Exists() && rules.Replace != TReplace::Allowed) writer::Refuse(target, "it exists already");
+  if (where.Exists() && rules.Replace != TReplace::Allowed) writer::Refuse(target, file_why::kExistsAlready);
   if (rules.Only) {
-    if (!where.Exists()) writer::Refuse(target, "it is gone since it was read");
+    if (!where.Exists()) writer::Refuse(target, file_why::kGoneSinceRead);
     const std::optional<TNode> now = writer::NodeAt(where);
-    if (!now || !SameFileAsRead(*now, *rules.Only)) writer::Refuse(target, writer::kChangedSinceRead, TFileFault::ChangedSinceRead);
+    if (!now || !SameFileAsRead(*now, *rules.Only)) writer::Refuse(target, file_why::kChangedSinceRead, TFileFault::ChangedSinceRead);
     where.KeepOnly(*rules.Only);
   }
   if (where.Exists()) writer::CheckExisting(where, target);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/file_verbs.h"
 #include "disk/file_system_posix.h"
 #include "disk/safe_file_system.h"
 
@@ -30,7 +31,7 @@ namespace dozor::writer {
 namespace fs = std::filesystem;
 
 void Refuse(const fs::path& target, const std::string& reason, TFileFault fault) {
-  throw FileError("Cannot write file", target, reason, fault);
+  throw FileError(file_verb::kWriteFile, target, reason, fault);
 }
 
 struct TTarget::TImpl {
@@ -74,12 +75,12 @@ void LookAt(TTarget& where, const TFolder* base, const fs::path& name, const fs:
             const TWriteRules& rules) {
   TTarget::TImpl& place = where.Impl();
   const bool followLinks = rules.Replace == TReplace::Allowed;
-  const TRefuse refuse{"Cannot write file", target};
+  const TRefuse refuse{file_verb::kWriteFile, target};
   int linksLeft = kMaxLinkLevels;
   std::string along;
   std::string leaf;
   SplitPath(name.native(), along, leaf);
-  if (leaf.empty() || leaf == "." || leaf == "..") refuse("it names a folder");
+  if (leaf.empty() || leaf == "." || leaf == "..") refuse(file_why::kNamesFolder);
   place.Folder = OpenAlong(base ? base->Impl().Fd.Get() : AT_FDCWD, base ? base->Path() : fs::path(), along, refuse,
                            linksLeft);
   place.Leaf = followLinks ? FollowLinks(*place.Folder, leaf, refuse, linksLeft) : leaf;
@@ -107,12 +108,12 @@ void CheckExisting(const TTarget& where, const fs::path& target) {
   const struct stat& st = place.Stat;
   if (S_ISCHR(st.st_mode)) return;
   if (!S_ISREG(st.st_mode)) Refuse(target, NotAFileText(NodeOf(st).Type));
-  if (IsRunningProgram(st)) Refuse(target, "it is the running program");
+  if (IsRunningProgram(st)) Refuse(target, file_why::kRunningProgram);
   if (place.Folder->PlantedByAnother(NodeOf(st), true)) Refuse(target, SystemErrorText(EACCES));
   // The rights of the user who runs dozor, as cp and a plain create see
   // them: root may write a read-only file, no one may on a read-only disk.
   if (::faccessat(FolderFd(place), place.Leaf.c_str(), W_OK, 0) != 0) {
-    Refuse(target, errno == EACCES ? "it is read-only for this user" : SystemErrorText(errno));
+    Refuse(target, errno == EACCES ? file_why::kReadOnlyForUser : SystemErrorText(errno));
   }
 }
 
@@ -149,7 +150,7 @@ void WriteIntoDevice(const TTarget& where, const fs::path& target,
   if (!fd.Valid()) Refuse(target, SystemErrorText(errno));
   struct stat now {};
   if (::fstat(fd.Get(), &now) != 0) Refuse(target, SystemErrorText(errno));
-  if (!S_ISCHR(now.st_mode) || now.st_rdev != st.st_rdev) Refuse(target, "it changed while it was opened");
+  if (!S_ISCHR(now.st_mode) || now.st_rdev != st.st_rdev) Refuse(target, file_why::kChangedWhileOpened);
   for (const auto& piece : pieces) {
     if (!WriteAll(fd.Get(), piece)) Refuse(target, SystemErrorText(errno));
   }
@@ -198,7 +199,7 @@ class TTempFile {
 
   void Write(std::span<const std::uint8_t> bytes) {
     if (!WriteAll(fd_.Get(), bytes)) {
-      throw FileError("Cannot write file", target_, SystemErrorText(errno));
+      throw FileError(file_verb::kWriteFile, target_, SystemErrorText(errno));
     }
   }
 
@@ -250,10 +251,10 @@ class TTempFile {
         // in its place, or changed, since (a game update) stays.
         struct stat now {};
         if (::fstatat(folder, place_.Leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
-          if (errno == ENOENT) Refuse(target_, "it is gone since it was read");
+          if (errno == ENOENT) Refuse(target_, file_why::kGoneSinceRead);
           Fail(kReplace, errno);
         }
-        if (!SameFileAsRead(NodeOf(now), *only)) Refuse(target_, kChangedSinceRead, TFileFault::ChangedSinceRead);
+        if (!SameFileAsRead(NodeOf(now), *only)) Refuse(target_, file_why::kChangedSinceRead, TFileFault::ChangedSinceRead);
       }
       if (replace) {
         if (::renameat(folder, name_.c_str(), folder, place_.Leaf.c_str()) != 0) Fail(kReplace, errno);
@@ -277,11 +278,11 @@ class TTempFile {
   }
 
  private:
-  static constexpr const char* kCreate = "Cannot create file";
-  static constexpr const char* kReplace = "Cannot replace file";
+  static constexpr const char* kCreate = file_verb::kCreateFile;
+  static constexpr const char* kReplace = file_verb::kReplaceFile;
 
   [[noreturn]] void Fail(const char* what, int error) {
-    if (error == EEXIST && what == kReplace) Refuse(target_, "it exists already");
+    if (error == EEXIST && what == kReplace) Refuse(target_, file_why::kExistsAlready);
     throw FileError(what, target_, SystemErrorText(error));
   }
 

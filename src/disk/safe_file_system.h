@@ -43,9 +43,6 @@ class TTarget {
   std::unique_ptr<TImpl> impl_;
 };
 
-// The refusal of a target that is no longer the file that was read.
-inline constexpr const char* kChangedSinceRead = "it changed since it was read";
-
 // "Cannot write file "<target>": <reason>."
 [[noreturn]] void Refuse(const std::filesystem::path& target, const std::string& reason,
                          TFileFault fault = TFileFault::Other);
@@ -89,7 +86,7 @@ class TNewFile {
   // where nothing is; then the folder's names are flushed, now or through
   // `flushes`. With `where.Only`, the target is looked at once more just
   // before it is replaced, and a target that is no longer that file as it
-  // was read is refused ("it changed since it was read") and stays.
+  // was read is refused (file_why::kChangedSinceRead) and stays.
   void Commit(const TTarget& where, bool replace, TFolderFlushes* flushes);
 
   class TImpl;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/errors.h"
+#include "base/file_verbs.h"
 #include "disk/file_system_win32.h"
 #include "disk/safe_file_system.h"
 
@@ -32,12 +33,12 @@ bool TTarget::Exists() const { return impl_->Exists; }
 void TTarget::KeepOnly(const TNode& read) { impl_->Only = read; }
 
 void Refuse(const fs::path& target, const std::string& reason, TFileFault fault) {
-  throw FileError("Cannot write file", target, reason, fault);
+  throw FileError(file_verb::kWriteFile, target, reason, fault);
 }
 
 namespace {
 
-constexpr const char* kInUse = "it is in use by another program";
+constexpr const char* kInUse = file_why::kInUseByProgram;
 
 bool IsInUseError(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 
@@ -74,7 +75,7 @@ fs::path ResolveLink(const fs::path& target) {
   const std::optional<fs::path> end = FinalPathOf(target, error);
   if (!end) {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-      Refuse(target, "it is a link to no file, or to one that cannot be opened");
+      Refuse(target, file_why::kLinkToNothing);
     }
     Refuse(target, WinErrorText(error));
   }
@@ -88,7 +89,7 @@ bool LookAtFile(const fs::path& file, const fs::path& target, DWORD& attributes)
   if (attributes != INVALID_FILE_ATTRIBUTES) return true;
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND) return false;
-  if (error == ERROR_PATH_NOT_FOUND) Refuse(target, "the folder does not exist");
+  if (error == ERROR_PATH_NOT_FOUND) Refuse(target, file_why::kNoFolder);
   Refuse(target, WinErrorText(error));
 }
 
@@ -102,7 +103,7 @@ void LookAt(TTarget& at, const TFolder*, const fs::path&, const fs::path& target
   TTarget::TImpl& where = at.Impl();
   const bool replacing = rules.Replace == TReplace::Allowed;
   if (IsDeviceName(target)) {
-    if (!replacing || rules.Only) Refuse(target, "it is the name of a device");
+    if (!replacing || rules.Only) Refuse(target, file_why::kDeviceName);
     where.Device = true;
     return;
   }
@@ -131,12 +132,12 @@ void CheckExisting(const TTarget& where, const fs::path& target) {
     const DWORD error = GetLastError();
     Refuse(target, IsInUseError(error) ? kInUse : WinErrorText(error));
   }
-  if (GetFileType(h.Get()) != FILE_TYPE_DISK) Refuse(target, "it is a device, not a regular file");
+  if (GetFileType(h.Get()) != FILE_TYPE_DISK) Refuse(target, file_why::kDevice);
   DWORD attributes = 0;
   const auto id = dozor::IdOf(h.Get(), &attributes);
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) Refuse(target, "it is a folder");
-  if (attributes & FILE_ATTRIBUTE_READONLY) Refuse(target, "it is read-only");
-  if (id && id == RunningProgramId()) Refuse(target, "it is the running program");
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) Refuse(target, file_why::kFolder);
+  if (attributes & FILE_ATTRIBUTE_READONLY) Refuse(target, file_why::kReadOnly);
+  if (id && id == RunningProgramId()) Refuse(target, file_why::kRunningProgram);
   // A program that holds the file open without letting others remove it
   // (the running game) would make the replace fail at the end.
   const THandle deletable(file, DELETE);
@@ -214,7 +215,7 @@ class TTempFile {
       }
       const DWORD error = GetLastError();
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-        throw FileError("Cannot create file", target_, WinErrorText(error));
+        throw FileError(file_verb::kCreateFile, target_, WinErrorText(error));
       }
     }
     throw FileError("Cannot create file " + Quoted(target_) + ".");
@@ -231,7 +232,7 @@ class TTempFile {
 
   void Write(std::span<const std::uint8_t> bytes) {
     if (!WriteAll(h_.Get(), bytes)) {
-      throw FileError("Cannot write file", target_, WinErrorText(GetLastError()));
+      throw FileError(file_verb::kWriteFile, target_, WinErrorText(GetLastError()));
     }
   }
 
@@ -239,32 +240,32 @@ class TTempFile {
   // with the move written through to the disk: replacing what is there, or,
   // without `replace`, refusing an existing name.
   void Commit(const fs::path& file, bool replace, const std::optional<TNode>& only) {
-    if (!FlushFileBuffers(h_.Get())) Fail("Cannot write file", GetLastError());
-    if (!MarkForRemoval(h_.Get(), false)) Fail("Cannot write file", GetLastError());
+    if (!FlushFileBuffers(h_.Get())) Fail(file_verb::kWriteFile, GetLastError());
+    if (!MarkForRemoval(h_.Get(), false)) Fail(file_verb::kWriteFile, GetLastError());
     marked_ = false;
-    if (!h_.Close()) Fail("Cannot write file", GetLastError());
+    if (!h_.Close()) Fail(file_verb::kWriteFile, GetLastError());
     if (replace && only) {
       // The very file that was read, or nothing is replaced: a file put in
       // its place, or changed, since (a game update) stays.
       const THandle now(file);
       if (!now.Valid()) {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) Refuse(target_, "it is gone since it was read");
-        Fail("Cannot replace file", error);
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) Refuse(target_, file_why::kGoneSinceRead);
+        Fail(file_verb::kReplaceFile, error);
       }
-      if (!SameFileAsRead(NodeOfHandle(now.Get()), *only)) Refuse(target_, kChangedSinceRead, TFileFault::ChangedSinceRead);
+      if (!SameFileAsRead(NodeOfHandle(now.Get()), *only)) Refuse(target_, file_why::kChangedSinceRead, TFileFault::ChangedSinceRead);
     }
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (!MoveFileExW(path_.c_str(), file.c_str(), flags)) {
       DWORD error = GetLastError();
-      if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) Refuse(target_, "it exists already");
+      if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) Refuse(target_, file_why::kExistsAlready);
       if (error == ERROR_ACCESS_DENIED && replace) {
         // Also what a file held open by another program gives: ask the file.
         const THandle probe(file, DELETE);
         if (!probe.Valid() && IsInUseError(GetLastError())) error = ERROR_SHARING_VIOLATION;
       }
       if (IsInUseError(error)) Refuse(target_, kInUse);
-      Fail("Cannot replace file", error);
+      Fail(file_verb::kReplaceFile, error);
     }
     committed_ = true;
   }

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/file_verbs.h"
 #include "catalogue/rule_values.h"
 #include "catalogue/ships.h"
 #include "container/save.h"
@@ -54,7 +55,7 @@ constexpr std::size_t kMaxValueLength = 255;
 const char* Flag(bool on) { return on ? "1" : "0"; }
 
 [[noreturn]] void RefuseText(const std::filesystem::path& path, const char* reason) {
-  throw FileError("Cannot read file", path, reason);
+  throw FileError(file_verb::kReadFile, path, reason);
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -78,7 +79,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 // UTF-16 code units (after the byte-order mark) as UTF-8. Text that is not
 // whole (an odd byte at the end, half of a surrogate pair) is refused.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, const std::filesystem::path& path) {
-  constexpr const char* kBroken = "it is not whole UTF-16 text";
+  constexpr const char* kBroken = file_why::kNotWholeUtf16;
   if (bytes.size() % 2 != 0) RefuseText(path, kBroken);
   auto unit = [&](std::size_t i) -> char32_t {
     const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
@@ -111,7 +112,7 @@ std::string IniTextOf(const std::string& bytes, const std::filesystem::path& pat
   const bool marked = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
                                             (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
   std::string text = marked ? Utf16ToUtf8(std::string_view(bytes).substr(2), bytes[0] == '\xFE', path) : bytes;
-  if (text.find('\0') != std::string::npos) RefuseText(path, "it holds a NUL byte, which is no INI text");
+  if (text.find('\0') != std::string::npos) RefuseText(path, file_why::kNulByte);
   return text;
 }
 
