@@ -7,6 +7,7 @@
 #include "app/game_backups.h"
 #include "app/user_texts.h"
 #include "base/errors.h"
+#include "ui/languages.h"
 
 namespace dozor {
 namespace {
@@ -21,6 +22,21 @@ QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), st
 QString WithoutStop(QString text) {
   if (text.endsWith(QLatin1Char('.'))) text.chop(1);
   return text;
+}
+
+// The words about a file that cannot be read or written, under the context
+// of the disk's own words (base/file_verbs.h).
+class TFileWords {
+  Q_DECLARE_TR_FUNCTIONS(FileErrors)
+};
+
+// A word of the disk's in the window's language; any other text, the
+// system's own, as it is.
+QString DiskWords(const std::string& text) { return QCoreApplication::translate("FileErrors", text.c_str()); }
+
+QString LargerThanWords(std::size_t limit) {
+  //: %1 is the largest size the file may have, as 1,048,576
+  return TFileWords::tr("it is larger than %1 bytes").arg(WindowLocale().toString(static_cast<qulonglong>(limit)));
 }
 
 QString BackupFolderWords() { return QString::fromUtf8(kBackupFolderName.data(), kBackupFolderName.size()); }
@@ -184,10 +200,11 @@ QString ReasonWords(const TReason& r) {
       //: %1 is the value refused, or the error's own text
       return TWords::tr("the settings are refused (%1)").arg(r.Refused ? RefusedValueWords(*r.Refused) : detail);
     case TReasonKind::SystemError:
-      // What could not be done, with the system's words: "Cannot replace
-      // file (Operation not permitted)". What could not be done is the
-      // core's word for it.
-      return other.isEmpty() ? detail : QStringLiteral("%1 (%2)").arg(other, detail);
+      // What could not be done, with why: "Cannot replace file (Operation
+      // not permitted)". Both are the disk's words, translated, or the
+      // system's own.
+      return other.isEmpty() ? DiskWords(r.Detail)
+                             : QStringLiteral("%1 (%2)").arg(DiskWords(r.Other), DiskWords(r.Detail));
     case TReasonKind::Error:
       return detail;
   }
@@ -242,11 +259,34 @@ QString ChangesWords(const TRuleChanges& changes) {
   return parts.join(QStringLiteral("; "));
 }
 
+QString FileWhyWords(const FileError& error) {
+  if (error.Limit()) return LargerThanWords(*error.Limit());
+  return DiskWords(error.Why());
+}
+
+QString FileErrorWords(const FileError& error) {
+  // The path as the core's message names it.
+  const QString path = Utf8(PathText(error.Named()));
+  if (!error.Verb().empty()) {
+    //: %1 is what could not be done ("Cannot replace file"), %2 the file, %3 why
+    return TFileWords::tr("%1 \"%2\": %3.").arg(DiskWords(error.Verb()), path, FileWhyWords(error));
+  }
+  if (error.Limit()) {
+    //: %1 is the file, %2 the largest size it may have, as 1,048,576
+    return TFileWords::tr("File \"%1\" is larger than %2 bytes.")
+        .arg(path, WindowLocale().toString(static_cast<qulonglong>(*error.Limit())));
+  }
+  return Utf8(error.what());
+}
+
 QString OpenFailureWords(const std::exception& error) {
   TReason why = OpenFailureReason(error);
   // The window's and batch mode's open errors keep the whole message of
   // the system's error, which names the file.
-  if (why.Kind == TReasonKind::Unreadable) why.Detail = WithoutStop(QString::fromUtf8(error.what())).toStdString();
+  if (why.Kind == TReasonKind::Unreadable) {
+    const auto* file = dynamic_cast<const FileError*>(&error);
+    why.Detail = WithoutStop(file != nullptr ? FileErrorWords(*file) : QString::fromUtf8(error.what())).toStdString();
+  }
   //: %1 is the error's own text
   if (why.Kind == TReasonKind::Error) return TWords::tr("it failed (%1)").arg(Utf8(why.Detail));
   return ReasonWords(why);

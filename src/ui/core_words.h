@@ -13,6 +13,7 @@
 #include "app/file_reasons.h"
 #include "app/game_folder.h"
 #include "app/rule_changes.h"
+#include "base/errors.h"
 #include "disk/file_system.h"
 #include "patches/options.h"
 #include "settings/settings_file.h"
@@ -44,6 +45,16 @@ QString BackupWords(const TGameFile& file);
 // The changes in one line: "Missiles 8>20; Lasers 24>28; ship lines 3 (1
 // emptied)"; empty when nothing changes.
 QString ChangesWords(const TRuleChanges& changes);
+
+// Why a file cannot be read or written: the disk's own refusal in the
+// window's words ("it is a named pipe, not a regular file"), the limit
+// refused as a number of the window's language, the system's text as it is.
+QString FileWhyWords(const FileError& error);
+
+// A FileError in the window's words: "Cannot replace file "<path>": <why>.",
+// what could not be done and why translated; a message kept whole (with no
+// parts apart) as it is.
+QString FileErrorWords(const FileError& error);
 
 // Why an open failed, after "Cannot open <file>: ": "the file is damaged or
 // cut short (Range check error)". The error's own text stays in the

@@ -38,7 +38,7 @@ QString SettingsErrorText(const QString& path, const std::exception& e) {
   // A file that cannot be read, with the system's reason or the reader's.
   if (const auto* read = dynamic_cast<const FileError*>(&e); read != nullptr && !read->Why().empty()) {
     //: %1 is the system's reason or the reader's
-    return notLoaded(TWords::tr("the file cannot be read (%1)").arg(QString::fromUtf8(read->Why())));
+    return notLoaded(TWords::tr("the file cannot be read (%1)").arg(FileWhyWords(*read)));
   }
   QString why = QString::fromUtf8(e.what());
   if (!why.endsWith(QLatin1Char('.'))) why += QLatin1Char('.');
@@ -53,6 +53,8 @@ QString SettingsErrorText(const QString& path, const std::exception& e) {
 QString ErrorText(const std::exception_ptr& error) {
   try {
     if (error) std::rethrow_exception(error);
+  } catch (const FileError& e) {
+    return FileErrorWords(e);
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());
   } catch (...) {

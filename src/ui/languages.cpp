@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <vector>
@@ -67,6 +68,14 @@ bool UseLanguage(const QString& language) {
   // window's own words win where both translate a text.
   for (QTranslator* translator : loaded) QCoreApplication::installTranslator(translator);
   return true;
+}
+
+QLocale WindowLocale() {
+  for (const QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+    if (QFileInfo(translator->filePath()).fileName().startsWith(QLatin1String("dozor_")))
+      return QLocale(translator->language());
+  }
+  return QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
 }  // namespace dozor

@@ -5,6 +5,7 @@
 // with Qt's own words for its dialogs and buttons. The command line never
 // speaks anything but English.
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -32,5 +33,10 @@ QString SystemLanguage();
 // installed into the application (which must exist), before any widget is
 // made. English installs none. False for a language without translation.
 bool UseLanguage(const QString& language);
+
+// The locale of the language the window speaks, for the numbers in its
+// words: that of its translation, or English (1,048,576) when none is
+// installed, whatever the system's locale.
+QLocale WindowLocale();
 
 }  // namespace dozor

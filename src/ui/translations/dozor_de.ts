@@ -90,6 +90,156 @@
     </message>
 </context>
 <context>
+    <name>FileErrors</name>
+    <message>
+        <source>it is larger than %1 bytes</source>
+        <extracomment>%1 is the largest size the file may have, as 1,048,576</extracomment>
+        <translation>sie ist größer als %1 Bytes</translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot;: %3.</source>
+        <extracomment>%1 is what could not be done (&quot;Cannot replace file&quot;), %2 the file, %3 why</extracomment>
+        <translation>%1 „%2“: %3.</translation>
+    </message>
+    <message>
+        <source>File &quot;%1&quot; is larger than %2 bytes.</source>
+        <extracomment>%1 is the file, %2 the largest size it may have, as 1,048,576</extracomment>
+        <translation>Die Datei „%1“ ist größer als %2 Bytes.</translation>
+    </message>
+    <message>
+        <source>Cannot read folder</source>
+        <translation>Ordner kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Cannot read file</source>
+        <translation>Datei kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Cannot open file</source>
+        <translation>Datei kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Cannot write file</source>
+        <translation>Datei kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Cannot create file</source>
+        <translation>Datei kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot replace file</source>
+        <translation>Datei kann nicht ersetzt werden</translation>
+    </message>
+    <message>
+        <source>Cannot remove file</source>
+        <translation>Datei kann nicht gelöscht werden</translation>
+    </message>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>Ordner kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot lock folder</source>
+        <translation>Ordner kann nicht gesperrt werden</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>es ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>it is a device, not a regular file</source>
+        <translation>es ist ein Gerät, keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is a named pipe, not a regular file</source>
+        <translation>es ist eine benannte Pipe, keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a regular file</source>
+        <translation>es ist ein Socket, keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is a link</source>
+        <translation>es ist ein Link</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>es existiert nicht</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is a link, which is not followed</source>
+        <translation>es ist ein Link, dem nicht gefolgt wird</translation>
+    </message>
+    <message>
+        <source>it changed while it was read</source>
+        <translation>sie hat sich beim Lesen geändert</translation>
+    </message>
+    <message>
+        <source>it is a link to no file, or to one that cannot be opened</source>
+        <translation>es ist ein Link, der auf keine Datei zeigt oder auf eine, die sich nicht öffnen lässt</translation>
+    </message>
+    <message>
+        <source>it names a folder</source>
+        <translation>der Name ist der eines Ordners</translation>
+    </message>
+    <message>
+        <source>it exists already</source>
+        <translation>sie ist schon vorhanden</translation>
+    </message>
+    <message>
+        <source>it is gone since it was read</source>
+        <translation>sie ist seit dem Lesen verschwunden</translation>
+    </message>
+    <message>
+        <source>it changed since it was read</source>
+        <translation>sie hat sich seit dem Lesen geändert</translation>
+    </message>
+    <message>
+        <source>it changed while it was opened</source>
+        <translation>sie hat sich beim Öffnen geändert</translation>
+    </message>
+    <message>
+        <source>it is the running program</source>
+        <translation>es ist das laufende Programm</translation>
+    </message>
+    <message>
+        <source>it is read-only for this user</source>
+        <translation>sie ist für diesen Benutzer schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>it is read-only</source>
+        <translation>sie ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>the folder does not exist</source>
+        <translation>der Ordner existiert nicht</translation>
+    </message>
+    <message>
+        <source>it is the name of a device</source>
+        <translation>es ist der Name eines Geräts</translation>
+    </message>
+    <message>
+        <source>it is in use by another program</source>
+        <translation>ein anderes Programm verwendet sie</translation>
+    </message>
+    <message>
+        <source>it is in use by another dozor</source>
+        <translation>ein anderes dozor arbeitet gerade darin</translation>
+    </message>
+    <message>
+        <source>it is not whole UTF-16 text</source>
+        <translation>sie ist kein vollständiger UTF-16-Text</translation>
+    </message>
+    <message>
+        <source>it holds a NUL byte, which is no INI text</source>
+        <translation>sie enthält ein NUL-Byte, was kein INI-Text ist</translation>
+    </message>
+</context>
+<context>
     <name>Options</name>
     <message>
         <source>Type shield orbitallaser</source>

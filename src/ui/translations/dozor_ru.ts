@@ -90,6 +90,156 @@
     </message>
 </context>
 <context>
+    <name>FileErrors</name>
+    <message>
+        <source>it is larger than %1 bytes</source>
+        <extracomment>%1 is the largest size the file may have, as 1,048,576</extracomment>
+        <translation>он больше %1 байт</translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot;: %3.</source>
+        <extracomment>%1 is what could not be done (&quot;Cannot replace file&quot;), %2 the file, %3 why</extracomment>
+        <translation>%1 «%2»: %3.</translation>
+    </message>
+    <message>
+        <source>File &quot;%1&quot; is larger than %2 bytes.</source>
+        <extracomment>%1 is the file, %2 the largest size it may have, as 1,048,576</extracomment>
+        <translation>Файл «%1» больше %2 байт.</translation>
+    </message>
+    <message>
+        <source>Cannot read folder</source>
+        <translation>Не удаётся прочитать папку</translation>
+    </message>
+    <message>
+        <source>Cannot read file</source>
+        <translation>Не удаётся прочитать файл</translation>
+    </message>
+    <message>
+        <source>Cannot open file</source>
+        <translation>Не удаётся открыть файл</translation>
+    </message>
+    <message>
+        <source>Cannot write file</source>
+        <translation>Не удаётся записать файл</translation>
+    </message>
+    <message>
+        <source>Cannot create file</source>
+        <translation>Не удаётся создать файл</translation>
+    </message>
+    <message>
+        <source>Cannot replace file</source>
+        <translation>Не удаётся заменить файл</translation>
+    </message>
+    <message>
+        <source>Cannot remove file</source>
+        <translation>Не удаётся удалить файл</translation>
+    </message>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>Не удаётся создать папку</translation>
+    </message>
+    <message>
+        <source>Cannot lock folder</source>
+        <translation>Не удаётся заблокировать папку</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>это папка</translation>
+    </message>
+    <message>
+        <source>it is a device, not a regular file</source>
+        <translation>это устройство, а не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a named pipe, not a regular file</source>
+        <translation>это именованный канал, а не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a regular file</source>
+        <translation>это сокет, а не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a link</source>
+        <translation>это ссылка</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>его не существует</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a link, which is not followed</source>
+        <translation>это ссылка, а по ссылкам здесь не переходят</translation>
+    </message>
+    <message>
+        <source>it changed while it was read</source>
+        <translation>он изменился во время чтения</translation>
+    </message>
+    <message>
+        <source>it is a link to no file, or to one that cannot be opened</source>
+        <translation>это ссылка на несуществующий файл или на файл, который не открывается</translation>
+    </message>
+    <message>
+        <source>it names a folder</source>
+        <translation>это имя папки</translation>
+    </message>
+    <message>
+        <source>it exists already</source>
+        <translation>он уже существует</translation>
+    </message>
+    <message>
+        <source>it is gone since it was read</source>
+        <translation>он исчез после чтения</translation>
+    </message>
+    <message>
+        <source>it changed since it was read</source>
+        <translation>он изменился после чтения</translation>
+    </message>
+    <message>
+        <source>it changed while it was opened</source>
+        <translation>он изменился во время открытия</translation>
+    </message>
+    <message>
+        <source>it is the running program</source>
+        <translation>это запущенная программа</translation>
+    </message>
+    <message>
+        <source>it is read-only for this user</source>
+        <translation>он доступен этому пользователю только для чтения</translation>
+    </message>
+    <message>
+        <source>it is read-only</source>
+        <translation>он только для чтения</translation>
+    </message>
+    <message>
+        <source>the folder does not exist</source>
+        <translation>папки не существует</translation>
+    </message>
+    <message>
+        <source>it is the name of a device</source>
+        <translation>это имя устройства</translation>
+    </message>
+    <message>
+        <source>it is in use by another program</source>
+        <translation>он занят другой программой</translation>
+    </message>
+    <message>
+        <source>it is in use by another dozor</source>
+        <translation>он занят другим экземпляром dozor</translation>
+    </message>
+    <message>
+        <source>it is not whole UTF-16 text</source>
+        <translation>это неполный текст UTF-16</translation>
+    </message>
+    <message>
+        <source>it holds a NUL byte, which is no INI text</source>
+        <translation>в нём есть байт NUL, а в тексте INI его быть не может</translation>
+    </message>
+</context>
+<context>
     <name>Options</name>
     <message>
         <source>Type shield orbitallaser</source>
