@@ -22,8 +22,11 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QXmlStreamReader>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <utility>
@@ -32,6 +35,7 @@
 #include "app/rule_changes.h"
 #include "app/user_texts.h"
 #include "base/errors.h"
+#include "settings/settings_file.h"
 #include "support/game_folder.h"
 #include "ui/core_words.h"
 #include "ui/folder_dialog.h"
@@ -205,6 +209,8 @@ class LanguagesTest : public QObject {
   void theMessageBoxesSpeakTheLanguage();
   void theAboutBoxSpeaksTheLanguage_data();
   void theAboutBoxSpeaksTheLanguage();
+  void aFileThatCannotBeReadOrWrittenSpeaksTheLanguage_data();
+  void aFileThatCannotBeReadOrWrittenSpeaksTheLanguage();
 
  private:
   // The language of the row, installed as the program installs it, and
@@ -582,6 +588,87 @@ void LanguagesTest::theAboutBoxSpeaksTheLanguage() {
   for (const QString& line : lines) {
     QVERIFY2(box.List->fontMetrics().horizontalAdvance(line) + 24 <= box.width(), qPrintable(line));
   }
+}
+
+void LanguagesTest::aFileThatCannotBeReadOrWrittenSpeaksTheLanguage_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("what");
+  for (const QString& language : QStringList{QLatin1String(kEnglish)} + LanguagesOfTheTranslations()) {
+    QStringList whats{QStringLiteral("a save onto a folder"), QStringLiteral("settings over the size limit")};
+#ifndef _WIN32
+    whats << QStringLiteral("settings in a named pipe");
+#endif
+    for (const QString& what : whats) QTest::newRow(qPrintable(language + ": " + what)) << language << what;
+  }
+}
+
+// A file that cannot be written or read: what could not be done and why
+// read in the window's language, the size limit as a number of that
+// language; in English exactly as the core words it.
+void LanguagesTest::aFileThatCannotBeReadOrWrittenSpeaksTheLanguage() {
+  QFETCH(QString, language);
+  QFETCH(QString, what);
+  namespace fs = std::filesystem;
+  const bool english = language == QLatin1String(kEnglish);
+  if (!english) QVERIFY(Speak(language));
+  WindowHarness h;
+  h.Open(h.Write("f.obj", MakeKnownFile(2)));
+  QVERIFY(h.script->errors.isEmpty());
+  const char* disk = "FileErrors";
+  QString shown;        // the window's message
+  QString englishText;  // the same in English, as the core words it
+  QString expected;     // in the language of the row, from its translation's words
+  QStringList notShown;  // English words that a translation must not show
+  if (what == QLatin1String("a save onto a folder")) {
+    const fs::path target = h.dir / "target.obj";
+    fs::create_directory(target);
+    h.Save(ToQString(target));
+    QCOMPARE(h.script->errors.size(), 1);
+    shown = h.script->errors.first();
+    englishText = QStringLiteral("Cannot write file \"%1\": it is a folder.").arg(ToQString(target));
+    if (!english) {
+      expected = Word(disk, "%1 \"%2\": %3.").arg(Word(disk, "Cannot write file"), ToQString(target),
+                                                  Word(disk, "it is a folder"));
+    }
+    notShown << QStringLiteral("Cannot write file") << QStringLiteral("it is a folder");
+  } else {
+    const fs::path ini = h.dir / "friend.ini";
+    const bool huge = what == QLatin1String("settings over the size limit");
+    if (huge) {
+      std::ofstream(ini, std::ios::binary) << "[PATCH]\r\nMissiles = 20\r\n";
+      fs::resize_file(ini, kMaxSettingsFileSize + 1);
+#ifndef _WIN32
+    } else {
+      QCOMPARE(::mkfifo(ini.c_str(), 0600), 0);
+#endif
+    }
+    h.script->settingsOpenAnswers << ToQString(ini);
+    h.script->confirmAnswers << true;
+    QAction* load = h.form->findChild<QAction*>(QStringLiteral("btnLoadIni"));
+    QVERIFY(load != nullptr);
+    load->trigger();
+    QCOMPARE(h.script->errors.size(), 1);
+    shown = h.script->errors.first();
+    const QString file = QDir::toNativeSeparators(QFileInfo(ToQString(ini)).absoluteFilePath());
+    const QString englishWhy = huge ? QStringLiteral("it is larger than 1,048,576 bytes")
+                                    : QStringLiteral("it is a named pipe, not a regular file");
+    englishText = QStringLiteral("The settings of \"%1\" were not loaded: the file cannot be read (%2).")
+                      .arg(file, englishWhy);
+    if (!english) {
+      const QString why = huge ? Word(disk, "it is larger than %1 bytes")
+                                     .arg(QLocale(language).toString(static_cast<qulonglong>(kMaxSettingsFileSize)))
+                               : Word(disk, "it is a named pipe, not a regular file");
+      expected = Word("ErrorTexts", "The settings of \"%1\" were not loaded: %2.")
+                     .arg(file, Word("ErrorTexts", "the file cannot be read (%1)").arg(why));
+    }
+    notShown << englishWhy << QStringLiteral("1,048,576");
+  }
+  if (english) {
+    QCOMPARE(shown, englishText);
+    return;
+  }
+  QCOMPARE(shown, expected);
+  for (const QString& word : notShown) QVERIFY2(!shown.contains(word), qPrintable(shown));
 }
 
 int main(int argc, char** argv) {
