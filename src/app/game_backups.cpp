@@ -55,7 +55,7 @@ TFolderLock LockFolder(const TFolder& folder, std::chrono::milliseconds wait) {
   if (!lock) {
     throw FileError(folder.Path(),
                     "The folder " + Quoted(folder.Path()) + " is in use by another dozor; try again when that one is done.",
-                    file_why::kInUseByDozor, TFileFault::InUse);
+                    kInUseByDozor, TFileFault::InUse);
   }
   return std::move(*lock);
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app/file_reasons.h"
+#include "base/translatable.h"
 #include "container/state.h"
 #include "disk/file_system.h"
 
@@ -32,6 +33,10 @@ enum class TBackupState {
 
 // The folder beside each changed game file that keeps its original.
 inline constexpr std::string_view kBackupFolderName = "dozor-backup";
+
+// Why a folder's lock was not taken: another run holds it (shown by the
+// window in its language, under "FileErrors").
+inline constexpr const char* kInUseByDozor = DOZOR_TRANSLATABLE("FileErrors", "it is in use by another dozor");
 
 // The name of the backup folder, as a path.
 const std::filesystem::path& BackupFolderName();

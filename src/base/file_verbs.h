@@ -53,7 +53,6 @@ inline constexpr const char* kReadOnly = DOZOR_TRANSLATABLE("FileErrors", "it is
 inline constexpr const char* kNoFolder = DOZOR_TRANSLATABLE("FileErrors", "the folder does not exist");
 inline constexpr const char* kDeviceName = DOZOR_TRANSLATABLE("FileErrors", "it is the name of a device");
 inline constexpr const char* kInUseByProgram = DOZOR_TRANSLATABLE("FileErrors", "it is in use by another program");
-inline constexpr const char* kInUseByDozor = DOZOR_TRANSLATABLE("FileErrors", "it is in use by another dozor");
 
 // A settings file's text.
 inline constexpr const char* kNotWholeUtf16 = DOZOR_TRANSLATABLE("FileErrors", "it is not whole UTF-16 text");

@@ -38,8 +38,6 @@ class TWaitCursor {
   TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 // A dropped file whose name ends in ".ini" (in any letter case) is a
 // settings file; any other is an object file.
 bool IsSettingsFileName(const QString& path) {

@@ -59,13 +59,6 @@ std::map<fs::path, TFilePlan> PlansByPath(const std::vector<TFilePlan>& plans) {
   return out;
 }
 
-// The values of a listed known file by key, "Count" first.
-std::map<std::string, std::int32_t> ValuesOf(const TGameFile& file) {
-  std::map<std::string, std::int32_t> out;
-  for (const TOptionValue& v : file.Options) out[v.Key] = v.Value;
-  return out;
-}
-
 enum class Run { Apply, ApplyOther, Restore };
 
 struct PlanCase {
@@ -167,7 +160,9 @@ TEST(GameFolderPlan, EachPlanIsWhatItsRunDoesAndWritesNothing) {
                                 : index == -2 ? game.damaged
                                               : game.gone;
       EXPECT_EQ(byPath.at(relative).Outcome, outcome) << relative;
-      if (c.reasons.contains(index)) EXPECT_EQ(byPath.at(relative).Reason.Kind, c.reasons.at(index)) << relative;
+      if (c.reasons.contains(index)) {
+        EXPECT_EQ(byPath.at(relative).Reason.Kind, c.reasons.at(index)) << relative;
+      }
     }
   }
 }
