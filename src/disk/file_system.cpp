@@ -35,16 +35,29 @@ bool SameFileAsRead(const TNode& now, const TNode& read) {
   return now.Type == read.Type && now.Id == read.Id && now.Size == read.Size && now.ChangedNs == read.ChangedNs;
 }
 
-std::string LargerThanText(std::size_t limit) {
-  std::string digits = std::to_string(limit);
+namespace {
+
+// 5000000 as "5,000,000".
+std::string Grouped(std::size_t n) {
+  std::string digits = std::to_string(n);
   for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
     digits.insert(static_cast<std::size_t>(at), ",");
   }
-  return "it is larger than " + digits + " bytes";
+  return digits;
 }
+
+}  // namespace
+
+std::string LargerThanText(std::size_t limit) { return "it is larger than " + Grouped(limit) + " bytes"; }
 
 void RefuseLargerThan(const char* verb, const std::filesystem::path& path, std::size_t limit) {
   throw FileError(verb, path, LargerThanText(limit)).WithLimit(limit);
+}
+
+void RefuseFileLargerThan(const std::filesystem::path& path, std::size_t limit) {
+  throw FileError(path, "File " + Quoted(path) + " is larger than " + Grouped(limit) + " bytes.",
+                  LargerThanText(limit), TFileFault::Other)
+      .WithLimit(limit);
 }
 
 bool SameLetters(std::string_view a, std::string_view b) {

@@ -70,6 +70,9 @@ std::string LargerThanText(std::size_t limit);
 // FileError "<verb> "<path>": it is larger than <limit> bytes.", keeping the
 // limit apart (FileError::Limit).
 [[noreturn]] void RefuseLargerThan(const char* verb, const std::filesystem::path& path, std::size_t limit);
+// FileError "File "<path>" is larger than <limit> bytes.", keeping the
+// limit apart: a whole file read over its limit.
+[[noreturn]] void RefuseFileLargerThan(const std::filesystem::path& path, std::size_t limit);
 
 class TFolder {
  public:

@@ -42,15 +42,6 @@ TNodeType TypeOf(mode_t mode) {
   return TNodeType::Other;
 }
 
-// 5000000 as "5,000,000".
-std::string Grouped(std::size_t n) {
-  std::string digits = std::to_string(n);
-  for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), ",");
-  }
-  return digits;
-}
-
 }  // namespace
 
 std::string SystemErrorText(int error) { return std::generic_category().message(error); }
@@ -171,11 +162,7 @@ TNode TFolder::Read(const fs::path& name, std::vector<std::uint8_t>& bytes, std:
   if (::fstat(fd.Get(), &st) != 0) refuse(SystemErrorText(errno));
   const TNode node = NodeOf(st);
   if (node.Type != TNodeType::File) refuse(NotAFileText(node.Type));
-  if (static_cast<std::uint64_t>(node.Size) > limit) {
-    throw FileError(path, "File " + Quoted(path) + " is larger than " + Grouped(limit) + " bytes.",
-                    LargerThanText(limit), TFileFault::Other)
-        .WithLimit(limit);
-  }
+  if (static_cast<std::uint64_t>(node.Size) > limit) RefuseFileLargerThan(path, limit);
   // The memory is kept; nothing of the old bytes is copied.
   const std::size_t size = static_cast<std::size_t>(node.Size);
   if (bytes.capacity() < size) bytes.clear();

@@ -192,15 +192,7 @@ TNode TFolder::Read(const fs::path& name, std::vector<std::uint8_t>& bytes, std:
   if (!h.Valid()) Fail(file_verb::kReadFile, path, WinErrorText(GetLastError()));
   const TNode node = NodeOfHandle(h.Get());
   if (node.Type != TNodeType::File) Fail(file_verb::kReadFile, path, NotAFileText(node.Type));
-  if (static_cast<std::uint64_t>(node.Size) > limit) {
-    std::string digits = std::to_string(limit);
-    for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-      digits.insert(static_cast<std::size_t>(at), ",");
-    }
-    throw FileError(path, "File " + Quoted(path) + " is larger than " + digits + " bytes.",
-                    LargerThanText(limit), TFileFault::Other)
-        .WithLimit(limit);
-  }
+  if (static_cast<std::uint64_t>(node.Size) > limit) RefuseFileLargerThan(path, limit);
   const std::size_t size = static_cast<std::size_t>(node.Size);
   if (bytes.capacity() < size) bytes.clear();
   bytes.resize(size);
