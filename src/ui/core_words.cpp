@@ -67,26 +67,8 @@ QString ReplacedWords(const TReason& r) {
 
 QString OptionCaption(const TOption& option) { return QCoreApplication::translate("Options", option.Caption); }
 
-QString NodeWords(TNodeType type) {
-  switch (type) {
-    case TNodeType::Folder:
-      return TWords::tr("it is a folder");
-    case TNodeType::Device:
-      return TWords::tr("it is a device, not a regular file");
-    case TNodeType::Pipe:
-      return TWords::tr("it is a named pipe, not a regular file");
-    case TNodeType::Socket:
-      return TWords::tr("it is a socket, not a regular file");
-    case TNodeType::Link:
-      return TWords::tr("it is a link");
-    case TNodeType::None:
-      return TWords::tr("it does not exist");
-    case TNodeType::File:
-    case TNodeType::Other:
-      break;
-  }
-  return TWords::tr("it is not a regular file");
-}
+// The disk's own words for it, in the window's language.
+QString NodeWords(TNodeType type) { return DiskWords(NotAFileText(type)); }
 
 QString RefusedValueWords(const TRefusedValue& r) {
   //: a settings file's key and value, then the lowest and the highest value the game takes

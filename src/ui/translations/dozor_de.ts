@@ -308,34 +308,6 @@
         <translation>sie ist nicht mehr %1 (%2), wie nach einem Update des Spiels; ihr Original bleibt in %3</translation>
     </message>
     <message>
-        <source>it is a folder</source>
-        <translation>es ist ein Ordner</translation>
-    </message>
-    <message>
-        <source>it is a device, not a regular file</source>
-        <translation>es ist ein Gerät, keine gewöhnliche Datei</translation>
-    </message>
-    <message>
-        <source>it is a named pipe, not a regular file</source>
-        <translation>es ist eine benannte Pipe, keine gewöhnliche Datei</translation>
-    </message>
-    <message>
-        <source>it is a socket, not a regular file</source>
-        <translation>es ist ein Socket, keine gewöhnliche Datei</translation>
-    </message>
-    <message>
-        <source>it is a link</source>
-        <translation>es ist ein Link</translation>
-    </message>
-    <message>
-        <source>it does not exist</source>
-        <translation>es existiert nicht</translation>
-    </message>
-    <message>
-        <source>it is not a regular file</source>
-        <translation>es ist keine gewöhnliche Datei</translation>
-    </message>
-    <message>
         <source>%1 = %2, but the game takes %3 to %4</source>
         <extracomment>a settings file&apos;s key and value, then the lowest and the highest value the game takes</extracomment>
         <translation>%1 = %2, das Spiel nimmt aber %3 bis %4</translation>

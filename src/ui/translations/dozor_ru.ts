@@ -308,34 +308,6 @@
         <translation>это больше не %1 (%2), как бывает после обновления игры; его оригинал остаётся в %3</translation>
     </message>
     <message>
-        <source>it is a folder</source>
-        <translation>это папка</translation>
-    </message>
-    <message>
-        <source>it is a device, not a regular file</source>
-        <translation>это устройство, а не обычный файл</translation>
-    </message>
-    <message>
-        <source>it is a named pipe, not a regular file</source>
-        <translation>это именованный канал, а не обычный файл</translation>
-    </message>
-    <message>
-        <source>it is a socket, not a regular file</source>
-        <translation>это сокет, а не обычный файл</translation>
-    </message>
-    <message>
-        <source>it is a link</source>
-        <translation>это ссылка</translation>
-    </message>
-    <message>
-        <source>it does not exist</source>
-        <translation>его не существует</translation>
-    </message>
-    <message>
-        <source>it is not a regular file</source>
-        <translation>это не обычный файл</translation>
-    </message>
-    <message>
         <source>%1 = %2, but the game takes %3 to %4</source>
         <extracomment>a settings file&apos;s key and value, then the lowest and the highest value the game takes</extracomment>
         <translation>%1 = %2, а игра принимает от %3 до %4</translation>
