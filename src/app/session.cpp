@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "app/game_folder.h"
-#include "catalogue/rule_values.h"
 #include "container/object_file.h"
 #include "container/save.h"
 #include "patches/options.h"
@@ -32,12 +31,8 @@ bool ClampValues(TState& st) {
     o.Set(st, taken);
     moved = true;
   }
-  const std::int32_t lines = std::clamp(st.Cur.Lines, kLineCountRule.AcceptedMin, kLineCountRule.AcceptedMax);
-  if (lines != st.Cur.Lines) {
-    SetLineCount(st, lines);
-    moved = true;
-  }
-  return moved;
+  const std::int32_t lines = st.Cur.Lines;
+  return SetLineCount(st, lines) != lines || moved;
 }
 
 }  // namespace
@@ -138,9 +133,7 @@ std::int32_t TSession::SetOption(std::size_t option, std::int32_t value) {
   return taken;
 }
 
-std::int32_t TSession::SetLines(std::int32_t count) {
-  return SetLineCount(st_, std::clamp(count, kLineCountRule.AcceptedMin, kLineCountRule.AcceptedMax));
-}
+std::int32_t TSession::SetLines(std::int32_t count) { return SetLineCount(st_, count); }
 
 void TSession::SetLineClass(std::int32_t line, std::string_view name) { dozor::SetLineClass(st_, line, name); }
 
