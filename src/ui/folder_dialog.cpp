@@ -20,6 +20,7 @@
 #include "container/document.h"
 #include "settings/settings_file.h"
 #include "ui/aside_work.h"
+#include "ui/error_texts.h"
 #include "ui/file_paths.h"
 #include "ui/run_report.h"
 #include "ui/user_dialogs.h"
@@ -180,8 +181,8 @@ bool TGameFolderDialog::ShowFolder(const QString& folder) {
     std::optional<std::vector<TGameFile>> found = FindAside();
     if (!found) return false;
     model_->SetFiles(std::move(*found));
-  } catch (const std::exception& e) {
-    dialogs_.ShowError(this, QString::fromUtf8(e.what()));
+  } catch (const std::exception&) {
+    dialogs_.ShowError(this, ErrorText(std::current_exception()));
     return false;
   }
   status_->clear();
@@ -297,8 +298,8 @@ void TGameFolderDialog::Relist() {
   try {
     // Cancelled: the table keeps the files as they were listed before.
     if (std::optional<std::vector<TGameFile>> found = FindAside()) model_->SetFiles(std::move(*found));
-  } catch (const std::exception& e) {
-    dialogs_.ShowError(this, QString::fromUtf8(e.what()));
+  } catch (const std::exception&) {
+    dialogs_.ShowError(this, ErrorText(std::current_exception()));
   }
 }
 
@@ -309,8 +310,8 @@ bool TGameFolderDialog::ShowPlan(const std::function<std::vector<TFilePlan>()>& 
         RunAside(this, tr("Looking at the files of \"%1\"…").arg(QDir::toNativeSeparators(FromPath(folder_))), plan);
     if (!made) return false;
     plans = std::move(*made);
-  } catch (const std::exception& e) {
-    dialogs_.ShowError(this, QString::fromUtf8(e.what()));
+  } catch (const std::exception&) {
+    dialogs_.ShowError(this, ErrorText(std::current_exception()));
     return false;
   }
   // The cursor stays on its row, whose plan the line below the table tells.
@@ -347,8 +348,8 @@ void TGameFolderDialog::Run(TRunKind kind, const QString& label, const std::vect
       return !progress.wasCanceled();
     });
     progress.setValue(count);
-  } catch (const std::exception& e) {
-    dialogs_.ShowError(this, QString::fromUtf8(e.what()));
+  } catch (const std::exception&) {
+    dialogs_.ShowError(this, ErrorText(std::current_exception()));
   }
   const std::size_t unplanned = CompareWithPlan(results, plans);
   if (OnFilesWritten) OnFilesWritten(results, RunName(kind));
@@ -398,8 +399,8 @@ void TGameFolderDialog::ApplyToAll() {
   std::string settings;
   try {
     settings = GenerateIniText(*loaded_);
-  } catch (const std::exception& e) {
-    dialogs_.ShowError(this, QString::fromUtf8(e.what()));
+  } catch (const std::exception&) {
+    dialogs_.ShowError(this, ErrorText(std::current_exception()));
     return;
   }
   // What the run would do with each file, in the table before the question.
